@@ -1,0 +1,32 @@
+# The two commands of the README, and a few more for everyday work.
+.PHONY: demo test test-clang build bench deps clean
+
+JOBS ?= $(shell nproc)
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+demo: build
+	./build/release/hexlore -j examples/demo-chip.json decode 0x40000000 0x5
+	./build/release/hexlore -j examples/demo-chip.json decode 0x40001000 0xa5
+
+test: deps
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS)
+	ctest --preset dev -j $(JOBS)
+
+test-clang: deps
+	cmake --preset clang
+	cmake --build --preset clang -j $(JOBS)
+	ctest --preset clang -j $(JOBS)
+
+bench: deps
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
+
+clean:
+	rm -rf build

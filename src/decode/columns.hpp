@@ -1,0 +1,44 @@
+// Finding the register at an address, and the columns of one decode table: fields and the
+// reserved gaps between them, highest bits first.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "description/error.hpp"
+#include "description/hwio.hpp"
+
+namespace hexlore {
+
+using Word = std::uint64_t;
+using silkmap::parsers::Error;
+using silkmap::parsers::Result;
+using Peripheral = silkmap::parsers::Peripheral64;
+using Register = silkmap::parsers::Register64;
+using Field = silkmap::parsers::Field64;
+
+enum class ColumnKind : std::uint8_t { Bits, Reserved };  // a field's bits, or a reserved gap
+
+struct FieldColumn {
+  ColumnKind kind = ColumnKind::Bits;
+  std::uint32_t high = 0;
+  std::uint32_t low = 0;
+  std::string_view name;  // the field's name, "?" for a reserved column
+  Word value = 0;
+};
+
+// The first register at `address`, or "Couldn't find register @ 0x…".
+Result<const Register*> find_register_by_addr(std::span<const Peripheral> peripherals,
+                                              Word address);
+
+// The columns of the table showing `run`, a list of consecutive fields of `reg`.
+std::vector<FieldColumn> table_columns(const Register& reg, std::span<const Field> run,
+                                       Word value);
+
+// "5" for a one-bit column, "15 - 8" otherwise.
+std::string bit_label(const FieldColumn& column);
+
+}  // namespace hexlore

@@ -1,0 +1,78 @@
+#include "load.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "json_reader.hpp"
+
+namespace silkmap::parsers {
+
+std::string os_error_text(int error_number) {
+  char buffer[256];
+  // The GNU strerror_r returns the text, which need not be in `buffer`.
+  const char* text = strerror_r(error_number, buffer, sizeof buffer);
+  return std::string(text) + " (os error " + std::to_string(error_number) + ")";
+}
+
+namespace {
+
+// Closes the descriptor on every path out of load_from_json.
+class FileDescriptor {
+public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+private:
+  int fd_;
+};
+
+// Reads from `fd` to its end. The size from fstat is only a first guess: files that grow,
+// or report no size (pipes, /proc), are read to the end all the same.
+Result<std::string> read_all(int fd) {
+  struct stat info {};
+  std::string bytes;
+  std::size_t capacity = 64 * 1024;
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+    capacity = static_cast<std::size_t>(info.st_size) + 1;
+  }
+  std::size_t used = 0;
+  bytes.resize(capacity);
+  for (;;) {
+    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(os_error_text(errno));
+    }
+    if (n == 0) break;
+    used += static_cast<std::size_t>(n);
+  }
+  bytes.resize(used);
+  return bytes;
+}
+
+}  // namespace
+
+template <class W>
+Result<Hwio<W>> Hwio<W>::load_from_json(const std::filesystem::path& path) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return fail("Failed to open file: " + os_error_text(errno));
+  Result<std::string> bytes = read_all(file.get());
+  if (!bytes) return Unexpected(std::move(bytes).error());
+  return parse_json<W>(*bytes);
+}
+
+template class Hwio<std::uint64_t>;
+
+}  // namespace silkmap::parsers

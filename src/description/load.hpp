@@ -1,0 +1,20 @@
+// Loading a description file: open, read whole, parse. Errors carry the system's text in the
+// form "No such file or directory (os error 2)".
+#pragma once
+
+#include <filesystem>
+
+#include "error.hpp"
+#include "hwio.hpp"
+
+namespace silkmap::parsers {
+
+// "<strerror text> (os error <errno>)"
+std::string os_error_text(int error_number);
+
+template <class W>
+Result<Hwio<W>> load_from_json(const std::filesystem::path& path) {
+  return Hwio<W>::load_from_json(path);
+}
+
+}  // namespace silkmap::parsers
