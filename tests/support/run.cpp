@@ -1,1 +1,396 @@
 #include "run.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace hexlore::testing {
+
+Invocation& Invocation::set_env(const std::string& name, const std::string& value) {
+  std::string prefix = name + "=";
+  std::erase_if(env, [&](const std::string& entry) { return entry.starts_with(prefix); });
+  env.push_back(prefix + value);
+  return *this;
+}
+
+Invocation& Invocation::with_path() {
+  const char* path = std::getenv("PATH");
+  return set_env("PATH", path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin");
+}
+
+Invocation& Invocation::with_input(std::string bytes) {
+  input = std::move(bytes);
+  return *this;
+}
+
+Invocation& Invocation::on_terminal(Terminal pty) {
+  terminal = pty;
+  return *this;
+}
+
+Invocation& Invocation::stdout_to(std::string path) {
+  stdout_path = std::move(path);
+  return *this;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A pipe whose two ends are closed when it goes out of scope; -1 marks an end not in use.
+struct Pipe {
+  int read = -1;
+  int write = -1;
+
+  bool open() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    read = fds[0];
+    write = fds[1];
+    return true;
+  }
+  ~Pipe() {
+    close_end(read);
+    close_end(write);
+  }
+  static void close_end(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+};
+
+// Everything the child needs, built before the fork: after it only async-signal-safe calls
+// are allowed.
+struct ChildPlan {
+  std::vector<std::string> argv_storage;
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+  const char* file = nullptr;  // the program to run; argv[0] is the name it runs under
+  const char* stdout_path = nullptr;
+  bool own_session = true;  // no terminal: a new session, so no controlling terminal
+  int stdin_fd = -1;        // -1: /dev/null, unless standard input is the terminal
+  bool stdin_on_terminal = false;
+  int stdout_fd = -1;  // -1: leave as it is (the terminal)
+  int stderr_fd = -1;
+};
+
+void write_all_raw(int fd, const char* text) {
+  std::size_t length = std::strlen(text);
+  while (length > 0) {
+    ssize_t written = ::write(fd, text, length);
+    if (written <= 0) return;
+    text += written;
+    length -= static_cast<std::size_t>(written);
+  }
+}
+
+[[noreturn]] void fail_in_child(const char* what) {
+  const char* reason = strerror(errno);
+  write_all_raw(STDERR_FILENO, "run: ");
+  write_all_raw(STDERR_FILENO, what);
+  write_all_raw(STDERR_FILENO, ": ");
+  write_all_raw(STDERR_FILENO, reason);
+  write_all_raw(STDERR_FILENO, "\n");
+  _exit(127);
+}
+
+[[noreturn]] void exec_child(const ChildPlan& plan) {
+  // Dispositions and masks survive exec; give the child the defaults a shell would.
+  signal(SIGPIPE, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (plan.own_session) setsid();
+
+  if (plan.stderr_fd >= 0 && dup2(plan.stderr_fd, STDERR_FILENO) < 0) fail_in_child("stderr");
+  if (plan.stdin_fd >= 0) {
+    if (dup2(plan.stdin_fd, STDIN_FILENO) < 0) fail_in_child("stdin");
+  } else if (!plan.stdin_on_terminal) {
+    int null = ::open("/dev/null", O_RDONLY);
+    if (null < 0 || dup2(null, STDIN_FILENO) < 0) fail_in_child("/dev/null");
+  }
+  if (plan.stdout_path != nullptr) {
+    int file = ::open(plan.stdout_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (file < 0) fail_in_child(plan.stdout_path);
+    if (dup2(file, STDOUT_FILENO) < 0) fail_in_child("stdout");
+  } else if (plan.stdout_fd >= 0 && dup2(plan.stdout_fd, STDOUT_FILENO) < 0) {
+    fail_in_child("stdout");
+  }
+  execve(plan.file, plan.argv.data(), plan.envp.data());
+  fail_in_child(plan.file);
+}
+
+void set_nonblocking(int fd) {
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+// Reads what is there; false once the other side is gone (EOF, or EIO on a terminal whose
+// last user has closed it).
+bool drain(int fd, std::string& into) {
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      into.append(buffer, static_cast<std::size_t>(got));
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+}
+
+// Writes as much of `pending` as the descriptor takes now; false when it cannot take any more.
+bool feed(int fd, std::string& pending) {
+  while (!pending.empty()) {
+    ssize_t written = ::write(fd, pending.data(), pending.size());
+    if (written > 0) {
+      pending.erase(0, static_cast<std::size_t>(written));
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    return written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+  return true;
+}
+
+// The exchange with a running child: feeding its input, collecting its output, typing the
+// terminal steps, until every output stream has closed or the time is up.
+class Session {
+ public:
+  Session(const Invocation& invocation, RunResult& result)
+      : invocation_(invocation), result_(result) {}
+  ~Session() { close_stdin(); }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  void add_output(int fd, std::string* into) { outputs_.push_back({fd, into}); }
+  void set_stdin(int fd, std::string bytes) {
+    stdin_fd_ = fd;
+    stdin_pending_ = std::move(bytes);
+  }
+  void set_terminal(int fd, std::string typed) {
+    terminal_fd_ = fd;
+    terminal_pending_ = std::move(typed);
+    add_output(fd, &result_.terminal);
+  }
+
+  // False when the deadline passed first.
+  bool pump(Clock::time_point deadline) {
+    if (stdin_fd_ >= 0) set_nonblocking(stdin_fd_);
+    for (const auto& output : outputs_) set_nonblocking(output.fd);
+    if (stdin_fd_ >= 0 && stdin_pending_.empty()) close_stdin();
+    type_ready_steps();
+
+    while (!outputs_.empty()) {
+      std::vector<pollfd> fds;
+      for (const auto& output : outputs_) {
+        short events = POLLIN;
+        if (output.fd == terminal_fd_ && !terminal_pending_.empty()) events |= POLLOUT;
+        fds.push_back({output.fd, events, 0});
+      }
+      if (stdin_fd_ >= 0) fds.push_back({stdin_fd_, POLLOUT, 0});
+
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) return false;
+      int ready = ::poll(fds.data(), fds.size(), static_cast<int>(left.count()));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) return false;
+      handle(fds);
+    }
+    return true;
+  }
+
+ private:
+  struct Output {
+    int fd;
+    std::string* into;
+  };
+
+  void handle(const std::vector<pollfd>& fds) {
+    for (const pollfd& ready : fds) {
+      if (ready.revents == 0) continue;
+      if (ready.fd == stdin_fd_) {
+        if (!feed(stdin_fd_, stdin_pending_) || stdin_pending_.empty()) close_stdin();
+        continue;
+      }
+      if ((ready.revents & POLLOUT) != 0 && ready.fd == terminal_fd_) {
+        if (!feed(terminal_fd_, terminal_pending_)) terminal_pending_.clear();
+      }
+      if ((ready.revents & (POLLIN | POLLHUP | POLLERR)) != 0) read_output(ready.fd);
+    }
+    type_ready_steps();
+  }
+
+  void read_output(int fd) {
+    for (auto it = outputs_.begin(); it != outputs_.end(); ++it) {
+      if (it->fd != fd) continue;
+      if (!drain(fd, *it->into)) outputs_.erase(it);
+      return;
+    }
+  }
+
+  // The end of the input: the child reads EOF.
+  void close_stdin() { Pipe::close_end(stdin_fd_); }
+
+  void type_ready_steps() {
+    const auto& steps = invocation_.steps;
+    while (next_step_ < steps.size()) {
+      auto found = result_.terminal.find(steps[next_step_].wait_for, search_from_);
+      if (found == std::string::npos) return;
+      search_from_ = found + steps[next_step_].wait_for.size();
+      terminal_pending_ += steps[next_step_].send;
+      ++next_step_;
+    }
+  }
+
+  const Invocation& invocation_;
+  RunResult& result_;
+  std::vector<Output> outputs_;
+  int stdin_fd_ = -1;
+  std::string stdin_pending_;
+  int terminal_fd_ = -1;
+  std::string terminal_pending_;
+  std::size_t next_step_ = 0;
+  std::size_t search_from_ = 0;
+};
+
+void record_status(int status, RunResult& result) {
+  if (WIFEXITED(status)) {
+    result.exit_code = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.signal = WTERMSIG(status);
+  }
+}
+
+// Waits for the child until the deadline, then kills it.
+void reap(pid_t pid, Clock::time_point deadline, RunResult& result) {
+  int status = 0;
+  while (Clock::now() < deadline) {
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return record_status(status, result);
+    if (done < 0 && errno != EINTR) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  result.timed_out = true;
+  kill(pid, SIGKILL);
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  record_status(status, result);
+}
+
+void escape_for_display(std::ostream& os, const std::string& text) {
+  for (unsigned char c : text) {
+    if (c == '\n' || (c >= 0x20 && c < 0x7f) || c >= 0x80) {
+      os << static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      os << hex;
+    }
+  }
+}
+
+}  // namespace
+
+RunResult run(const Invocation& invocation) {
+  // A child that stops reading its input must not end the test process with SIGPIPE.
+  signal(SIGPIPE, SIG_IGN);
+
+  RunResult result;
+  const std::optional<Terminal>& pty = invocation.terminal;
+  bool stdin_on_terminal = pty && pty->in;
+  bool stdout_captured = !invocation.stdout_path && !(pty && pty->out);
+  bool stderr_captured = !(pty && pty->err);
+  bool stdin_piped = invocation.input.has_value() && !stdin_on_terminal;
+
+  Pipe in, out, err;
+  if ((stdin_piped && !in.open()) || (stdout_captured && !out.open()) ||
+      (stderr_captured && !err.open())) {
+    result.exit_code = 127;
+    result.err = std::string("run: pipe: ") + std::strerror(errno) + "\n";
+    return result;
+  }
+
+  ChildPlan plan;
+  plan.file = invocation.program.c_str();
+  plan.argv_storage.push_back(invocation.argv0.value_or(invocation.program));
+  for (const auto& arg : invocation.args) plan.argv_storage.push_back(arg);
+  for (auto& arg : plan.argv_storage) plan.argv.push_back(arg.data());
+  plan.argv.push_back(nullptr);
+  std::vector<std::string> env_storage = invocation.env;
+  for (auto& entry : env_storage) plan.envp.push_back(entry.data());
+  plan.envp.push_back(nullptr);
+  plan.stdout_path = invocation.stdout_path ? invocation.stdout_path->c_str() : nullptr;
+  plan.own_session = !pty.has_value();
+  plan.stdin_fd = in.read;
+  plan.stdin_on_terminal = stdin_on_terminal;
+  plan.stdout_fd = out.write;
+  plan.stderr_fd = err.write;
+
+  int master = -1;
+  pid_t pid;
+  if (pty) {
+    winsize size{};
+    size.ws_col = pty->columns;
+    size.ws_row = pty->rows;
+    pid = forkpty(&master, nullptr, nullptr, &size);
+  } else {
+    pid = fork();
+  }
+  if (pid < 0) {
+    result.exit_code = 127;
+    result.err = std::string("run: fork: ") + std::strerror(errno) + "\n";
+    return result;
+  }
+  if (pid == 0) exec_child(plan);
+
+  Pipe::close_end(in.read);
+  Pipe::close_end(out.write);
+  Pipe::close_end(err.write);
+
+  auto deadline = Clock::now() + invocation.timeout;
+  Session session(invocation, result);
+  if (stdout_captured) session.add_output(out.read, &result.out);
+  if (stderr_captured) session.add_output(err.read, &result.err);
+  if (stdin_piped) {
+    session.set_stdin(in.write, *invocation.input);
+    in.write = -1;  // the session closes it once the input is written
+  }
+  if (master >= 0) {
+    session.set_terminal(master, stdin_on_terminal ? invocation.input.value_or("") : "");
+  }
+  bool finished = session.pump(deadline);
+  if (!finished) deadline = Clock::now();  // kill at once
+  reap(pid, deadline, result);
+  if (master >= 0) ::close(master);
+  return result;
+}
+
+std::ostream& operator<<(std::ostream& os, const RunResult& result) {
+  if (result.timed_out) os << "timed out and killed; ";
+  if (result.signal != 0) {
+    os << "killed by signal " << result.signal;
+  } else {
+    os << "exit code " << result.exit_code;
+  }
+  os << "\n--- stdout ---\n";
+  escape_for_display(os, result.out);
+  os << "\n--- stderr ---\n";
+  escape_for_display(os, result.err);
+  if (!result.terminal.empty()) {
+    os << "\n--- terminal ---\n";
+    escape_for_display(os, result.terminal);
+  }
+  return os << "\n";
+}
+
+}  // namespace hexlore::testing
