@@ -1,0 +1,237 @@
+#include "cli.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+namespace hexlore {
+
+using silkmap::parsers::fail;
+using silkmap::parsers::Result;
+
+namespace {
+
+constexpr const char* kDescription =
+    "Run with no commant for interactive mode. This is recommended\n"
+    "to avoid having to reload large JSON files on every invocation";
+
+int digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 99;
+}
+
+// Digits in `base` after an optional "+". Faults are reported in the order they are met, so
+// "99999999999999999999x" is too large rather than invalid.
+Result<std::uint64_t> parse_digits(std::string_view text, unsigned base) {
+  if (text.empty()) return fail("cannot parse integer from empty string");
+  if (text.front() == '+') {
+    text.remove_prefix(1);
+    if (text.empty()) return fail("invalid digit found in string");
+  }
+  std::uint64_t result = 0;
+  for (char c : text) {
+    auto digit = static_cast<unsigned>(digit_value(c));
+    if (digit >= base) return fail("invalid digit found in string");
+    if (__builtin_mul_overflow(result, base, &result) ||
+        __builtin_add_overflow(result, digit, &result)) {
+      return fail("number too large to fit in target type");
+    }
+  }
+  return result;
+}
+
+// Thrown by the help subcommand once it has read its argument, so that the help is shown
+// before the top level complains about a missing --json.
+struct HelpSubcommand {
+  std::string topic;
+};
+
+// Rejections get the reason, the usage line of the command in question and a pointer to
+// --help.
+std::string failure_message(const CLI::App* app, const CLI::Error& error) {
+  const CLI::App* subject = app;
+  for (auto selected = subject->get_subcommands(); !selected.empty();
+       selected = subject->get_subcommands()) {
+    subject = selected.front();
+  }
+  std::string name = subject->get_name();
+  for (const CLI::App* parent = subject->get_parent(); parent != nullptr;
+       parent = parent->get_parent()) {
+    name = parent->get_name() + " " + name;
+  }
+  return "error: " + std::string(error.what()) + "\n\n" +
+         CLI::Formatter().make_usage(subject, name) + "\nFor more information, try '--help'.\n";
+}
+
+// An option that reads its text with `parse`, rejecting it with the reason.
+template <class Parser>
+auto number_reader(std::uint64_t& into, std::string name, Parser parse) {
+  return [&into, name = std::move(name), parse](const std::string& text) {
+    auto number = parse(text);
+    if (!number) {
+      throw CLI::ValidationError("invalid value '" + text + "' for '" + name +
+                                 "': " + number.error().message());
+    }
+    into = *number;
+  };
+}
+
+class CommandLine {
+ public:
+  explicit CommandLine(std::string program) : app_(kDescription, std::move(program)) {
+    define_top_level();
+    define_decode();
+    define_parse();
+    define_print();
+    define_help();
+    app_.require_subcommand(0, 1);
+    app_.failure_message(failure_message);
+  }
+
+  std::variant<Args, ParserExit> parse(int argc, const char* const* argv) {
+    try {
+      app_.parse(argc, argv);
+    } catch (const HelpSubcommand& request) {
+      return show_help(request.topic);
+    } catch (const CLI::ParseError& error) {
+      int status = app_.exit(error, std::cout, std::cerr);
+      return ParserExit{status == 0 ? 0 : kRejectedStatus};
+    }
+    args_.json = json_text_;
+    if (!width_text_.empty()) args_.max_width = width_;
+    parse_values_.file = file_text_;
+    if (decode_->parsed()) args_.command = decode_values_;
+    if (parse_->parsed()) args_.command = parse_values_;
+    if (print_->parsed()) args_.command = print_values_;
+    return std::move(args_);
+  }
+
+ private:
+  void define_top_level() {
+    // The help and version options come after ours so that they are listed last.
+    app_.set_help_flag();
+    app_.add_option("-j,--json", json_text_,
+                    "Path to JSON register description (generate with silkgen)")
+        ->type_name("JSON")
+        ->required();
+    app_.add_flag("-d,--debug", args_.debug, "Enable debug logs");
+    app_.add_option_function<std::string>(
+            "-w,--max-width",
+            [this](const std::string& text) {
+              width_text_ = text;
+              number_reader(width_, "--max-width <MAX_WIDTH>", parse_decimal_arg)(text);
+            },
+            "Override max table width in characters")
+        ->type_name("MAX_WIDTH");
+    list_help_last(app_);
+    app_.set_version_flag("-V,--version", "silkmap 0.1.0", "Print version information");
+  }
+
+  // Each subcommand is given the help flag as it is made; making it again moves it after
+  // the subcommand's own options.
+  static void list_help_last(CLI::App& app) {
+    app.set_help_flag("-h,--help", "Print help information");
+  }
+
+  void define_decode() {
+    decode_ = app_.add_subcommand("decode");
+    decode_
+        ->add_option_function<std::string>(
+            "ADDR", number_reader(decode_values_.addr, "<ADDR>", parse_number_arg))
+        ->type_name("")
+        ->required();
+    decode_
+        ->add_option_function<std::string>(
+            "VALUE", number_reader(decode_values_.value, "<VALUE>", parse_number_arg))
+        ->type_name("")
+        ->required();
+    list_help_last(*decode_);
+  }
+
+  void define_parse() {
+    parse_ =
+        app_.add_subcommand("parse", "Parse a file of address/value pairs each on their own line");
+    parse_->add_option("FILE", file_text_)->type_name("")->required();
+    parse_->add_flag("-i,--ignore-failure", parse_values_.ignore_failure,
+                     "Continue parsing when errors are encountered");
+    list_help_last(*parse_);
+  }
+
+  void define_print() {
+    print_ = app_.add_subcommand(
+        "print",
+        "Print a list of addresses of registers with names matching the specified pattern");
+    print_->add_option("PATTERN", print_values_.pattern)->type_name("")->required();
+    list_help_last(*print_);
+  }
+
+  void define_help() {
+    CLI::App* help =
+        app_.add_subcommand("help", "Print this message or the help of the given subcommand(s)");
+    help->add_option("SUBCOMMAND", help_topic_, "The subcommand whose help to print")
+        ->type_name("");
+    list_help_last(*help);
+    help->parse_complete_callback([this] { throw HelpSubcommand{help_topic_}; });
+  }
+
+  ParserExit show_help(const std::string& topic) {
+    // Asking the app itself would show the help of the selected subcommand: `help`.
+    if (topic.empty()) {
+      std::cout << app_.get_formatter()->make_help(&app_, app_.get_name(),
+                                                   CLI::AppFormatMode::Normal);
+      return ParserExit{0};
+    }
+    for (const CLI::App* sub : app_.get_subcommands({})) {
+      if (sub->get_name() == topic) {
+        std::cout << sub->help(app_.get_name());
+        return ParserExit{0};
+      }
+    }
+    std::cerr << failure_message(&app_,
+                                 CLI::ValidationError("unrecognized subcommand '" + topic + "'"));
+    return ParserExit{kRejectedStatus};
+  }
+
+  CLI::App app_;
+  Args args_;
+  std::string json_text_;
+  std::string width_text_;
+  std::uint64_t width_ = 0;
+  Decode decode_values_;
+  Parse parse_values_;
+  Print print_values_;
+  std::string file_text_;
+  std::string help_topic_;
+  CLI::App* decode_ = nullptr;
+  CLI::App* parse_ = nullptr;
+  CLI::App* print_ = nullptr;
+};
+
+// The usage line names the program by the file it was started as.
+std::string program_name(int argc, const char* const* argv) {
+  if (argc < 1 || argv[0] == nullptr) return "hexlore";
+  std::string name = std::filesystem::path(argv[0]).filename().string();
+  return name.empty() ? "hexlore" : name;
+}
+
+}  // namespace
+
+Result<std::uint64_t> parse_number_arg(std::string_view text) {
+  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    return parse_digits(text.substr(2), 16);
+  }
+  return parse_digits(text, 10);
+}
+
+Result<std::uint64_t> parse_decimal_arg(std::string_view text) {
+  return parse_digits(text, 10);
+}
+
+std::variant<Args, ParserExit> parse_command_line(int argc, const char* const* argv) {
+  CommandLine command_line(program_name(argc, argv));
+  return command_line.parse(argc, argv);
+}
+
+}  // namespace hexlore

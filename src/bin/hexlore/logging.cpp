@@ -1,0 +1,103 @@
+#include "logging.hpp"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "decode/log.hpp"
+#include "decode/terminal.hpp"
+
+namespace hexlore {
+
+namespace {
+
+using log::Level;
+
+// The filter variable is overwritten at every start, so that what the threshold is depends
+// on --debug alone; the style variable is the user's.
+constexpr const char* kFilterVariable = "HEXLORE_LOG";
+constexpr const char* kStyleVariable = "HEXLORE_LOG_STYLE";
+
+struct LevelStyle {
+  std::string_view name;
+  std::string_view sequences;  // written before the name when colour is used
+};
+
+LevelStyle style_of(Level level) {
+  switch (level) {
+    case Level::Error:
+      return {"ERROR", "\x1b[0m\x1b[1m\x1b[31m"};
+    case Level::Warn:
+      return {"WARN", "\x1b[0m\x1b[33m"};
+    case Level::Info:
+      return {"INFO", "\x1b[0m\x1b[32m"};
+    case Level::Debug:
+      return {"DEBUG", "\x1b[0m\x1b[34m"};
+    case Level::Trace:
+      return {"TRACE", "\x1b[0m\x1b[36m"};
+    case Level::Off:
+      break;
+  }
+  return {"OFF", ""};
+}
+
+Level level_named(std::string_view name) {
+  for (Level level : {Level::Error, Level::Warn, Level::Info, Level::Debug, Level::Trace}) {
+    std::string_view candidate = style_of(level).name;
+    bool same = candidate.size() == name.size();
+    for (std::size_t i = 0; same && i < name.size(); ++i) {
+      same = candidate[i] == (name[i] >= 'a' && name[i] <= 'z' ? name[i] - 'a' + 'A' : name[i]);
+    }
+    if (same) return level;
+  }
+  return name == "off" ? Level::Off : Level::Info;
+}
+
+bool colour_in_auto_mode() {
+  const char* term = std::getenv("TERM");
+  return is_terminal(STDERR_FILENO) && term != nullptr && std::string_view(term) != "dumb" &&
+         std::getenv("NO_COLOR") == nullptr;
+}
+
+bool use_colour() {
+  const char* style = std::getenv(kStyleVariable);
+  std::string_view value = style != nullptr ? style : "auto";
+  if (value == "never") return false;
+  if (value == "always") return true;
+  return colour_in_auto_mode();
+}
+
+// Decided once when the log is installed; the sink has no other way to learn it.
+bool colour = false;
+
+void write_record(Level level, std::string_view message) {
+  LevelStyle style = style_of(level);
+  fmt::memory_buffer line;
+  line.push_back('[');
+  if (colour) {
+    line.append(style.sequences);
+    line.append(style.name);
+    line.append(std::string_view("\x1b[0m"));
+  } else {
+    line.append(style.name);
+  }
+  line.append(std::string_view("] "));
+  line.append(message);
+  line.push_back('\n');
+  // A record that cannot be written is lost; logging never fails the caller.
+  [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+}
+
+}  // namespace
+
+void setup_logging(bool debug) {
+  setenv(kFilterVariable, debug ? "trace" : "info", 1);
+  const char* filter = std::getenv(kFilterVariable);
+  colour = use_colour();
+  log::install(level_named(filter != nullptr ? filter : "info"), write_record);
+}
+
+}  // namespace hexlore

@@ -1,1 +1,83 @@
-int main() { return 0; }
+// The entry point: read the command line, install the log, load the description once, run
+// the one mode asked for, and turn its outcome into the exit status.
+#include <cstdio>
+#include <string>
+#include <variant>
+
+#include "cli.hpp"
+#include "decode/decode.hpp"
+#include "decode/log.hpp"
+#include "description/hwio.hpp"
+#include "logging.hpp"
+
+namespace {
+
+using silkmap::parsers::Error;
+using silkmap::parsers::fail;
+using silkmap::parsers::Hwio64;
+using silkmap::parsers::Result;
+
+template <class... Handlers>
+struct Overloaded : Handlers... {
+  using Handlers::operator()...;
+};
+
+Result<void> dispatch(const Hwio64& hwio, const hexlore::Args& args) {
+  if (!args.command) return fail("the interactive session is not available yet");
+  return std::visit(Overloaded{
+                        [&](const hexlore::Decode& decode) {
+                          return hexlore::decode_one(hwio.peripherals, decode.addr, decode.value,
+                                                     args.max_width);
+                        },
+                        [](const hexlore::Parse&) -> Result<void> {
+                          return fail("the parse command is not available yet");
+                        },
+                        [](const hexlore::Print&) -> Result<void> {
+                          return fail("the print command is not available yet");
+                        },
+                    },
+                    *args.command);
+}
+
+Result<void> run(const hexlore::Args& args) {
+  hexlore::log::debug("Loading HWIO...");
+  Result<Hwio64> hwio = Hwio64::load_from_json(args.json);
+  if (!hwio) return silkmap::parsers::Unexpected(std::move(hwio).error());
+  hexlore::log::trace("Done loading");
+  return dispatch(*hwio, args);
+}
+
+void append_causes(const Error& error, std::string& report) {
+  for (const Error& cause : error.causes()) {
+    report += "    " + cause.message() + "\n";
+    append_causes(cause, report);
+  }
+}
+
+// "Error: <message>", then the causes, if any, one a line under "Caused by:".
+void report(const Error& error) {
+  std::string text = "Error: " + error.message() + "\n";
+  if (!error.causes().empty()) {
+    text += "\nCaused by:\n";
+    append_causes(error, text);
+  }
+  std::fflush(stdout);
+  std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto parsed = hexlore::parse_command_line(argc, argv);
+  if (const auto* parser_exit = std::get_if<hexlore::ParserExit>(&parsed)) {
+    return parser_exit->status;
+  }
+  const hexlore::Args& args = std::get<hexlore::Args>(parsed);
+  hexlore::setup_logging(args.debug);
+  Result<void> result = run(args);
+  if (!result) {
+    report(result.error());
+    return 1;
+  }
+  return 0;
+}

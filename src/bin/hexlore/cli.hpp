@@ -1,0 +1,57 @@
+// The command line: what the user asked for, read into plain values. The argument parser
+// prints help, version and rejections itself; the rest of the program sees only the result.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "description/error.hpp"
+
+namespace hexlore {
+
+struct Decode {
+  std::uint64_t addr = 0;
+  std::uint64_t value = 0;
+};
+
+struct Parse {
+  std::filesystem::path file;
+  bool ignore_failure = false;
+};
+
+struct Print {
+  std::string pattern;
+};
+
+using Command = std::variant<Decode, Parse, Print>;
+
+struct Args {
+  std::filesystem::path json;
+  bool debug = false;
+  std::optional<std::uint64_t> max_width;  // absent: ask the terminal
+  std::optional<Command> command;          // absent: the interactive session
+};
+
+// The parser has already written its output (help, version or a rejection); the process ends
+// with this status.
+struct ParserExit {
+  int status = 0;
+};
+
+inline constexpr int kRejectedStatus = 2;
+
+// Reads the process arguments. argv[0] names the program in the usage line.
+std::variant<Args, ParserExit> parse_command_line(int argc, const char* const* argv);
+
+// A number of the decode subcommand: hexadecimal after "0x" or "0X", else decimal, with an
+// optional "+". The error is the reason, e.g. "invalid digit found in string".
+silkmap::parsers::Result<std::uint64_t> parse_number_arg(std::string_view text);
+
+// The width budget: decimal digits with an optional "+".
+silkmap::parsers::Result<std::uint64_t> parse_decimal_arg(std::string_view text);
+
+}  // namespace hexlore
