@@ -21,6 +21,8 @@ template <class... Handlers>
 struct Overloaded : Handlers... {
   using Handlers::operator()...;
 };
+template <class... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 Result<void> dispatch(const Hwio64& hwio, const hexlore::Args& args) {
   if (!args.command) return fail("the interactive session is not available yet");
