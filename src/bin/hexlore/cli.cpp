@@ -100,7 +100,7 @@ class CommandLine {
       return ParserExit{status == 0 ? 0 : kRejectedStatus};
     }
     args_.json = json_text_;
-    if (!width_text_.empty()) args_.max_width = width_;
+    if (width_option_->count() > 0) args_.max_width = width_;
     parse_values_.file = file_text_;
     if (decode_->parsed()) args_.command = decode_values_;
     if (parse_->parsed()) args_.command = parse_values_;
@@ -117,14 +117,11 @@ class CommandLine {
         ->type_name("JSON")
         ->required();
     app_.add_flag("-d,--debug", args_.debug, "Enable debug logs");
-    app_.add_option_function<std::string>(
-            "-w,--max-width",
-            [this](const std::string& text) {
-              width_text_ = text;
-              number_reader(width_, "--max-width <MAX_WIDTH>", parse_decimal_arg)(text);
-            },
-            "Override max table width in characters")
-        ->type_name("MAX_WIDTH");
+    width_option_ = app_.add_option_function<std::string>(
+                            "-w,--max-width",
+                            number_reader(width_, "--max-width <MAX_WIDTH>", parse_decimal_arg),
+                            "Override max table width in characters")
+                        ->type_name("MAX_WIDTH");
     list_help_last(app_);
     app_.set_version_flag("-V,--version", "silkmap 0.1.0", "Print version information");
   }
@@ -197,7 +194,7 @@ class CommandLine {
   CLI::App app_;
   Args args_;
   std::string json_text_;
-  std::string width_text_;
+  CLI::Option* width_option_ = nullptr;
   std::uint64_t width_ = 0;
   Decode decode_values_;
   Parse parse_values_;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -44,16 +45,16 @@ LevelStyle style_of(Level level) {
   return {"OFF", ""};
 }
 
+// The filter as this program writes it; anything else leaves the default threshold.
 Level level_named(std::string_view name) {
-  for (Level level : {Level::Error, Level::Warn, Level::Info, Level::Debug, Level::Trace}) {
-    std::string_view candidate = style_of(level).name;
-    bool same = candidate.size() == name.size();
-    for (std::size_t i = 0; same && i < name.size(); ++i) {
-      same = candidate[i] == (name[i] >= 'a' && name[i] <= 'z' ? name[i] - 'a' + 'A' : name[i]);
-    }
-    if (same) return level;
+  constexpr std::pair<std::string_view, Level> kNames[] = {
+      {"off", Level::Off},   {"error", Level::Error}, {"warn", Level::Warn},
+      {"info", Level::Info}, {"debug", Level::Debug}, {"trace", Level::Trace},
+  };
+  for (const auto& [text, level] : kNames) {
+    if (text == name) return level;
   }
-  return name == "off" ? Level::Off : Level::Info;
+  return Level::Info;
 }
 
 bool colour_in_auto_mode() {
