@@ -1,9 +1,91 @@
 #include "columns.hpp"
 
+#include <bit>
+
+#include <fmt/format.h>
+
+#include "log.hpp"
+
 namespace hexlore {
 
-Result<const Register*> find_register_by_addr(std::span<const Peripheral>, Word) {
-  return silkmap::parsers::fail("not implemented");
+namespace {
+
+// The lookup takes each peripheral's registers to be in ascending address order, so one whose
+// range cannot hold the address is not searched at all.
+bool may_hold(const Peripheral& peripheral, Word address) {
+  return peripheral.addr <= address && !peripheral.registers.empty() &&
+         address <= peripheral.registers.back().addr;
+}
+
+unsigned top_bit(Word mask) { return 63u - static_cast<unsigned>(std::countl_zero(mask)); }
+unsigned low_bit(Word mask) { return static_cast<unsigned>(std::countr_zero(mask)); }
+
+// `count` one-bits, for counts 1 to 63 (a gap never spans the whole word).
+Word ones(unsigned count) { return (Word{1} << count) - 1; }
+
+}  // namespace
+
+Result<const Register*> find_register_by_addr(std::span<const Peripheral> peripherals,
+                                              Word address) {
+  for (const Peripheral& peripheral : peripherals) {
+    if (!may_hold(peripheral, address)) continue;
+    for (const Register& reg : peripheral.registers) {
+      if (reg.addr == address) return &reg;
+    }
+  }
+  return silkmap::parsers::fail(fmt::format("Couldn't find register @ {:#010x}", address));
+}
+
+void table_columns(const Register& reg, std::span<const Field> run, Word value,
+                   std::vector<FieldColumn>& columns) {
+  columns.clear();
+  Word selection = 0;
+  for (const Field& field : run) selection |= field.mask;
+
+  Word last_bit = 0;
+  for (const Field& field : reg.fields) {
+    if (field.mask == 0) continue;
+    const unsigned top = top_bit(field.mask);
+    if ((selection & (Word{1} << top)) == 0) continue;
+    const unsigned low = low_bit(field.mask);
+
+    log::trace("last_bit {:#x}, field {} mask {:#x}", last_bit, field.name, field.mask);
+    if (last_bit != 0) {
+      // last_bit is the low bit of the field placed before; at 63 at most, so a gap above
+      // `top` leaves top <= 61 and every shift below stays under 64.
+      const unsigned previous_low = low_bit(last_bit);
+      if (previous_low >= top + 2) {
+        log::trace("reserved bits before {} // last_bit {:#x}", field.name, last_bit);
+        const unsigned gap_low = top + 1;
+        const unsigned gap_high = previous_low - 1;
+        columns.push_back(FieldColumn{ColumnKind::Reserved, gap_high, gap_low, "?",
+                                      (value >> gap_low) & ones(gap_high - gap_low + 1)});
+      }
+    }
+    columns.push_back(
+        FieldColumn{ColumnKind::Bits, top, low, field.name, (value & field.mask) >> low});
+    last_bit = Word{1} << low;
+  }
+}
+
+std::vector<FieldColumn> table_columns(const Register& reg, std::span<const Field> run,
+                                       Word value) {
+  std::vector<FieldColumn> columns;
+  table_columns(reg, run, value, columns);
+  return columns;
+}
+
+std::string_view bit_label(const FieldColumn& column, BitLabelScratch& scratch) {
+  const auto written =
+      column.high == column.low
+          ? fmt::format_to_n(scratch.data(), scratch.size(), "{}", column.high)
+          : fmt::format_to_n(scratch.data(), scratch.size(), "{} - {}", column.high, column.low);
+  return std::string_view(scratch.data(), written.size);
+}
+
+std::string bit_label(const FieldColumn& column) {
+  BitLabelScratch scratch;
+  return std::string(bit_label(column, scratch));
 }
 
 }  // namespace hexlore

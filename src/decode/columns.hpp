@@ -2,6 +2,7 @@
 // reserved gaps between them, highest bits first.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -38,7 +39,16 @@ Result<const Register*> find_register_by_addr(std::span<const Peripheral> periph
 std::vector<FieldColumn> table_columns(const Register& reg, std::span<const Field> run,
                                        Word value);
 
+// The same into `columns` (cleared first), so that a caller printing many tables can reuse
+// one vector.
+void table_columns(const Register& reg, std::span<const Field> run, Word value,
+                   std::vector<FieldColumn>& columns);
+
 // "5" for a one-bit column, "15 - 8" otherwise.
 std::string bit_label(const FieldColumn& column);
+
+// The same written into `scratch`, which holds the longest label; the view points into it.
+using BitLabelScratch = std::array<char, 24>;
+std::string_view bit_label(const FieldColumn& column, BitLabelScratch& scratch);
 
 }  // namespace hexlore

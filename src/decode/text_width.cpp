@@ -1,0 +1,49 @@
+#include "text_width.hpp"
+
+#include <utf8proc.h>
+
+namespace hexlore {
+
+namespace {
+
+constexpr char escape = '\x1b';
+
+// The length of the sequence ESC "[" ... "m" starting at `at`, or 0 when none starts there.
+std::size_t escape_sequence_length(std::string_view text, std::size_t at) {
+  if (text[at] != escape || at + 1 >= text.size() || text[at + 1] != '[') return 0;
+  const std::size_t end = text.find('m', at + 2);
+  return end == std::string_view::npos ? 0 : end - at + 1;
+}
+
+}  // namespace
+
+std::size_t display_width(std::string_view text) {
+  std::size_t width = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80) {
+      if (const std::size_t skip = escape_sequence_length(text, at); skip != 0) {
+        at += skip;
+        continue;
+      }
+      width += (byte >= 0x20 && byte != 0x7f) ? 1 : 0;
+      ++at;
+      continue;
+    }
+    utf8proc_int32_t codepoint = 0;
+    const utf8proc_ssize_t length =
+        utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
+                         static_cast<utf8proc_ssize_t>(text.size() - at), &codepoint);
+    if (length <= 0) {
+      width += 1;
+      ++at;
+      continue;
+    }
+    width += static_cast<std::size_t>(utf8proc_charwidth(codepoint));
+    at += static_cast<std::size_t>(length);
+  }
+  return width;
+}
+
+}  // namespace hexlore
