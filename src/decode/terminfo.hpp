@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "terminfo_expand.hpp"
+
 namespace hexlore {
 
 // The environment that decides which description applies, read once per process.
@@ -32,7 +34,8 @@ public:
   // 8 colours, bold, setaf, setab, sgr0 as the common ANSI terminals have them.
   static TermInfo builtin();
 
-  // Standard and extended capabilities by their short name ("colors", "setaf", "sgr0"...).
+  // Standard and extended capabilities by their short name ("colors", "setaf", "sgr0"...);
+  // absent and cancelled ones are not there.
   std::optional<std::int32_t> number(std::string_view capname) const;
   std::optional<std::string_view> string(std::string_view capname) const;
   bool flag(std::string_view capname) const;
@@ -59,15 +62,6 @@ std::optional<std::filesystem::path> find_terminfo_file(const TerminfoEnv& env,
 // The description for the environment: the entry file found, else the built-in one for the
 // listed terminal names, else nothing.
 std::optional<TermInfo> load_terminal_description(const TerminfoEnv& env);
-
-// A parameter of a parameterised string: a number or a text.
-struct TermParam {
-  std::int32_t number = 0;
-  std::optional<std::string> text;
-};
-
-// Expands a terminfo parameterised string (%p, %d, %{n}, %?%t%e%; ...) with `params`.
-std::string expand(std::string_view capability, std::span<const TermParam> params = {});
 
 // The escape sequences a styled table cell needs, worked out once from a description.
 // An empty string means "write nothing" (missing capability, colour out of range).
