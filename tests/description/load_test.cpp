@@ -1,1 +1,81 @@
+#include "description/load.hpp"
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace silkmap::parsers {
+namespace {
+
+// A scratch directory of its own per test, removed afterwards.
+class LoadTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("hexlore-load-" + std::to_string(::getpid()) + "-" + info->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::filesystem::path write(const std::string& name, const std::string& bytes) {
+    const std::filesystem::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  std::string error_of(const std::filesystem::path& path) {
+    Result<Hwio64> hwio = load_from_json<std::uint64_t>(path);
+    return hwio ? "loaded" : hwio.error().message();
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(LoadTest, MissingFileNamesTheSystemErrorButNotThePath) {
+  EXPECT_EQ(error_of(dir_ / "absent.json"),
+            "Failed to open file: No such file or directory (os error 2)");
+}
+
+TEST_F(LoadTest, DirectoryOpensButFailsToRead) {
+  EXPECT_EQ(error_of(dir_), "Is a directory (os error 21)");
+}
+
+TEST_F(LoadTest, EmptyFilesEndBeforeAnyValue) {
+  EXPECT_EQ(error_of(write("empty.json", "")), "EOF while parsing a value at line 1 column 0");
+  EXPECT_EQ(error_of(write("lines.json", "\n\n\n")), "EOF while parsing a value at line 4 column 0");
+}
+
+TEST_F(LoadTest, GoodFileLoadsWhole) {
+  // Larger than the first read, so the file is read in more than one piece.
+  std::string registers;
+  for (int i = 0; i < 5000; ++i) {
+    if (i > 0) registers += ",";
+    registers += R"(["R)" + std::to_string(i) + R"(",)" + std::to_string(i) + R"(,0,32,0,"Read",[]])";
+  }
+  const std::string document =
+      R"({"name":"chip","peripherals":[["P",0,[)" + registers + "]]]}\n\n  ";
+  ASSERT_GT(document.size(), 64u * 1024);
+
+  Result<Hwio64> hwio = load_from_json<std::uint64_t>(write("chip.json", document));
+  ASSERT_TRUE(hwio) << hwio.error().message();
+  EXPECT_EQ(hwio->name, "chip");
+  ASSERT_EQ(hwio->peripherals.size(), 1u);
+  const auto& regs = hwio->peripherals[0].registers;
+  ASSERT_EQ(regs.size(), 5000u);
+  EXPECT_EQ(regs[4999].name, "R4999");
+  EXPECT_EQ(regs[4999].addr, 4999u);
+}
+
+TEST_F(LoadTest, TextAfterTheDescriptionIsRejected) {
+  EXPECT_EQ(error_of(write("two.json", "{\"name\":\"a\",\"peripherals\":[]}\n{}")),
+            "trailing characters at line 2 column 1");
+}
+
+}  // namespace
+}  // namespace silkmap::parsers
