@@ -13,8 +13,8 @@
 namespace hexlore {
 namespace {
 
-using silkmap::parsers::Result;
 using silkmap::parsers::fail;
+using silkmap::parsers::Result;
 
 constexpr std::uint16_t kLegacyMagic = 0432;
 constexpr std::uint16_t kExtendedNumberMagic = 01036;
@@ -25,7 +25,7 @@ constexpr std::size_t kMaxEntryFileSize = 1 << 20;
 
 // Bounds-checked little-endian reading of a compiled entry.
 class ByteReader {
-public:
+ public:
   explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
   std::size_t remaining() const { return bytes_.size() - pos_; }
@@ -49,7 +49,7 @@ public:
     if (pos_ % 2 != 0 && remaining() > 0) ++pos_;
   }
 
-private:
+ private:
   std::span<const std::uint8_t> bytes_;
   std::size_t pos_ = 0;
 };
@@ -203,8 +203,8 @@ bool add_extended(Capabilities& caps, ByteReader& reader, bool wide) {
   const auto [flag_count, number_count, string_count, item_count, table_size] = *counts;
   (void)item_count;
   const std::size_t name_count = flag_count + number_count + string_count;
-  const auto sections = read_sections(reader, wide, flag_count, number_count, string_count,
-                                      name_count, table_size);
+  const auto sections =
+      read_sections(reader, wide, flag_count, number_count, string_count, name_count, table_size);
   if (!sections) return false;
   const auto strings = string_values(*sections);
   if (!strings) return false;
@@ -276,8 +276,8 @@ Result<std::vector<std::uint8_t>> read_entry_file(const std::filesystem::path& p
 
 bool has_builtin_description(std::string_view type) {
   static constexpr std::array<std::string_view, 12> kNames = {
-      "Eterm", "ansi", "eterm", "iterm", "konsole", "linux",
-      "mrxvt", "msyscon", "rxvt", "screen", "tmux", "xterm"};
+      "Eterm", "ansi",    "eterm", "iterm",  "konsole", "linux",
+      "mrxvt", "msyscon", "rxvt",  "screen", "tmux",    "xterm"};
   return std::find(kNames.begin(), kNames.end(), type) != kNames.end();
 }
 
@@ -307,8 +307,8 @@ std::string without_padding(std::string_view sequence) {
     if (sequence.compare(pos, 2, "$<") == 0) {
       std::size_t end = pos + 2;
       const std::size_t digits_start = end;
-      while (end < sequence.size() && (std::isdigit(static_cast<unsigned char>(sequence[end])) ||
-                                       sequence[end] == '.')) {
+      while (end < sequence.size() &&
+             (std::isdigit(static_cast<unsigned char>(sequence[end])) || sequence[end] == '.')) {
         ++end;
       }
       const bool has_digits = end > digits_start;
@@ -326,8 +326,8 @@ std::string without_padding(std::string_view sequence) {
 template <class T>
 const T* find_capability(const std::vector<std::pair<std::string, T>>& caps,
                          std::string_view name) {
-  const auto it = std::find_if(caps.begin(), caps.end(),
-                               [name](const auto& cap) { return cap.first == name; });
+  const auto it =
+      std::find_if(caps.begin(), caps.end(), [name](const auto& cap) { return cap.first == name; });
   return it == caps.end() ? nullptr : &it->second;
 }
 
@@ -402,8 +402,8 @@ std::vector<std::filesystem::path> terminfo_dirs(const TerminfoEnv& env) {
     return dirs;
   }
   if (env.home) dirs.emplace_back(std::filesystem::path(*env.home) / ".terminfo");
-  for (const char* dir : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo",
-                          "/boot/system/data/terminfo"}) {
+  for (const char* dir :
+       {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo", "/boot/system/data/terminfo"}) {
     dirs.emplace_back(dir);
   }
   return dirs;
@@ -447,7 +447,7 @@ CellSequences cell_sequences(const TermInfo& description) {
     std::int32_t colour = n;
     if (colour >= 8 && colour >= colours) colour -= 8;
     if (colour >= colours) continue;
-    const TermParam param{colour, std::nullopt};
+    const TermParam param(colour);
     sequences.foreground[static_cast<std::size_t>(n)] =
         without_padding(expand(*setaf, std::span(&param, 1)));
   }

@@ -28,7 +28,7 @@ struct TerminfoEnv {
 
 // A parsed compiled entry (legacy or extended number format), or the built-in one.
 class TermInfo {
-public:
+ public:
   // Nothing when `bytes` is not a valid compiled entry; never reads out of bounds.
   static std::optional<TermInfo> parse(std::span<const std::uint8_t> bytes);
   // 8 colours, bold, setaf, setab, sgr0 as the common ANSI terminals have them.
@@ -42,7 +42,7 @@ public:
 
   const std::vector<std::string>& names() const { return names_; }
 
-private:
+ private:
   std::vector<std::string> names_;
   std::vector<std::pair<std::string, bool>> flags_;
   std::vector<std::pair<std::string, std::int32_t>> numbers_;

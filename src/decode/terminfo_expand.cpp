@@ -22,7 +22,7 @@ struct Value {
 // A fixed-depth stack: pushes past its depth are dropped, pops from it when empty give 0
 // (or the empty text), as terminal libraries have always done.
 class Stack {
-public:
+ public:
   void push(Value value) {
     if (size_ < values_.size()) values_[size_++] = value;
   }
@@ -38,32 +38,48 @@ public:
     return value.is_text ? value.text : std::string_view{};
   }
 
-private:
+ private:
   std::array<Value, kStackDepth> values_{};
   std::size_t size_ = 0;
 };
 
 // Arithmetic is done in 64 bits and wrapped back to 32, which keeps it free of overflow.
-std::int32_t wrap(std::int64_t value) { return static_cast<std::int32_t>(value); }
+std::int32_t wrap(std::int64_t value) {
+  return static_cast<std::int32_t>(value);
+}
 
 std::int32_t apply_binary(char op, std::int32_t a, std::int32_t b) {
   const std::int64_t x = a;
   const std::int64_t y = b;
   switch (op) {
-    case '+': return wrap(x + y);
-    case '-': return wrap(x - y);
-    case '*': return wrap(x * y);
-    case '/': return y == 0 ? 0 : wrap(x / y);
-    case 'm': return y == 0 ? 0 : wrap(x % y);
-    case '&': return a & b;
-    case '|': return a | b;
-    case '^': return a ^ b;
-    case '=': return a == b;
-    case '>': return a > b;
-    case '<': return a < b;
-    case 'A': return a != 0 && b != 0;
-    case 'O': return a != 0 || b != 0;
-    default: return 0;
+    case '+':
+      return wrap(x + y);
+    case '-':
+      return wrap(x - y);
+    case '*':
+      return wrap(x * y);
+    case '/':
+      return y == 0 ? 0 : wrap(x / y);
+    case 'm':
+      return y == 0 ? 0 : wrap(x % y);
+    case '&':
+      return a & b;
+    case '|':
+      return a | b;
+    case '^':
+      return a ^ b;
+    case '=':
+      return a == b;
+    case '>':
+      return a > b;
+    case '<':
+      return a < b;
+    case 'A':
+      return a != 0 && b != 0;
+    case 'O':
+      return a != 0 || b != 0;
+    default:
+      return 0;
   }
 }
 
@@ -105,9 +121,12 @@ void append_number(std::string& out, const Format& format, std::int32_t value) {
 
   std::string_view prefix;
   if (format.conversion == 'd') {
-    if (negative) prefix = "-";
-    else if (format.plus) prefix = "+";
-    else if (format.space) prefix = " ";
+    if (negative)
+      prefix = "-";
+    else if (format.plus)
+      prefix = "+";
+    else if (format.space)
+      prefix = " ";
   } else if (format.alt && magnitude != 0 && base == 16) {
     prefix = format.conversion == 'X' ? "0X" : "0x";
   }
@@ -133,12 +152,17 @@ void append_text(std::string& out, const Format& format, std::string_view text) 
   if (format.left) append_spaces(out, padding);
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool is_number_conversion(char c) {
+  return c == 'd' || c == 'o' || c == 'x' || c == 'X';
+}
 
 class Expander {
-public:
-  Expander(std::string_view capability, std::span<const TermParam> params,
-           TermStaticVars& statics)
+ public:
+  Expander(std::string_view capability, std::span<const TermParam> params, TermStaticVars& statics)
       : cap_(capability), statics_(statics) {
     const std::size_t count = std::min(params.size(), kParamCount);
     for (std::size_t i = 0; i < count; ++i) {
@@ -160,7 +184,7 @@ public:
     return std::move(out_);
   }
 
-private:
+ private:
   bool at_end() const { return pos_ >= cap_.size(); }
   char peek() const { return at_end() ? '\0' : cap_[pos_]; }
   char next() { return at_end() ? '\0' : cap_[pos_++]; }
@@ -169,35 +193,77 @@ private:
     if (at_end()) return;
     const char op = next();
     switch (op) {
-      case '%': out_ += '%'; return;
-      case 'c': out_ += static_cast<char>(stack_.pop_number()); return;
-      case 's': out_ += stack_.pop_text(); return;
-      case 'd': case 'o': case 'x': case 'X': {
+      case '%':
+        out_ += '%';
+        return;
+      case 'c':
+        out_ += static_cast<char>(stack_.pop_number());
+        return;
+      case 's':
+        out_ += stack_.pop_text();
+        return;
+      case 'd':
+      case 'o':
+      case 'x':
+      case 'X': {
         Format format;
         format.conversion = op;
         append_number(out_, format, stack_.pop_number());
         return;
       }
-      case ':': case '#': case ' ': case '.':
-      case '0': case '1': case '2': case '3': case '4':
-      case '5': case '6': case '7': case '8': case '9':
+      case ':':
+      case '#':
+      case ' ':
+      case '.':
+      case '0':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7':
+      case '8':
+      case '9':
         --pos_;
         run_printf();
         return;
-      case 'p': push_param(); return;
-      case 'P': set_variable(); return;
-      case 'g': get_variable(); return;
-      case '\'': push_char_constant(); return;
-      case '{': push_integer_constant(); return;
-      case 'l': stack_.push_number(length_of(stack_.pop_text())); return;
-      case '!': stack_.push_number(stack_.pop_number() == 0); return;
-      case '~': stack_.push_number(~stack_.pop_number()); return;
-      case 'i': increment_first_two(); return;
-      case '?': case ';': return;
+      case 'p':
+        push_param();
+        return;
+      case 'P':
+        set_variable();
+        return;
+      case 'g':
+        get_variable();
+        return;
+      case '\'':
+        push_char_constant();
+        return;
+      case '{':
+        push_integer_constant();
+        return;
+      case 'l':
+        stack_.push_number(length_of(stack_.pop_text()));
+        return;
+      case '!':
+        stack_.push_number(stack_.pop_number() == 0);
+        return;
+      case '~':
+        stack_.push_number(~stack_.pop_number());
+        return;
+      case 'i':
+        increment_first_two();
+        return;
+      case '?':
+      case ';':
+        return;
       case 't':
         if (stack_.pop_number() == 0) skip_branch(/*stop_at_else=*/true);
         return;
-      case 'e': skip_branch(/*stop_at_else=*/false); return;
+      case 'e':
+        skip_branch(/*stop_at_else=*/false);
+        return;
       default:
         if (is_binary_operator(op)) {
           const std::int32_t b = stack_.pop_number();
@@ -219,26 +285,34 @@ private:
     }
     for (;; ++pos_) {
       const char c = peek();
-      if (c == '#') format.alt = true;
-      else if (c == ' ') format.space = true;
-      else if (c == '0') format.zero = true;
-      else if (all_flags && c == '-') format.left = true;
-      else if (all_flags && c == '+') format.plus = true;
-      else break;
+      if (c == '#')
+        format.alt = true;
+      else if (c == ' ')
+        format.space = true;
+      else if (c == '0')
+        format.zero = true;
+      else if (all_flags && c == '-')
+        format.left = true;
+      else if (all_flags && c == '+')
+        format.plus = true;
+      else
+        break;
     }
     format.width = read_count();
     if (peek() == '.') {
       ++pos_;
       format.precision = read_count();
     }
-    const char conversion = next();
-    if (conversion != '\0' && std::string_view("doxX").find(conversion) != std::string_view::npos) {
+    const char conversion = peek();
+    if (conversion == 's') {
+      ++pos_;
+      append_text(out_, format, stack_.pop_text());
+    } else if (is_number_conversion(conversion)) {
+      ++pos_;
       format.conversion = conversion;
       append_number(out_, format, stack_.pop_number());
-    } else if (conversion == 's') {
-      append_text(out_, format, stack_.pop_text());
     }
-    // Any other character ends a malformed format, which writes nothing.
+    // Without a conversion the format is malformed and writes nothing.
   }
 
   int read_count() {

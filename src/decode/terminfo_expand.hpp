@@ -9,11 +9,16 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace hexlore {
 
 // A parameter of a parameterised string: a number or a text.
 struct TermParam {
+  TermParam() = default;
+  TermParam(std::int32_t value) : number(value) {}  // NOLINT: numbers are the usual kind
+  explicit TermParam(std::string value) : text(std::move(value)) {}
+
   std::int32_t number = 0;
   std::optional<std::string> text;
 };
