@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -182,9 +183,6 @@ TEST(Decode, BudgetFromATerminal) {
       {"standard error last", {20, 24, false, false, true}, false, kStatusWidth20},
       {"output first, though input is also one", {20, 24, true, true, false}, true,
        kStatusWidth20},
-      {"a terminal without columns gives 250", {0, 24, false, true, false}, true,
-       kStatusOneTable},
-      {"a terminal without rows gives 250", {20, 0, true, false, false}, false, kStatusOneTable},
   };
   for (const BudgetCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -197,6 +195,40 @@ TEST(Decode, BudgetFromATerminal) {
     } else {
       EXPECT_EQ(result.out, lines(c.expected));
     }
+  }
+}
+
+std::size_t table_count(const std::string& out) {
+  std::size_t count = 0;
+  for (std::size_t at = out.find("╭"); at != std::string::npos; at = out.find("╭", at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// NAMES has two fields whose estimate is exactly 1 + (121 + 3) + (122 + 3) = 250.
+TEST(Decode, BudgetOf250WhenNoTerminalTells) {
+  struct Case {
+    std::string what;
+    std::vector<std::string> options;
+    std::optional<Terminal> terminal;
+    std::size_t tables;
+  };
+  const std::vector<Case> cases = {
+      {"no terminal", {}, {}, 1},
+      {"a budget of 249 cuts", {"-w", "249"}, {}, 2},
+      {"a terminal without columns", {}, Terminal{0, 24, false, true, false}, 1},
+      {"a terminal without rows", {}, Terminal{80, 0, true, false, false}, 1},
+      {"a terminal of 249 columns cuts", {}, Terminal{249, 24, true, false, false}, 2},
+      {"a terminal of 250 columns", {}, Terminal{250, 24, true, false, false}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Invocation invocation = decode(kChip, "0x10000010", "0", c.options);
+    if (c.terminal) invocation.on_terminal(*c.terminal);
+    const RunResult result = run(invocation);
+    EXPECT_EQ(result.exit_code, 0) << result;
+    EXPECT_EQ(table_count(c.terminal && c.terminal->out ? result.terminal : result.out), c.tables);
   }
 }
 
@@ -238,7 +270,7 @@ const std::vector<std::pair<std::string, std::string>> kNoSequences = {
 };
 
 // A directory holding no terminfo entries, for the built-in description.
-class EmptyTerminfo : public ::testing::Test {
+class DecodeStyled : public ::testing::Test {
 protected:
   void SetUp() override {
     std::string pattern = (std::filesystem::temp_directory_path() / "hexlore-ti-XXXXXX").string();
@@ -267,13 +299,13 @@ std::string styled_status(const std::string& header,
   return on_terminal(with_sequences(lines(kStatusStyled), markers));
 }
 
-TEST_F(EmptyTerminfo, BuiltinSequencesForXterm) {
+TEST_F(DecodeStyled, BuiltinSequencesForXterm) {
   const RunResult result = run(builtin_xterm("0x40420100"));
   EXPECT_EQ(result.exit_code, 0) << result;
   EXPECT_EQ(result.terminal, styled_status(kColouredHeader, kBuiltinSequences));
 }
 
-TEST_F(EmptyTerminfo, NoColorTurnsOffTheHeaderOnlyAndCliColorZeroToo) {
+TEST_F(DecodeStyled, NoColorTurnsOffTheHeaderOnlyAndCliColorZeroToo) {
   for (const auto& [name, value] :
        std::vector<std::pair<std::string, std::string>>{{"NO_COLOR", ""}, {"CLICOLOR", "0"}}) {
     SCOPED_TRACE(name);
@@ -283,7 +315,7 @@ TEST_F(EmptyTerminfo, NoColorTurnsOffTheHeaderOnlyAndCliColorZeroToo) {
   }
 }
 
-TEST_F(EmptyTerminfo, UnlistedTypeWithoutEntryIsPlain) {
+TEST_F(DecodeStyled, UnlistedTypeWithoutEntryIsPlain) {
   Invocation invocation = builtin_xterm("0x40420100").set_env("TERM", "xterm-256color");
   const RunResult result = run(invocation);
   EXPECT_EQ(result.exit_code, 0) << result;
