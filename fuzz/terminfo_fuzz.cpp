@@ -1,0 +1,47 @@
+// Feeds arbitrary bytes to the compiled entry reader, and expands the strings of whatever it
+// accepts; the bytes are also expanded as a parameterised string of their own. Nothing may
+// crash, read out of bounds or hang.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "decode/terminfo.hpp"
+
+namespace {
+
+// The capabilities this program expands, and a few with more parameters and conditionals.
+constexpr std::array<std::string_view, 10> kExpanded = {"bold", "setaf", "setab", "sgr0", "sgr",
+                                                        "op",   "cup",   "csr",   "Ms",   "XM"};
+
+std::size_t expand_all(const hexlore::TermInfo& info, std::span<const hexlore::TermParam> params) {
+  std::size_t total = hexlore::cell_sequences(info).reset.size();
+  for (std::string_view name : kExpanded) {
+    if (const auto capability = info.string(name))
+      total += hexlore::expand(*capability, params).size();
+  }
+  return total;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::array<hexlore::TermParam, 9> params = {hexlore::TermParam(1),
+                                                    hexlore::TermParam(0),
+                                                    hexlore::TermParam(-1),
+                                                    hexlore::TermParam(255),
+                                                    hexlore::TermParam(std::string("text")),
+                                                    hexlore::TermParam(7),
+                                                    hexlore::TermParam(1),
+                                                    hexlore::TermParam(0),
+                                                    hexlore::TermParam(1)};
+  std::size_t total = 0;
+  if (const auto info = hexlore::TermInfo::parse(std::span(data, size))) {
+    total += expand_all(*info, params);
+  }
+  hexlore::TermStaticVars statics{};
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  total += hexlore::expand(text, params, &statics).size();
+  return total == SIZE_MAX ? 1 : 0;
+}
