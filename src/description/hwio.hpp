@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "error.hpp"
+#include "flat_array.hpp"
 
 namespace silkmap::parsers {
 
@@ -73,11 +74,11 @@ public:
 private:
   friend class HwioBuilder<W>;
 
-  std::unique_ptr<char[]> text_;
-  std::vector<Peripheral<W>> peripheral_storage_;
-  std::vector<Register<W>> register_storage_;
-  std::vector<Field<W>> field_storage_;
-  std::vector<FieldValue<W>> value_storage_;
+  FlatArray<char> text_;
+  FlatArray<Peripheral<W>> peripheral_storage_;
+  FlatArray<Register<W>> register_storage_;
+  FlatArray<Field<W>> field_storage_;
+  FlatArray<FieldValue<W>> value_storage_;
 };
 
 using Hwio64 = Hwio<std::uint64_t>;

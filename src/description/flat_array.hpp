@@ -1,0 +1,82 @@
+// The flat storage behind a description's records and texts: an array of trivially copyable
+// elements in memory pages of its own. Growing moves the pages to a larger range (mremap)
+// instead of copying them, so a parse touches each byte of its storage once, and the pages
+// of the reserve that are never written cost no memory. The elements never move once the
+// array has stopped growing, also not when the array itself is moved.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <span>
+#include <type_traits>
+#include <utility>
+
+namespace silkmap::parsers {
+
+namespace pages {
+// Anonymous read-write pages for at least `bytes` bytes, or nullptr. `bytes` is rounded up
+// to whole pages in `bytes` itself.
+void* map(std::size_t& bytes);
+// The same pages, grown to at least `new_bytes` (rounded up in place), or nullptr when the
+// system has no room; the old range stays valid then.
+void* remap(void* address, std::size_t old_bytes, std::size_t& new_bytes);
+void unmap(void* address, std::size_t bytes);
+}  // namespace pages
+
+template <class T>
+class FlatArray {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
+  FlatArray() = default;
+  FlatArray(FlatArray&& other) noexcept { swap(other); }
+  FlatArray& operator=(FlatArray&& other) noexcept {
+    FlatArray(std::move(other)).swap(*this);
+    return *this;
+  }
+  FlatArray(const FlatArray&) = delete;
+  FlatArray& operator=(const FlatArray&) = delete;
+  ~FlatArray() {
+    if (data_ != nullptr) pages::unmap(data_, capacity_ * sizeof(T));
+  }
+
+  // Makes room for `count` elements; false when the memory is not there.
+  [[nodiscard]] bool reserve(std::size_t count) {
+    if (count <= capacity_) return true;
+    std::size_t bytes = count * sizeof(T);
+    void* address = data_ == nullptr ? pages::map(bytes)
+                                     : pages::remap(data_, capacity_ * sizeof(T), bytes);
+    if (address == nullptr) return false;
+    data_ = static_cast<T*>(address);
+    capacity_ = bytes / sizeof(T);
+    return true;
+  }
+
+  // False when the array cannot grow; nothing is added then.
+  [[nodiscard]] bool push_back(const T& value) {
+    if (size_ == capacity_ && !reserve(capacity_ < 1024 ? 1024 : capacity_ * 2)) return false;
+    ::new (static_cast<void*>(data_ + size_)) T(value);
+    ++size_;
+    return true;
+  }
+
+  T* data() { return data_; }
+  const T* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  std::size_t capacity() const { return capacity_; }
+  T& operator[](std::size_t i) { return data_[i]; }
+  std::span<const T> view() const { return {data_, size_}; }
+
+private:
+  void swap(FlatArray& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+  }
+
+  T* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+}  // namespace silkmap::parsers

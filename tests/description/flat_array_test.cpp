@@ -1,0 +1,47 @@
+#include "description/flat_array.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+
+namespace silkmap::parsers {
+namespace {
+
+struct Pair {
+  std::uint64_t key;
+  std::uint32_t value;
+};
+
+TEST(FlatArray, KeepsEveryElementWhileGrowingFromEmpty) {
+  FlatArray<Pair> array;
+  EXPECT_EQ(array.size(), 0u);
+  // Well past the first page and past the huge-page threshold, so the pages move.
+  constexpr std::uint32_t count = 300'000;
+  for (std::uint32_t i = 0; i < count; ++i) ASSERT_TRUE(array.push_back({i * 3ull, i}));
+  ASSERT_EQ(array.size(), count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    ASSERT_EQ(array[i].key, i * 3ull);
+    ASSERT_EQ(array[i].value, i);
+  }
+}
+
+TEST(FlatArray, ReserveKeepsTheElementsInPlaceAndMovesHandThemOver) {
+  FlatArray<std::uint32_t> array;
+  ASSERT_TRUE(array.reserve(5000));
+  ASSERT_GE(array.capacity(), 5000u);
+  const std::uint32_t* start = array.data();
+  for (std::uint32_t i = 0; i < 5000; ++i) ASSERT_TRUE(array.push_back(i));
+  EXPECT_EQ(array.data(), start);
+
+  FlatArray<std::uint32_t> moved = std::move(array);
+  EXPECT_EQ(moved.data(), start);
+  EXPECT_EQ(moved.view().size(), 5000u);
+  EXPECT_EQ(moved.view().back(), 4999u);
+  EXPECT_EQ(array.size(), 0u);  // NOLINT(bugprone-use-after-move): the source is left empty
+  EXPECT_TRUE(array.push_back(7));
+  EXPECT_EQ(array[0], 7u);
+}
+
+}  // namespace
+}  // namespace silkmap::parsers
