@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,10 +11,12 @@
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "float_text.hpp"
 #include "hwio_builder.hpp"
+#include "load.hpp"
 #include "quoted_text.hpp"
 
 namespace silkmap::parsers {
@@ -46,12 +49,46 @@ struct FieldValueLayout {
   static constexpr std::array<std::string_view, 3> fields{"name", "value", "applied"};
 };
 
+// Compares with a length known at compile time, so that the compiler can inline it into a
+// few word compares instead of a call to memcmp.
+template <std::size_t N>
+bool equals(std::string_view text, const char (&literal)[N]) {
+  return text.size() == N - 1 && std::memcmp(text.data(), literal, N - 1) == 0;
+}
+
+// The name of field I of a record, compared at a length known at compile time.
+template <class Layout, std::size_t I>
+bool is_field(std::string_view text) {
+  constexpr std::string_view name = Layout::fields[I];
+  return text.size() == name.size() && std::memcmp(text.data(), name.data(), name.size()) == 0;
+}
+
+// True when the bytes at `p` are the name of field I and the quote that ends it.
+template <class Layout, std::size_t I>
+bool starts_with_key(const char* p, const char* end) {
+  constexpr std::string_view name = Layout::fields[I];
+  return static_cast<std::size_t>(end - p) > name.size() &&
+         std::memcmp(p, name.data(), name.size()) == 0 && p[name.size()] == '"';
+}
+
+template <class Layout, std::size_t... I>
+bool starts_with_key(const char* p, const char* end, int index, std::index_sequence<I...>) {
+  bool matched = false;
+  static_cast<void>(((index == static_cast<int>(I) ? (matched = starts_with_key<Layout, I>(p, end), true) : false) || ...));
+  return matched;
+}
+
+template <class Layout, std::size_t... I>
+int field_index(std::string_view key, std::index_sequence<I...>) {
+  int index = -1;
+  static_cast<void>(((is_field<Layout, I>(key) ? (index = static_cast<int>(I), true) : false) || ...));
+  return index;
+}
+
+// The position of `key` among the record's fields, or -1 for a key that is not one.
 template <class Layout>
 int field_index(std::string_view key) {
-  for (std::size_t i = 0; i < Layout::fields.size(); ++i) {
-    if (Layout::fields[i] == key) return static_cast<int>(i);
-  }
-  return -1;
+  return field_index<Layout>(key, std::make_index_sequence<Layout::fields.size()>());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -237,7 +274,8 @@ public:
         cur_(document.data()),
         end_(document.data() + document.size()),
         out_(out),
-        text_free_(out.text()) {}
+        text_free_(out.text()),
+        text_end_(out.text_end()) {}
 
   bool read_document(std::string_view& name) {
     std::uint32_t peripheral_count = 0;
@@ -248,7 +286,10 @@ public:
     return true;
   }
 
-  std::string error_text() const { return error_message_ + position_text(document_, error_offset_); }
+  std::string error_text() const {
+    if (out_of_memory_) return os_error_text(ENOMEM);
+    return error_message_ + position_text(document_, error_offset_);
+  }
 
 private:
   struct HwioRecord {
@@ -267,6 +308,10 @@ private:
   }
   [[gnu::cold, gnu::noinline]] bool fail_here(std::string_view message) {
     return fail_here(std::string(message));
+  }
+  [[gnu::cold, gnu::noinline]] bool fail_out_of_memory() {
+    out_of_memory_ = true;
+    return false;
   }
   bool fail_at(std::size_t offset, std::string message) {
     error_message_ = std::move(message);
@@ -391,9 +436,12 @@ private:
       }
       if (c != '"') return fail_peek(kKeyMustBeString);
       ++cur_;
-      std::string_view key;
-      if (!read_string(key)) return false;
-      const int index = field_index<Layout>(key);
+      int index = std::countr_one(seen);
+      if (!skip_key_if<Layout>(index)) {
+        std::string_view key;
+        if (!read_string(key)) return false;
+        index = field_index<Layout>(key);
+      }
       if (index < 0) {
         if (!read_colon() || !skip_value()) return false;
         continue;
@@ -409,6 +457,20 @@ private:
       return fail_here("missing field `" +
                        std::string(Layout::fields[static_cast<std::size_t>(missing)]) + "`");
     }
+    return true;
+  }
+
+  // Keys mostly come in declaration order, so the first field not yet seen is tried against
+  // the bytes first; a plain key in the document needs no decoding. After the opening quote;
+  // on a match the cursor is past the closing one.
+  template <class Layout>
+  bool skip_key_if(int index) {
+    if (index >= static_cast<int>(Layout::fields.size()) ||
+        !starts_with_key<Layout>(cur_, end_, index,
+                                 std::make_index_sequence<Layout::fields.size()>())) {
+      return false;
+    }
+    cur_ += Layout::fields[static_cast<std::size_t>(index)].size() + 1;
     return true;
   }
 
@@ -488,19 +550,19 @@ private:
     if constexpr (std::is_same_v<Layout, PeripheralLayout>) {
       Peripheral<W> record;
       if (!read_record<Layout>(record, children)) return false;
-      out_.add_peripheral(record, children);
+      if (!out_.add_peripheral(record, children)) return fail_out_of_memory();
     } else if constexpr (std::is_same_v<Layout, RegisterLayout>) {
       Register<W> record;
       if (!read_record<Layout>(record, children)) return false;
-      out_.add_register(record, children);
+      if (!out_.add_register(record, children)) return fail_out_of_memory();
     } else if constexpr (std::is_same_v<Layout, FieldLayout>) {
       Field<W> record;
       if (!read_record<Layout>(record, children)) return false;
-      out_.add_field(record, children);
+      if (!out_.add_field(record, children)) return fail_out_of_memory();
     } else {
       FieldValue<W> record;
       if (!read_record<Layout>(record, children)) return false;
-      out_.add_value(record);
+      if (!out_.add_value(record)) return fail_out_of_memory();
     }
     return true;
   }
@@ -553,10 +615,39 @@ private:
       return fail_invalid_type("a string");
     }
     ++cur_;
+    if (read_plain_text(out)) return true;
     std::string_view text;
     if (!read_string(text)) return false;
     out = keep_text(text);
     return true;
+  }
+
+  // The common case of a text: printable ASCII without escapes, scanned and copied into the
+  // arena eight bytes at a time (bytes past the closing quote are copied too and then
+  // overwritten by the next text). False, with nothing consumed or kept, for anything else.
+  bool read_plain_text(std::string_view& out) {
+    if constexpr (std::endian::native != std::endian::little) return false;
+    const char* p = cur_;
+    char* to = text_free_;
+    while (end_ - p >= 8 && text_end_ - to >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      std::memcpy(to, &word, 8);
+      const std::uint64_t hits = bytes_equal(word, '"') | bytes_equal(word, '\\') |
+                                 ((word - kOnes * 0x20) & ~word & kHighBits) | (word & kHighBits);
+      if (hits == 0) {
+        p += 8;
+        to += 8;
+        continue;
+      }
+      const int length = std::countr_zero(hits) >> 3;
+      if (p[length] != '"') return false;
+      out = std::string_view(text_free_, static_cast<std::size_t>(to + length - text_free_));
+      text_free_ = to + length;
+      cur_ = p + length + 1;
+      return true;
+    }
+    return false;
   }
 
   bool read_bool(bool& out) {
@@ -583,6 +674,7 @@ private:
       if (c == kEof) return fail_peek(kEofValue);
       return fail_invalid_type(unsigned_type_name<T>());
     }
+    if (read_plain_unsigned(out)) return true;
     Number number;
     if (!read_number(number)) return false;
     if (number.kind == Number::Kind::Unsigned &&
@@ -591,6 +683,29 @@ private:
       return true;
     }
     return fail_number_for<T>(number);
+  }
+
+  // The common case of a number: at most 19 digits, which cannot overflow, and no fraction
+  // or exponent. False, with nothing consumed, for anything else.
+  template <class T>
+  bool read_plain_unsigned(T& out) {
+    const char* p = cur_;
+    const char* last = end_ - p > 19 ? p + 19 : end_;
+    std::uint64_t value = 0;
+    while (p < last && is_digit(static_cast<unsigned char>(*p))) {
+      value = value * 10 + static_cast<std::uint64_t>(*p - '0');
+      ++p;
+    }
+    const std::size_t digits = static_cast<std::size_t>(p - cur_);
+    if (digits == 0 || (digits > 1 && *cur_ == '0') || value > std::numeric_limits<T>::max()) {
+      return false;
+    }
+    if (p < end_ && (is_digit(static_cast<unsigned char>(*p)) || *p == '.' || *p == 'e' || *p == 'E')) {
+      return false;
+    }
+    out = static_cast<T>(value);
+    cur_ = p;
+    return true;
   }
 
   template <class T>
@@ -616,11 +731,11 @@ private:
   bool read_perm_name(RegisterPerm& out) {
     std::string_view name;
     if (!read_string(name)) return false;
-    if (name == "Read") {
+    if (equals(name, "Read")) {
       out = RegisterPerm::Read;
-    } else if (name == "Write") {
+    } else if (equals(name, "Write")) {
       out = RegisterPerm::Write;
-    } else if (name == "ReadWrite") {
+    } else if (equals(name, "ReadWrite")) {
       out = RegisterPerm::ReadWrite;
     } else {
       return fail_here("unknown variant `" + std::string(name) +
@@ -1016,17 +1131,20 @@ private:
   const char* end_;
   HwioBuilder<W>& out_;
   char* text_free_;              // free end of the text arena
+  char* text_end_;
   bool text_in_arena_ = false;   // where the last string read was decoded to
   std::vector<char> brackets_;   // open brackets of the value being skipped, outermost first
   std::string error_message_;
   std::size_t error_offset_ = 0;
+  bool out_of_memory_ = false;
 };
 
 }  // namespace
 
 template <class W>
 Result<Hwio<W>> parse_json(std::string_view document) {
-  HwioBuilder<W> builder(document.size());
+  HwioBuilder<W> builder;
+  if (!builder.reserve(document.size())) return fail(os_error_text(ENOMEM));
   Reader<W> reader(document, builder);
   std::string_view name;
   if (!reader.read_document(name)) return fail(reader.error_text());
