@@ -198,6 +198,32 @@ std::size_t utf8_sequence_length(const unsigned char* p, const unsigned char* en
   return length;
 }
 
+// Digits eight at a time, the first in the lowest byte of a little-endian word.
+
+constexpr std::array<std::uint64_t, 9> kPowersOfTen{
+    1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000};
+
+// How many of the word's bytes, from the first, are ASCII digits (0 to 8).
+int leading_digits(std::uint64_t word) {
+  constexpr std::uint64_t high_nibbles = 0xF0F0F0F0F0F0F0F0ull;
+  constexpr std::uint64_t zeros = kOnes * '0';
+  // A byte is a digit when its high nibble is 3, also after adding 6. A carry out of a byte
+  // only reaches bytes after a non-digit, which are not counted.
+  const std::uint64_t not_digits = ((word & high_nibbles) ^ zeros) |
+                                   (((word + kOnes * 6) & high_nibbles) ^ zeros);
+  return not_digits == 0 ? 8 : std::countr_zero(not_digits) >> 3;
+}
+
+// The value of the first `count` (1 to 8) digits of the word.
+std::uint64_t digits_value(std::uint64_t word, int count) {
+  // Shifting the digits to the top leaves zero digits in front of them.
+  std::uint64_t v = (word - kOnes * '0') << (8 * (8 - count));
+  v = v * 10 + (v >> 8);
+  v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+       (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+  return v;
+}
+
 char* append_utf8(char* out, std::uint32_t cp) {
   if (cp < 0x80) {
     *out++ = static_cast<char>(cp);
@@ -689,6 +715,9 @@ private:
   // or exponent. False, with nothing consumed, for anything else.
   template <class T>
   bool read_plain_unsigned(T& out) {
+    if constexpr (std::endian::native == std::endian::little) {
+      if (end_ - cur_ >= 16) return read_plain_unsigned_by_words(out);
+    }
     const char* p = cur_;
     const char* last = end_ - p > 19 ? p + 19 : end_;
     std::uint64_t value = 0;
@@ -705,6 +734,32 @@ private:
     }
     out = static_cast<T>(value);
     cur_ = p;
+    return true;
+  }
+
+  // The same for up to 15 digits, converted eight at a time without a branch per digit.
+  // Needs 16 readable bytes at the cursor.
+  template <class T>
+  bool read_plain_unsigned_by_words(T& out) {
+    std::uint64_t word;
+    std::memcpy(&word, cur_, 8);
+    int digits = leading_digits(word);
+    if (digits == 0) return false;
+    std::uint64_t value = digits_value(word, digits);
+    if (digits == 8) {
+      std::memcpy(&word, cur_ + 8, 8);
+      const int more = leading_digits(word);
+      if (more == 8) return false;
+      if (more > 0) value = value * kPowersOfTen[more] + digits_value(word, more);
+      digits += more;
+    }
+    const char next = cur_[digits];
+    if ((digits > 1 && *cur_ == '0') || next == '.' || next == 'e' || next == 'E' ||
+        value > std::numeric_limits<T>::max()) {
+      return false;
+    }
+    out = static_cast<T>(value);
+    cur_ += digits;
     return true;
   }
 

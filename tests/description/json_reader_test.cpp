@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -214,6 +215,25 @@ TEST(JsonReaderNumbers, WordsAcceptOnlyUnsignedDecimalIntegers) {
        "error: invalid value: integer `-1`, expected u32" + at(103)},
   };
   run_cases(cases);
+}
+
+TEST(JsonReaderNumbers, EveryDigitCountReadsBack) {
+  // Numbers of 1 to 20 digits, both near the end of the document and far from it.
+  std::vector<std::string> numbers;
+  std::string nines;
+  for (int digits = 1; digits <= 20; ++digits) {
+    nines += '9';
+    if (digits < 20) numbers.push_back(nines);
+    numbers.push_back("1" + std::string(static_cast<std::size_t>(digits - 1), '0'));
+    numbers.push_back(std::string("1234567890123456789").substr(0, std::min(digits, 19)));
+  }
+  for (const std::string& number : numbers) {
+    SCOPED_TRACE(number);
+    const std::string far = R"({"name":"x","peripherals":[["P",)" + number + R"(,[]]],"pad":"............."})";
+    EXPECT_EQ(outcome(far), "hwio x\n peripheral P " + number + "\n");
+    const std::string near = R"(["x",[["P",0,[["R",1,0,32,0,"Read",[["F",)" + number + ",[]]]]]]]]";
+    EXPECT_EQ(outcome(near), "hwio x\n peripheral P 0\n  register R 1 0 32 0 Read\n   field F " + number + "\n");
+  }
 }
 
 TEST(JsonReaderPerm, StringOrOneKeyObjectWithNull) {
