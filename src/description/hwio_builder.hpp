@@ -1,8 +1,9 @@
 // Collects the records of a description while it is read, then hands them to an Hwio.
 //
-// Records are appended when they close, so the children of one list always sit next to each
-// other in their flat array, in document order. Each parent only notes how many children it
-// has; `finish` turns those counts into spans once no array can move any more.
+// Records are appended when they close, so when a parent closes, its children are the last
+// ones of their flat array, in document order. The parent's span is set to them right then.
+// Growing an array may move its pages; `finish` then points the spans at the children's
+// final place, from their lengths alone.
 #pragma once
 
 #include <cassert>
@@ -27,11 +28,8 @@ public:
   // are never written cost no memory. False when the memory is not there.
   [[nodiscard]] bool reserve(std::size_t document_size) {
     return text_.reserve(document_size) && values_.reserve(document_size / 32) &&
-           fields_.reserve(document_size / 48) && values_per_field_.reserve(document_size / 48) &&
-           registers_.reserve(document_size / 256) &&
-           fields_per_register_.reserve(document_size / 256) &&
-           peripherals_.reserve(document_size / 4096) &&
-           registers_per_peripheral_.reserve(document_size / 4096);
+           fields_.reserve(document_size / 48) && registers_.reserve(document_size / 256) &&
+           peripherals_.reserve(document_size / 4096);
   }
 
   // Start of the text arena. The reader writes decoded texts there and keeps them in place:
@@ -40,23 +38,27 @@ public:
   // End of the arena's pages: at least the document's size past its start.
   char* text_end() { return text_.data() + text_.capacity(); }
 
-  // Each add is false when the memory is exhausted.
+  // Each add takes the last `count` children added as the record's list, and is false when
+  // the memory is exhausted.
   [[nodiscard]] bool add_value(const FieldValue<W>& value) { return values_.push_back(value); }
-  [[nodiscard]] bool add_field(const Field<W>& field, std::uint32_t value_count) {
-    return fields_.push_back(field) && values_per_field_.push_back(value_count);
+  [[nodiscard]] bool add_field(Field<W> field, std::uint32_t value_count) {
+    field.values = last(values_, value_count);
+    return fields_.push_back(field);
   }
-  [[nodiscard]] bool add_register(const Register<W>& reg, std::uint32_t field_count) {
-    return registers_.push_back(reg) && fields_per_register_.push_back(field_count);
+  [[nodiscard]] bool add_register(Register<W> reg, std::uint32_t field_count) {
+    reg.fields = last(fields_, field_count);
+    return registers_.push_back(reg);
   }
-  [[nodiscard]] bool add_peripheral(const Peripheral<W>& peripheral, std::uint32_t register_count) {
-    return peripherals_.push_back(peripheral) && registers_per_peripheral_.push_back(register_count);
+  [[nodiscard]] bool add_peripheral(Peripheral<W> peripheral, std::uint32_t register_count) {
+    peripheral.registers = last(registers_, register_count);
+    return peripherals_.push_back(peripheral);
   }
 
   // The root holds every peripheral added, in order.
   Hwio<W> finish(std::string_view name) && {
-    link(peripherals_, registers_per_peripheral_, registers_, &Peripheral<W>::registers);
-    link(registers_, fields_per_register_, fields_, &Register<W>::fields);
-    link(fields_, values_per_field_, values_, &Field<W>::values);
+    relink(peripherals_, registers_, &Peripheral<W>::registers);
+    relink(registers_, fields_, &Register<W>::fields);
+    relink(fields_, values_, &Field<W>::values);
 
     Hwio<W> hwio;
     hwio.text_ = std::move(text_);
@@ -70,14 +72,20 @@ public:
   }
 
 private:
-  // Gives each parent the next `counts[i]` children. The spans point into the children's
-  // pages, which the Hwio takes over unchanged.
+  template <class Child>
+  static std::span<const Child> last(const FlatArray<Child>& children, std::uint32_t count) {
+    assert(count <= children.size());
+    return std::span<const Child>(children.data() + (children.size() - count), count);
+  }
+
+  // Points each parent's span at its children where they are now. The children of
+  // consecutive parents follow each other, so only the spans' lengths are needed.
   template <class Parent, class Child>
-  static void link(FlatArray<Parent>& parents, const FlatArray<std::uint32_t>& counts,
-                   const FlatArray<Child>& children, std::span<const Child> Parent::*list) {
+  static void relink(FlatArray<Parent>& parents, const FlatArray<Child>& children,
+                     std::span<const Child> Parent::*list) {
     std::size_t next = 0;
     for (std::size_t i = 0; i < parents.size(); ++i) {
-      const std::uint32_t count = counts.data()[i];
+      const std::size_t count = (parents[i].*list).size();
       parents[i].*list = std::span<const Child>(children.data() + next, count);
       next += count;
     }
@@ -89,9 +97,6 @@ private:
   FlatArray<Register<W>> registers_;
   FlatArray<Field<W>> fields_;
   FlatArray<FieldValue<W>> values_;
-  FlatArray<std::uint32_t> registers_per_peripheral_;
-  FlatArray<std::uint32_t> fields_per_register_;
-  FlatArray<std::uint32_t> values_per_field_;
 };
 
 }  // namespace silkmap::parsers

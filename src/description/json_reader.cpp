@@ -63,12 +63,13 @@ bool is_field(std::string_view text) {
   return text.size() == name.size() && std::memcmp(text.data(), name.data(), name.size()) == 0;
 }
 
-// True when the bytes at `p` are the name of field I and the quote that ends it.
+// True when the bytes at `p` are the name of field I, the quote that ends it and a colon.
 template <class Layout, std::size_t I>
 bool starts_with_key(const char* p, const char* end) {
   constexpr std::string_view name = Layout::fields[I];
-  return static_cast<std::size_t>(end - p) > name.size() &&
-         std::memcmp(p, name.data(), name.size()) == 0 && p[name.size()] == '"';
+  return static_cast<std::size_t>(end - p) > name.size() + 1 &&
+         std::memcmp(p, name.data(), name.size()) == 0 && p[name.size()] == '"' &&
+         p[name.size() + 1] == ':';
 }
 
 template <class Layout, std::size_t... I>
@@ -450,24 +451,21 @@ private:
     constexpr std::uint32_t all_fields = (1u << Layout::fields.size()) - 1;
     std::uint32_t seen = 0;
     for (bool first = true;; first = false) {
-      int c = peek_token();
-      if (c == '}') break;
-      if (c == kEof) return fail_peek(kEofObject);
-      if (!first) {
-        if (c != ',') return fail_peek(kExpectedObjectCommaOrEnd);
-        ++cur_;
-        c = peek_token();
-        if (c == '}') return fail_peek(kTrailingComma);
-        if (c == kEof) return fail_peek(kEofValue);
+      if (!first && end_ - cur_ >= 2 && cur_[0] == ',' && cur_[1] == '"') {
+        cur_ += 2;  // the separator of compact documents
+      } else if (const KeyStart start = read_key_start(first); start != KeyStart::Key) {
+        if (start == KeyStart::End) break;
+        return false;
       }
-      if (c != '"') return fail_peek(kKeyMustBeString);
-      ++cur_;
-      int index = std::countr_one(seen);
-      if (!skip_key_if<Layout>(index)) {
-        std::string_view key;
-        if (!read_string(key)) return false;
-        index = field_index<Layout>(key);
+      const int expected = std::countr_one(seen);
+      if (skip_key_and_colon_if<Layout>(expected)) {
+        seen |= 1u << expected;
+        if (!read_member(record, expected, children)) return false;
+        continue;
       }
+      std::string_view key;
+      if (!read_string(key)) return false;
+      const int index = field_index<Layout>(key);
       if (index < 0) {
         if (!read_colon() || !skip_value()) return false;
         continue;
@@ -486,17 +484,42 @@ private:
     return true;
   }
 
+  enum class KeyStart { Key, End, Error };
+
+  // Passes the comma before a key (unless it is the first) and the key's opening quote.
+  // Stops before the closing brace of the object.
+  KeyStart read_key_start(bool first) {
+    int c = peek_token();
+    if (c == '}') return KeyStart::End;
+    if (c == kEof) return fail_key_start(kEofObject);
+    if (!first) {
+      if (c != ',') return fail_key_start(kExpectedObjectCommaOrEnd);
+      ++cur_;
+      c = peek_token();
+      if (c == '}') return fail_key_start(kTrailingComma);
+      if (c == kEof) return fail_key_start(kEofValue);
+    }
+    if (c != '"') return fail_key_start(kKeyMustBeString);
+    ++cur_;
+    return KeyStart::Key;
+  }
+
+  KeyStart fail_key_start(std::string_view message) {
+    fail_peek(message);
+    return KeyStart::Error;
+  }
+
   // Keys mostly come in declaration order, so the first field not yet seen is tried against
-  // the bytes first; a plain key in the document needs no decoding. After the opening quote;
-  // on a match the cursor is past the closing one.
+  // the bytes first: its name, the closing quote and the colon, which needs no decoding.
+  // After the opening quote; on a match the cursor is past the colon.
   template <class Layout>
-  bool skip_key_if(int index) {
+  bool skip_key_and_colon_if(int index) {
     if (index >= static_cast<int>(Layout::fields.size()) ||
         !starts_with_key<Layout>(cur_, end_, index,
                                  std::make_index_sequence<Layout::fields.size()>())) {
       return false;
     }
-    cur_ += Layout::fields[static_cast<std::size_t>(index)].size() + 1;
+    cur_ += Layout::fields[static_cast<std::size_t>(index)].size() + 2;
     return true;
   }
 

@@ -367,6 +367,8 @@ TEST(JsonReaderRecords, ViewsStayValidAfterTheDescriptionMoves) {
 TEST(JsonReaderKeys, KeysAreDecodedBeforeTheyAreMatched) {
   const std::vector<Case> cases = {
       {"escaped field name", R"({"n\u0061me":"n","peri\u0070herals":[]})", "hwio n\n"},
+      {"white space around colons and commas", "{ \"name\" :\t\"n\" ,\r\n\"peripherals\"\n: [ ] }",
+       "hwio n\n"},
       {"duplicate after decoding", R"({"name":"n","n\u0061me":"m","peripherals":[]})",
        "error: duplicate field `name`" + at(23)},
       {"duplicate position covers white space up to the colon",
