@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "json_reader.hpp"
 
@@ -37,28 +39,39 @@ private:
   int fd_;
 };
 
+// The bytes of a file, in a buffer that is not zero-filled first: every byte of it is
+// written once, by the read.
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+
+  std::string_view view() const { return {data.get(), size}; }
+};
+
 // Reads from `fd` to its end. The size from fstat is only a first guess: files that grow,
 // or report no size (pipes, /proc), are read to the end all the same.
-Result<std::string> read_all(int fd) {
+Result<FileBytes> read_all(int fd) {
   struct stat info {};
-  std::string bytes;
   std::size_t capacity = 64 * 1024;
   if (::fstat(fd, &info) == 0 && info.st_size > 0) {
     capacity = static_cast<std::size_t>(info.st_size) + 1;
   }
-  std::size_t used = 0;
-  bytes.resize(capacity);
+  FileBytes bytes{std::unique_ptr<char[]>(new char[capacity]), 0};
   for (;;) {
-    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-    const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+    if (bytes.size == capacity) {
+      capacity *= 2;
+      std::unique_ptr<char[]> larger(new char[capacity]);
+      std::memcpy(larger.get(), bytes.data.get(), bytes.size);
+      bytes.data = std::move(larger);
+    }
+    const ssize_t n = ::read(fd, bytes.data.get() + bytes.size, capacity - bytes.size);
     if (n < 0) {
       if (errno == EINTR) continue;
       return fail(os_error_text(errno));
     }
     if (n == 0) break;
-    used += static_cast<std::size_t>(n);
+    bytes.size += static_cast<std::size_t>(n);
   }
-  bytes.resize(used);
   return bytes;
 }
 
@@ -68,9 +81,9 @@ template <class W>
 Result<Hwio<W>> Hwio<W>::load_from_json(const std::filesystem::path& path) {
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return fail("Failed to open file: " + os_error_text(errno));
-  Result<std::string> bytes = read_all(file.get());
+  Result<FileBytes> bytes = read_all(file.get());
   if (!bytes) return Unexpected(std::move(bytes).error());
-  return parse_json<W>(*bytes);
+  return parse_json<W>(bytes->view());
 }
 
 template class Hwio<std::uint64_t>;

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace silkmap::parsers {
 namespace {
@@ -70,6 +72,21 @@ TEST_F(LoadTest, GoodFileLoadsWhole) {
   ASSERT_EQ(regs.size(), 5000u);
   EXPECT_EQ(regs[4999].name, "R4999");
   EXPECT_EQ(regs[4999].addr, 4999u);
+}
+
+TEST_F(LoadTest, PipeWithoutASizeIsReadToItsEnd) {
+  // More than the first guess of a buffer, so the buffer grows while the bytes arrive.
+  std::string document = R"({"name":"piped","pad":")" + std::string(200'000, 'x') +
+                         R"(","peripherals":[["P",7,[]]]})";
+  const std::filesystem::path fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << document; });
+  Result<Hwio64> hwio = load_from_json<std::uint64_t>(fifo);
+  writer.join();
+  ASSERT_TRUE(hwio) << hwio.error().message();
+  EXPECT_EQ(hwio->name, "piped");
+  ASSERT_EQ(hwio->peripherals.size(), 1u);
+  EXPECT_EQ(hwio->peripherals[0].addr, 7u);
 }
 
 TEST_F(LoadTest, TextAfterTheDescriptionIsRejected) {
