@@ -272,7 +272,9 @@ struct Number {
 
 template <class T>
 std::string unsigned_type_name() {
-  return "u" + std::to_string(std::numeric_limits<T>::digits);
+  std::string name(1, 'u');
+  name += std::to_string(std::numeric_limits<T>::digits);
+  return name;
 }
 
 template <class Layout>
