@@ -10,9 +10,11 @@ build: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
+HEXLORE = build/release/src/bin/hexlore/hexlore
+
 demo: build
-	./build/release/hexlore -j examples/demo-chip.json decode 0x40000000 0x5
-	./build/release/hexlore -j examples/demo-chip.json decode 0x40001000 0xa5
+	$(HEXLORE) -j examples/demo-chip.json decode 0x40000000 0x5
+	$(HEXLORE) -j examples/demo-chip.json decode 0x40001000 0xa5
 
 test: deps
 	cmake --preset dev
