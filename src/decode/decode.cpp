@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "colour.hpp"
+#include "log.hpp"
 #include "output.hpp"
 #include "table.hpp"
 
@@ -110,9 +111,13 @@ Result<void> decode_one(std::span<const Peripheral> peripherals, Word address, W
   const Register& reg = **found;
   const std::uint64_t budget = width_budget(max_width);
 
-  // The header waits in the buffer and goes out with the first table.
+  // The header waits in the buffer and goes out with the first table, unless the trace is
+  // on: its lines go straight to standard error and must come after the header.
   Output& output = standard_output();
   append_header(output.buffer(), reg, address, value);
+  if (log::enabled(log::Level::Trace)) {
+    if (Result<void> flushed = output.flush(); !flushed) return flushed;
+  }
 
   std::vector<FieldColumn> columns;
   Table table;

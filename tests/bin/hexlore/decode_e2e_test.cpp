@@ -166,6 +166,37 @@ TEST(Decode, WriteErrorOnStandardOutput) {
   }
 }
 
+// Standard output and error on one terminal show the order of the writes: the header comes
+// before the trace lines of the first table, and each table's trace lines just before it.
+TEST(Decode, DebugTraceLinesInOrderWithTheOutput) {
+  Invocation invocation =
+      decode(kChip, kStatus, "0xc0420181", {"-d", "-w", "15"}).set_env("NO_COLOR", "1");
+  invocation.on_terminal({80, 24, false, true, true});
+  const RunResult result = run(invocation);
+  EXPECT_EQ(result.exit_code, 0) << result;
+  EXPECT_EQ(result.terminal,
+            on_terminal(lines({
+                "[DEBUG] Loading HWIO...",
+                "[TRACE] Done loading",
+                "STATUS // 0x10000000: 0xc0420181",
+                "[TRACE] last_bit 0x0, field BUSY mask 0x80000000",
+                "╭──────╮", "│ 31   │", "├──────┤", "│ BUSY │", "├──────┤", "│ 0x1  │", "╰──────╯",
+                "[TRACE] last_bit 0x0, field LEVEL mask 0xff0000",
+                "[TRACE] last_bit 0x10000, field ERR mask 0x100",
+                "[TRACE] reserved bits before ERR // last_bit 0x10000",
+                "[TRACE] last_bit 0x100, field READY mask 0x1",
+                "[TRACE] reserved bits before READY // last_bit 0x100",
+                "╭─────────┬────────┬─────┬───────┬───────╮",
+                "│ 23 - 16 │ 15 - 9 │ 8   │ 7 - 1 │ 0     │",
+                "├─────────┼────────┼─────┼───────┼───────┤",
+                "│ LEVEL   │ ?      │ ERR │ ?     │ READY │",
+                "├─────────┼────────┼─────┼───────┼───────┤",
+                "│ 0x42    │ 0x0    │ 0x1 │ 0x40  │ 0x1   │",
+                "╰─────────┴────────┴─────┴───────┴───────╯",
+                "",
+            })));
+}
+
 struct BudgetCase {
   std::string what;
   Terminal terminal;
