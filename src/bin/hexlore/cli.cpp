@@ -116,7 +116,7 @@ class CommandLine {
                     "Path to JSON register description (generate with silkgen)")
         ->type_name("JSON")
         ->required();
-    app_.add_flag("-d,--debug", args_.debug, "Enable debug logs");
+    app_.add_flag("-d,--debug", args_.debug, "Enable debug logs")->disable_flag_override();
     width_option_ = app_.add_option_function<std::string>(
                             "-w,--max-width",
                             number_reader(width_, "--max-width <MAX_WIDTH>", parse_decimal_arg),
@@ -151,8 +151,10 @@ class CommandLine {
     parse_ =
         app_.add_subcommand("parse", "Parse a file of address/value pairs each on their own line");
     parse_->add_option("FILE", file_text_)->type_name("")->required();
-    parse_->add_flag("-i,--ignore-failure", parse_values_.ignore_failure,
-                     "Continue parsing when errors are encountered");
+    parse_
+        ->add_flag("-i,--ignore-failure", parse_values_.ignore_failure,
+                   "Continue parsing when errors are encountered")
+        ->disable_flag_override();
     list_help_last(*parse_);
   }
 
@@ -170,7 +172,12 @@ class CommandLine {
     help->add_option("SUBCOMMAND", help_topic_, "The subcommand whose help to print")
         ->type_name("");
     list_help_last(*help);
-    help->parse_complete_callback([this] { throw HelpSubcommand{help_topic_}; });
+    // Throwing here skips the check for leftovers that the top level would make, so the
+    // subcommand makes it: an unknown option or a second topic is a rejection, not help.
+    help->parse_complete_callback([this, help] {
+      if (help->remaining_size() > 0) throw CLI::ExtrasError(help->get_name(), help->remaining());
+      throw HelpSubcommand{help_topic_};
+    });
   }
 
   ParserExit show_help(const std::string& topic) {

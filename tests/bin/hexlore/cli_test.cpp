@@ -113,6 +113,11 @@ TEST(Rejection, BadCommandLinesEndWithStatusTwoBeforeLoading) {
       {{"-j", kMissing, "--frobnicate"}, "--frobnicate"},
       {{"-j", kMissing, "frobnicate"}, "frobnicate"},
       {{"-j", kMissing, "help", "frobnicate"}, "frobnicate"},
+      {{"-j", kMissing, "help", "--frobnicate"}, "--frobnicate"},
+      {{"-j", kMissing, "help", "decode", "parse"}, "parse"},
+      // A switch is true when present; it takes no value that could turn it off.
+      {{"-j", kMissing, "--debug=false", "decode", "1", "2"}, "debug"},
+      {{"-j", kMissing, "parse", "--ignore-failure=false", "pairs.txt"}, "ignore-failure"},
       {{"decode", "1", "2"}, "--json"},
       {{"-j"}, "--json"},
       {{"-j", kMissing, "decode", "1"}, "VALUE"},
