@@ -125,6 +125,9 @@ void write_all_raw(int fd, const char* text) {
   } else if (plan.stdout_fd >= 0 && dup2(plan.stdout_fd, STDOUT_FILENO) < 0) {
     fail_in_child("stdout");
   }
+  // Whatever else is open here, inherited from the test process or opened above for the
+  // redirections, is nothing the child should hold: it could keep a pipe from closing.
+  close_range(3, ~0U, 0);
   execve(plan.file, plan.argv.data(), plan.envp.data());
   fail_in_child(plan.file);
 }

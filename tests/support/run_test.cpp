@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace hexlore::testing {
 namespace {
@@ -69,6 +70,29 @@ TEST(Run, KillsAChildThatRunsPastTheTimeout) {
   EXPECT_EQ(result.signal, SIGKILL);
 }
 
+std::string contents_of(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream contents;
+  contents << file.rdbuf();
+  return contents.str();
+}
+
+// Nothing of the test process, and nothing the runner opened for itself, reaches the child:
+// it holds its three standard streams only.
+TEST(Run, ChildHoldsOnlyItsStandardStreams) {
+  const std::string path = ::testing::TempDir() + "run_test_fds";
+  std::vector<Invocation> invocations(4, shell("ls /proc/$$/fd"));
+  invocations[1].with_input("x");
+  invocations[2].stdout_to(path);
+  invocations[3].on_terminal({.in = false, .out = false, .err = false});
+  for (const Invocation& invocation : invocations) {
+    RunResult result = run(invocation);
+    EXPECT_EQ(result.exit_code, 0) << result;
+    EXPECT_EQ(invocation.stdout_path ? contents_of(path) : result.out, "0\n1\n2\n") << result;
+  }
+  std::remove(path.c_str());
+}
+
 TEST(Run, HasNoControllingTerminalWithoutAPty) {
   RunResult result = run(shell("(: </dev/tty) 2>/dev/null && echo has-tty || echo no-tty"));
   EXPECT_EQ(result.out, "no-tty\n") << result;
@@ -112,10 +136,7 @@ TEST(Run, RedirectsStandardOutputToAFile) {
   RunResult result = run(invocation);
   EXPECT_EQ(result.exit_code, 0) << result;
   EXPECT_EQ(result.out, "");
-  std::ifstream file(path);
-  std::stringstream contents;
-  contents << file.rdbuf();
-  EXPECT_EQ(contents.str(), "into-file\n");
+  EXPECT_EQ(contents_of(path), "into-file\n");
   std::remove(path.c_str());
 
   RunResult full = run(shell("echo lost || echo write-failed >&2").stdout_to("/dev/full"));
