@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <optional>
 
 namespace hexlore {
 
@@ -45,7 +46,7 @@ Result<std::uint64_t> parse_digits(std::string_view text, unsigned base) {
 // Thrown by the help subcommand once it has read its argument, so that the help is shown
 // before the top level complains about a missing --json.
 struct HelpSubcommand {
-  std::string topic;
+  std::optional<std::string> topic;  // absent: the help of the whole program
 };
 
 // Rejections get the reason, the usage line of the command in question and a pointer to
@@ -169,32 +170,34 @@ class CommandLine {
   void define_help() {
     CLI::App* help =
         app_.add_subcommand("help", "Print this message or the help of the given subcommand(s)");
-    help->add_option("SUBCOMMAND", help_topic_, "The subcommand whose help to print")
-        ->type_name("");
+    CLI::Option* topic =
+        help->add_option("SUBCOMMAND", help_topic_, "The subcommand whose help to print")
+            ->type_name("");
     list_help_last(*help);
     // Throwing here skips the check for leftovers that the top level would make, so the
     // subcommand makes it: an unknown option or a second topic is a rejection, not help.
-    help->parse_complete_callback([this, help] {
+    help->parse_complete_callback([this, help, topic] {
       if (help->remaining_size() > 0) throw CLI::ExtrasError(help->get_name(), help->remaining());
+      if (topic->count() == 0) throw HelpSubcommand{};
       throw HelpSubcommand{help_topic_};
     });
   }
 
-  ParserExit show_help(const std::string& topic) {
+  ParserExit show_help(const std::optional<std::string>& topic) {
     // Asking the app itself would show the help of the selected subcommand: `help`.
-    if (topic.empty()) {
+    if (!topic) {
       std::cout << app_.get_formatter()->make_help(&app_, app_.get_name(),
                                                    CLI::AppFormatMode::Normal);
       return ParserExit{0};
     }
     for (const CLI::App* sub : app_.get_subcommands({})) {
-      if (sub->get_name() == topic) {
+      if (sub->get_name() == *topic) {
         std::cout << sub->help(app_.get_name());
         return ParserExit{0};
       }
     }
     std::cerr << failure_message(&app_,
-                                 CLI::ValidationError("unrecognized subcommand '" + topic + "'"));
+                                 CLI::ValidationError("unrecognized subcommand '" + *topic + "'"));
     return ParserExit{kRejectedStatus};
   }
 

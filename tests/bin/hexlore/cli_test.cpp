@@ -114,6 +114,7 @@ TEST(Rejection, BadCommandLinesEndWithStatusTwoBeforeLoading) {
       {{"-j", kMissing, "frobnicate"}, "frobnicate"},
       {{"-j", kMissing, "help", "frobnicate"}, "frobnicate"},
       {{"-j", kMissing, "help", "--frobnicate"}, "--frobnicate"},
+      {{"-j", kMissing, "help", ""}, "unrecognized subcommand ''"},
       {{"-j", kMissing, "help", "decode", "parse"}, "parse"},
       // A switch is true when present; it takes no value that could turn it off.
       {{"-j", kMissing, "--debug=false", "decode", "1", "2"}, "debug"},
