@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,18 +50,21 @@ struct FileBytes {
 };
 
 // Reads from `fd` to its end. The size from fstat is only a first guess: files that grow,
-// or report no size (pipes, /proc), are read to the end all the same.
+// or report no size (pipes, /proc), are read to the end all the same. A file that does not
+// fit in memory is an error like any other failed read.
 Result<FileBytes> read_all(int fd) {
   struct stat info {};
   std::size_t capacity = 64 * 1024;
   if (::fstat(fd, &info) == 0 && info.st_size > 0) {
     capacity = static_cast<std::size_t>(info.st_size) + 1;
   }
-  FileBytes bytes{std::unique_ptr<char[]>(new char[capacity]), 0};
+  FileBytes bytes{std::unique_ptr<char[]>(new (std::nothrow) char[capacity]), 0};
+  if (!bytes.data) return fail(os_error_text(ENOMEM));
   for (;;) {
     if (bytes.size == capacity) {
       capacity *= 2;
-      std::unique_ptr<char[]> larger(new char[capacity]);
+      std::unique_ptr<char[]> larger(new (std::nothrow) char[capacity]);
+      if (!larger) return fail(os_error_text(ENOMEM));
       std::memcpy(larger.get(), bytes.data.get(), bytes.size);
       bytes.data = std::move(larger);
     }

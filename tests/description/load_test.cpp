@@ -11,6 +11,12 @@
 #include <string>
 #include <thread>
 
+#include "memory_limit.hpp"
+
+// A failed allocation must come back as a failure, also under the address sanitizer, whose
+// default is to end the process instead.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+
 namespace silkmap::parsers {
 namespace {
 
@@ -87,6 +93,19 @@ TEST_F(LoadTest, PipeWithoutASizeIsReadToItsEnd) {
   EXPECT_EQ(hwio->name, "piped");
   ASSERT_EQ(hwio->peripherals.size(), 1u);
   EXPECT_EQ(hwio->peripherals[0].addr, 7u);
+}
+
+TEST_F(LoadTest, FileLargerThanTheMemoryLeftIsAnError) {
+  // Sparse: its size costs no disk.
+  const std::filesystem::path path = write("large.json", "");
+  std::filesystem::resize_file(path, std::uintmax_t{256} << 20);
+  const int status = exit_status_with_headroom(std::size_t{16} << 20, [&] {
+    Result<Hwio64> hwio = load_from_json<std::uint64_t>(path);
+    if (!hwio && hwio.error().message() == "Cannot allocate memory (os error 12)") return 0;
+    std::fprintf(stderr, "%s\n", hwio ? "loaded" : hwio.error().message().c_str());
+    return 1;
+  });
+  EXPECT_EQ(status, 0);
 }
 
 TEST_F(LoadTest, TextAfterTheDescriptionIsRejected) {
