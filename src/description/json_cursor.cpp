@@ -298,7 +298,8 @@ bool Cursor::skip_number() {
 
 // ----- whole values ----------------------------------------------------------------------
 
-// Open brackets are kept on an explicit stack, so the depth is bounded by memory only.
+// Open brackets are kept on an explicit stack, so the depth is bounded by memory only; when
+// that runs out, the error says so.
 bool Cursor::skip_value() {
   brackets_.clear();
   char enclosing = 0;  // the bracket whose next element is read, if any
@@ -318,7 +319,7 @@ bool Cursor::skip_value() {
       case '"': ++cur_; if (!skip_string()) return false; break;
       case '[':
       case '{':
-        if (enclosing != 0) brackets_.push_back(enclosing);
+        if (enclosing != 0 && !brackets_.push_back(enclosing)) return fail_out_of_memory();
         enclosing = 0;
         opened = static_cast<char>(c);
         ++cur_;

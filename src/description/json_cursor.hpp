@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <vector>
 
+#include "flat_array.hpp"
 #include "json_bytes.hpp"
 
 namespace silkmap::parsers::json {
@@ -178,7 +178,7 @@ private:
   char* text_free_;             // free end of the text arena
   char* text_end_;
   bool text_in_arena_ = false;  // where the last string read was decoded to
-  std::vector<char> brackets_;  // open brackets of the value being skipped, outermost first
+  FlatArray<char> brackets_;    // open brackets of the value being skipped, outermost first
   std::string error_message_;
   std::size_t error_offset_ = 0;
   bool out_of_memory_ = false;

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "description/hwio.hpp"
+#include "description/json_cursor.hpp"
+#include "memory_limit.hpp"
 
 namespace silkmap::parsers {
 namespace {
@@ -466,6 +468,18 @@ TEST(JsonReaderSkipping, DeepNestingUnderAnUnknownKeyLoads) {
   const std::string unclosed = R"({"deep":)" + std::string(depth, '[');
   EXPECT_EQ(outcome(unclosed),
             "error: EOF while parsing a list" + at(static_cast<int>(unclosed.size())));
+}
+
+TEST(JsonReaderSkipping, NestingDeeperThanTheMemoryLeftIsAnError) {
+  // Each open bracket takes a byte of the skipping stack, far more than the child may have.
+  const std::string document(std::size_t{64} << 20, '[');
+  const int status = exit_status_with_headroom(std::size_t{8} << 20, [&] {
+    json::Cursor cursor(document, nullptr, nullptr);
+    if (!cursor.skip_value() && cursor.error_text() == "Cannot allocate memory (os error 12)") return 0;
+    std::fprintf(stderr, "%s\n", cursor.error_text().c_str());
+    return 1;
+  });
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace
