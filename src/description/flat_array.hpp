@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <new>
 #include <span>
 #include <type_traits>
@@ -43,6 +44,9 @@ public:
   // Makes room for `count` elements; false when the memory is not there.
   [[nodiscard]] bool reserve(std::size_t count) {
     if (count <= capacity_) return true;
+    // Larger counts would overflow the size in bytes or its rounding to pages; no machine
+    // maps that much anyway.
+    if (count > std::numeric_limits<std::size_t>::max() / 4 / sizeof(T)) return false;
     std::size_t bytes = count * sizeof(T);
     void* address = data_ == nullptr ? pages::map(bytes)
                                      : pages::remap(data_, capacity_ * sizeof(T), bytes);
@@ -64,7 +68,11 @@ public:
   const T* data() const { return data_; }
   std::size_t size() const { return size_; }
   std::size_t capacity() const { return capacity_; }
+  bool empty() const { return size_ == 0; }
   T& operator[](std::size_t i) { return data_[i]; }
+  const T& back() const { return data_[size_ - 1]; }
+  void pop_back() { --size_; }
+  void clear() { size_ = 0; }
   std::span<const T> view() const { return {data_, size_}; }
 
 private:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace silkmap::parsers {
@@ -41,6 +42,24 @@ TEST(FlatArray, ReserveKeepsTheElementsInPlaceAndMovesHandThemOver) {
   EXPECT_EQ(array.size(), 0u);  // NOLINT(bugprone-use-after-move): the source is left empty
   EXPECT_TRUE(array.push_back(7));
   EXPECT_EQ(array[0], 7u);
+}
+
+TEST(FlatArray, ReserveBeyondTheAddressSpaceFailsAndKeepsTheElements) {
+  constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
+  // Counts whose size in bytes overflows, or that no machine can map.
+  for (const std::size_t count : {most / sizeof(Pair), std::size_t{1} << 60, most / 2 / sizeof(Pair)}) {
+    SCOPED_TRACE(count);
+    FlatArray<Pair> empty;
+    EXPECT_FALSE(empty.reserve(count));
+    EXPECT_EQ(empty.capacity(), 0u);
+
+    FlatArray<Pair> array;
+    ASSERT_TRUE(array.push_back({5, 6}));
+    EXPECT_FALSE(array.reserve(count));
+    ASSERT_EQ(array.size(), 1u);
+    EXPECT_EQ(array[0].key, 5u);
+    EXPECT_TRUE(array.push_back({7, 8}));
+  }
 }
 
 }  // namespace
