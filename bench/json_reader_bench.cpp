@@ -3,6 +3,8 @@
 // The description comes from the path in HEXLORE_BENCH_JSON or the first argument.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +85,26 @@ void build_nlohmann_tree(benchmark::State& state, const std::string& document) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document.size()));
 }
 
+// Resident memory of the process now, in bytes.
+std::int64_t resident_bytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::int64_t size = 0;
+  std::int64_t resident = 0;
+  statm >> size >> resident;
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+// What one loaded description holds in memory, beside the document it was read from.
+void report_memory(const std::string& document) {
+  const std::int64_t before = resident_bytes();
+  auto hwio = silkmap::parsers::parse_json<std::uint64_t>(document);
+  const std::int64_t after = resident_bytes();
+  if (!hwio) return;
+  std::printf("parse_json memory: %.1f MiB resident for a %.1f MiB document\n",
+              static_cast<double>(after - before) / (1 << 20),
+              static_cast<double>(document.size()) / (1 << 20));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,6 +119,7 @@ int main(int argc, char** argv) {
     std::printf("json_reader_bench: skipped, %s is empty or unreadable\n", path);
     return 0;
   }
+  report_memory(document);
   benchmark::RegisterBenchmark("parse_json", read_description, document);
   benchmark::RegisterBenchmark("simdjson_on_demand_walk", walk_simdjson_on_demand, document);
   benchmark::RegisterBenchmark("nlohmann_json_tree", build_nlohmann_tree, document);
