@@ -17,6 +17,18 @@ const std::string kNotFound = "Error: Couldn't find register @ 0x00001000\n";
 const std::string kNoFile = "Error: Failed to open file: No such file or directory (os error 2)\n";
 const std::string kStartLines = "[DEBUG] Loading HWIO...\n[TRACE] Done loading\n";
 
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// Sets the variables of a case and gives them as one line for the failure report.
+std::string set_env(Invocation& invocation, const Environment& env) {
+  std::string shown;
+  for (const auto& [name, value] : env) {
+    invocation.set_env(name, value);
+    shown += name + "=" + value + " ";
+  }
+  return shown;
+}
+
 TEST(Logging, QuietWithoutDebug) {
   RunResult decoded = run(hexlore({"-j", kDemo, "-w", "80", "decode", "0x40000000", "5"}));
   EXPECT_EQ(decoded.exit_code, 0) << decoded;
@@ -63,7 +75,7 @@ TEST(Logging, StyleOnAPipe) {
   const std::string coloured =
       "[\x1b[0m\x1b[34mDEBUG\x1b[0m] Loading HWIO...\n[\x1b[0m\x1b[36mTRACE\x1b[0m] Done loading\n";
   struct Case {
-    std::vector<std::pair<std::string, std::string>> env;
+    Environment env;
     bool colour;
   };
   const std::vector<Case> cases = {
@@ -76,12 +88,7 @@ TEST(Logging, StyleOnAPipe) {
   };
   for (const Case& c : cases) {
     Invocation invocation = hexlore({"-j", kDemo, "-d", "decode", "0x1000", "5"});
-    std::string trace;
-    for (const auto& [name, value] : c.env) {
-      invocation.set_env(name, value);
-      trace += name + "=" + value + " ";
-    }
-    SCOPED_TRACE(trace);
+    SCOPED_TRACE(set_env(invocation, c.env));
     RunResult result = run(invocation);
     EXPECT_EQ(result.err, (c.colour ? coloured : kStartLines) + kNotFound) << result;
   }
@@ -93,7 +100,7 @@ TEST(Logging, StyleOnATerminal) {
   const std::string coloured = "[\x1b[0m\x1b[34mDEBUG\x1b[0m] Loading HWIO...\r\n";
   const std::string plain = "[DEBUG] Loading HWIO...\r\n";
   struct Case {
-    std::vector<std::pair<std::string, std::string>> env;
+    Environment env;
     bool colour;
   };
   const std::vector<Case> cases = {
@@ -110,12 +117,7 @@ TEST(Logging, StyleOnATerminal) {
   for (const Case& c : cases) {
     Invocation invocation = hexlore({"-d", "-j", kMissing, "decode", "1", "1"});
     invocation.on_terminal({.in = false, .out = false, .err = true});
-    std::string trace;
-    for (const auto& [name, value] : c.env) {
-      invocation.set_env(name, value);
-      trace += name + "=" + value + " ";
-    }
-    SCOPED_TRACE(trace);
+    SCOPED_TRACE(set_env(invocation, c.env));
     RunResult result = run(invocation);
     EXPECT_EQ(result.exit_code, 1) << result;
     EXPECT_EQ(result.out, "");
