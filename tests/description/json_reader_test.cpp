@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -14,18 +13,12 @@
 #include "description/hwio.hpp"
 #include "description/json_cursor.hpp"
 #include "memory_limit.hpp"
+#include "support/conformance.hpp"
 
 namespace silkmap::parsers {
 namespace {
 
 const std::string kData = HEXLORE_TEST_DATA "/json";
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // One "0x%08x, // NAME" line per register, in description order.
 std::string register_listing(const Hwio64& hwio) {
@@ -80,54 +73,11 @@ std::string outcome(std::string_view document) {
 // ---------------------------------------------------------------------------------------
 // The conformance documents: each with the exact message or register listing it gives.
 
-struct ConformanceRow {
-  std::string name;
-  std::string kind;
-  std::string text;
-};
-
-// Undoes the escapes of expected.tsv: \\ \t \n \r \xHH.
-std::string unescape(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
-    }
-    const char c = text[++i];
-    switch (c) {
-      case '\\': out += '\\'; break;
-      case 't': out += '\t'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 'x':
-        out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
-        i += 2;
-        break;
-      default: out += '\\'; out += c; break;
-    }
-  }
-  return out;
-}
-
-std::vector<ConformanceRow> conformance_rows() {
-  std::vector<ConformanceRow> rows;
-  std::istringstream tsv(read_file(kData + "/expected.tsv"));
-  std::string line;
-  while (std::getline(tsv, line)) {
-    if (line.empty()) continue;
-    const std::size_t tab1 = line.find('\t');
-    const std::size_t tab2 = line.find('\t', tab1 + 1);
-    rows.push_back({line.substr(0, tab1), line.substr(tab1 + 1, tab2 - tab1 - 1),
-                    unescape(line.substr(tab2 + 1))});
-  }
-  return rows;
-}
-
 TEST(JsonReaderConformance, EveryDocumentGivesItsExactResult) {
-  const std::vector<ConformanceRow> rows = conformance_rows();
+  const std::vector<hexlore::testing::ConformanceRow> rows =
+      hexlore::testing::read_conformance_rows(kData + "/expected.tsv");
   ASSERT_EQ(rows.size(), 41u);
-  for (const ConformanceRow& row : rows) {
+  for (const hexlore::testing::ConformanceRow& row : rows) {
     SCOPED_TRACE(row.name);
     Result<Hwio64> hwio = Hwio64::load_from_json(kData + "/cases/" + row.name);
     if (row.kind == "error") {

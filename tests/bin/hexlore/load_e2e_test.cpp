@@ -1,0 +1,30 @@
+// Every conformance document that fails to load, through the binary: the report is "Error: "
+// and the reader's exact message on standard error, nothing on standard output, status 1.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/conformance.hpp"
+#include "support/run.hpp"
+
+namespace hexlore::testing {
+namespace {
+
+const std::string kData = HEXLORE_TEST_DATA "/json";
+
+TEST(LoadingConformance, EveryBadDocumentIsReportedWithItsExactMessage) {
+  const std::vector<ConformanceRow> rows = read_conformance_rows(kData + "/expected.tsv");
+  ASSERT_FALSE(rows.empty());
+  for (const ConformanceRow& row : rows) {
+    if (row.kind != "error") continue;
+    SCOPED_TRACE(row.name);
+    const RunResult result = run(hexlore({"-j", kData + "/cases/" + row.name, "decode", "0", "0"}));
+    EXPECT_EQ(result.exit_code, 1) << result;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Error: " + row.text + "\n");
+  }
+}
+
+}  // namespace
+}  // namespace hexlore::testing
