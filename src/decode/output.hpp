@@ -24,9 +24,6 @@ public:
   // "No space left on device (os error 28)".
   silkmap::parsers::Result<void> flush();
 
-  // Drops the pending bytes unwritten.
-  void discard() { buffer_.clear(); }
-
 private:
   int fd_;
   std::string buffer_;
