@@ -8,12 +8,14 @@
 #include "decode/decode.hpp"
 #include "decode/log.hpp"
 #include "description/hwio.hpp"
+#include "interactive.hpp"
 #include "logging.hpp"
+#include "parse_command.hpp"
+#include "print_command.hpp"
 
 namespace {
 
 using silkmap::parsers::Error;
-using silkmap::parsers::fail;
 using silkmap::parsers::Hwio64;
 using silkmap::parsers::Result;
 
@@ -25,17 +27,18 @@ template <class... Handlers>
 Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 Result<void> dispatch(const Hwio64& hwio, const hexlore::Args& args) {
-  if (!args.command) return fail("the interactive session is not available yet");
+  if (!args.command) return hexlore::run_interactive(hwio, args.max_width);
   return std::visit(Overloaded{
                         [&](const hexlore::Decode& decode) {
                           return hexlore::decode_one(hwio.peripherals, decode.addr, decode.value,
                                                      args.max_width);
                         },
-                        [](const hexlore::Parse&) -> Result<void> {
-                          return fail("the parse command is not available yet");
+                        [&](const hexlore::Parse& parse) {
+                          return hexlore::run_parse(hwio, parse.file, parse.ignore_failure,
+                                                    args.max_width);
                         },
-                        [](const hexlore::Print&) -> Result<void> {
-                          return fail("the print command is not available yet");
+                        [&](const hexlore::Print& print) {
+                          return hexlore::run_print(hwio, print.pattern);
                         },
                     },
                     *args.command);

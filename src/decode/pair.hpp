@@ -1,0 +1,21 @@
+// parse_addr_val: the syntax of one address/value line, as found in a file of pairs and as
+// typed at the interactive prompt. Both numbers are hexadecimal.
+#pragma once
+
+#include <string_view>
+
+#include "columns.hpp"
+
+namespace hexlore {
+
+struct AddrVal {
+  Word address = 0;
+  Word value = 0;
+  friend bool operator==(const AddrVal&, const AddrVal&) = default;
+};
+
+// Errors: "No input", "Only two values expected", "Two values expected", or "Failed to parse "
+// and the reason the first bad number gave.
+Result<AddrVal> parse_addr_val(std::string_view text);
+
+}  // namespace hexlore
