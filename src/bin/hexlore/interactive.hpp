@@ -10,7 +10,10 @@
 
 namespace hexlore {
 
-// Ends with success when the user quits, else with the error that ended the session.
+// Prints its banner once, then asks for pairs at the prompt named after the description.
+// An answer that is not a pair is reported on standard output and asked again. Ends with
+// success when an answer starts with 'q', else with the error of the prompt (its failure's
+// name) or of the decode that ended the session.
 silkmap::parsers::Result<void> run_interactive(const silkmap::parsers::Hwio64& description,
                                                std::optional<std::uint64_t> max_width);
 
