@@ -5,6 +5,8 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <utmp.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -290,6 +292,15 @@ void reap(pid_t pid, Clock::time_point deadline, RunResult& result) {
   record_status(status, result);
 }
 
+// Whether the terminal reads lines and echoes them as it did at the start; on a pty master
+// the terminal modes read are those of the slave. Empty when they cannot be read.
+std::optional<bool> line_modes_match(int master, const termios& start) {
+  termios now{};
+  if (tcgetattr(master, &now) != 0) return std::nullopt;
+  constexpr tcflag_t line_modes = ICANON | ECHO;
+  return (now.c_lflag & line_modes) == (start.c_lflag & line_modes);
+}
+
 void escape_for_display(std::ostream& os, const std::string& text) {
   for (unsigned char c : text) {
     if (c == '\n' || (c >= 0x20 && c < 0x7f) || c >= 0x80) {
@@ -340,21 +351,36 @@ RunResult run(const Invocation& invocation) {
   plan.stderr_fd = err.write;
 
   int master = -1;
-  pid_t pid;
+  int slave = -1;
+  termios start{};
   if (pty) {
     winsize size{};
     size.ws_col = pty->columns;
     size.ws_row = pty->rows;
-    pid = forkpty(&master, nullptr, nullptr, &size);
-  } else {
-    pid = fork();
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0 || tcgetattr(master, &start) != 0) {
+      result.exit_code = 127;
+      result.err = std::string("run: openpty: ") + std::strerror(errno) + "\n";
+      Pipe::close_end(master);
+      Pipe::close_end(slave);
+      return result;
+    }
   }
+  pid_t pid = fork();
   if (pid < 0) {
     result.exit_code = 127;
     result.err = std::string("run: fork: ") + std::strerror(errno) + "\n";
+    Pipe::close_end(master);
+    Pipe::close_end(slave);
     return result;
   }
-  if (pid == 0) exec_child(plan);
+  if (pid == 0) {
+    if (slave >= 0) {
+      ::close(master);
+      if (login_tty(slave) != 0) fail_in_child("login_tty");
+    }
+    exec_child(plan);
+  }
+  Pipe::close_end(slave);
 
   Pipe::close_end(in.read);
   Pipe::close_end(out.write);
@@ -374,7 +400,10 @@ RunResult run(const Invocation& invocation) {
   bool finished = session.pump(deadline);
   if (!finished) deadline = Clock::now();  // kill at once
   reap(pid, deadline, result);
-  if (master >= 0) ::close(master);
+  if (master >= 0) {
+    result.terminal_restored = line_modes_match(master, start);
+    ::close(master);
+  }
   return result;
 }
 
@@ -389,6 +418,7 @@ std::ostream& operator<<(std::ostream& os, const RunResult& result) {
   escape_for_display(os, result.out);
   os << "\n--- stderr ---\n";
   escape_for_display(os, result.err);
+  if (result.terminal_restored.has_value() && !*result.terminal_restored) os << "\nterminal left out of line mode";
   if (!result.terminal.empty()) {
     os << "\n--- terminal ---\n";
     escape_for_display(os, result.terminal);

@@ -62,6 +62,10 @@ struct RunResult {
   std::string out;         // standard output, when it was a pipe
   std::string err;         // standard error, when it was a pipe
   std::string terminal;    // everything the terminal received, when there was one
+  // With a terminal: whether, once the child had ended, the terminal's line editing and echo
+  // (ICANON, ECHO) were as at the start, i.e. the child left no raw mode behind. Empty
+  // without a terminal or when its modes could not be read.
+  std::optional<bool> terminal_restored;
 };
 
 // Runs `invocation.program`; never throws, a failure to start shows as exit code 127 with
