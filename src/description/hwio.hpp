@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -70,6 +71,11 @@ public:
 
   // Reads and parses the description file at `path` (see load.cpp).
   static Result<Hwio> load_from_json(const std::filesystem::path& path);
+
+  // The registers whose names the regular expression `pattern` matches anywhere, in
+  // description order (see lookup.hpp).
+  Result<std::vector<std::reference_wrapper<const Register<W>>>> find_register_by_name(
+      std::string_view pattern) const;
 
 private:
   friend class HwioBuilder<W>;
