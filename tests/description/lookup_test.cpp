@@ -1,1 +1,118 @@
+#include "description/lookup.hpp"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "description/json_reader.hpp"
+
+namespace silkmap::parsers {
+namespace {
+
+// TIM: CTRL, CTRL2, TIM_CTRL, STATUS and a register without a name; UART: STATUS, DATA;
+// EMPTY holds no register.
+const char* const kChip = R"({"name":"chip","peripherals":[
+  ["TIM",4096,[["CTRL",4096,0,32,0,"Read",[]],["CTRL2",4100,4,32,0,"Read",[]],
+               ["TIM_CTRL",4104,8,32,0,"Read",[]],["STATUS",4108,12,32,0,"Read",[]],
+               ["",4112,16,32,0,"Read",[]]]],
+  ["UART",8192,[["STATUS",8192,0,32,0,"Read",[]],["DATA",8196,4,32,0,"Read",[]]]],
+  ["EMPTY",12288,[]]]})";
+
+Hwio64 parse(const std::string& document) {
+  Result<Hwio64> hwio = parse_json<std::uint64_t>(document);
+  EXPECT_TRUE(hwio) << hwio.error().message();
+  return std::move(hwio).value();
+}
+
+// "NAME@PERIPHERAL" for each register found, located by identity in the description, so a
+// copy instead of a reference into it shows as "NAME@?".
+std::string found_in(const Hwio64& hwio, const RegisterRefs<std::uint64_t>& found) {
+  std::string out;
+  for (const Register64& reg : found) {
+    std::string_view owner = "?";
+    for (const Peripheral64& peripheral : hwio.peripherals) {
+      const Register64* first = peripheral.registers.data();
+      if (&reg >= first && &reg < first + peripheral.registers.size()) owner = peripheral.name;
+    }
+    if (!out.empty()) out += ' ';
+    out += std::string(reg.name) + "@" + std::string(owner);
+  }
+  return out;
+}
+
+std::string lookup(const Hwio64& hwio, const std::string& pattern) {
+  Result<RegisterRefs<std::uint64_t>> found = hwio.find_register_by_name(pattern);
+  return found ? found_in(hwio, *found) : "error: " + found.error().message();
+}
+
+struct Case {
+  std::string pattern;
+  std::string expected;
+};
+
+TEST(FindRegisterByName, SearchesRegisterNamesInDescriptionOrder) {
+  const Hwio64 hwio = parse(kChip);
+  const std::vector<Case> cases = {
+      {"", "CTRL@TIM CTRL2@TIM TIM_CTRL@TIM STATUS@TIM @TIM STATUS@UART DATA@UART"},
+      {"CTRL", "CTRL@TIM CTRL2@TIM TIM_CTRL@TIM"},
+      {"^CTRL$", "CTRL@TIM"},
+      {"ctrl", ""},
+      {"(?i)ctrl", "CTRL@TIM CTRL2@TIM TIM_CTRL@TIM"},
+      {"STATUS", "STATUS@TIM STATUS@UART"},
+      {"^DA|US$", "STATUS@TIM STATUS@UART DATA@UART"},
+      {"^$", "@TIM"},
+      {"UART", ""},  // peripheral names are not searched
+      {"4096", ""},  // nor addresses
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(lookup(hwio, c.pattern), c.expected);
+  }
+}
+
+TEST(FindRegisterByName, NoRegistersGiveAnEmptyList) {
+  for (const char* document :
+       {R"({"name":"x","peripherals":[]})", R"({"name":"x","peripherals":[["P",0,[]]]})"}) {
+    const Hwio64 hwio = parse(document);
+    for (const char* pattern : {"", "^$", "P"}) {
+      SCOPED_TRACE(std::string(document) + " " + pattern);
+      EXPECT_EQ(lookup(hwio, pattern), "");
+    }
+  }
+}
+
+std::string syntax_error(const std::string& pattern, const std::string& carets,
+                         const std::string& description) {
+  return "error: regex parse error:\n    " + pattern + "\n    " + carets + "\nerror: " + description;
+}
+
+TEST(FindRegisterByName, RejectedPatternsNameTheFault) {
+  const Hwio64 hwio = parse(kChip);
+  const std::vector<Case> cases = {
+      {"(", syntax_error("(", "^", "unclosed group")},
+      {"a(b", syntax_error("a(b", " ^", "unclosed group")},
+      {"[(](", syntax_error("[(](", "   ^", "unclosed group")},
+      {"a)", syntax_error("a)", " ^", "unopened group")},
+      {"\\Q(\\E)", syntax_error("\\Q(\\E)", "     ^", "unopened group")},
+      {"x[a", syntax_error("x[a", " ^^", "unclosed character class")},
+      {"a\\", syntax_error("a\\", " ^", "incomplete escape sequence")},
+      {"*", syntax_error("*", "^", "repetition operator missing expression")},
+      {"a{2,1}", syntax_error("a{2,1}", " ^^^^^", "invalid repetition count")},
+      {"[z-a]", syntax_error("[z-a]", " ^^^", "invalid character class range")},
+      {"(?z)", syntax_error("(?z)", "^^^", "unrecognized flag or group syntax")},
+      // Carets count terminal columns, not bytes: é takes one, 日 and 本 two each.
+      {"é(", syntax_error("é(", " ^", "unclosed group")},
+      {"日本\\q", syntax_error("日本\\q", "    ^^", "invalid escape sequence")},
+      {"a\xff", syntax_error("a\xff", " ^", "invalid UTF-8")},
+      // Not a syntax error: the engine's own text.
+      {"\\pL{1000}", "error: pattern too large - compile failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(lookup(hwio, c.pattern), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace silkmap::parsers
