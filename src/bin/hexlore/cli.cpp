@@ -5,9 +5,10 @@
 #include <iostream>
 #include <optional>
 
+#include "decode/digits.hpp"
+
 namespace hexlore {
 
-using silkmap::parsers::fail;
 using silkmap::parsers::Result;
 
 namespace {
@@ -15,33 +16,6 @@ namespace {
 constexpr const char* kDescription =
     "Run with no commant for interactive mode. This is recommended\n"
     "to avoid having to reload large JSON files on every invocation";
-
-int digit_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 99;
-}
-
-// Digits in `base` after an optional "+". Faults are reported in the order they are met, so
-// "99999999999999999999x" is too large rather than invalid.
-Result<std::uint64_t> parse_digits(std::string_view text, unsigned base) {
-  if (text.empty()) return fail("cannot parse integer from empty string");
-  if (text.front() == '+') {
-    text.remove_prefix(1);
-    if (text.empty()) return fail("invalid digit found in string");
-  }
-  std::uint64_t result = 0;
-  for (char c : text) {
-    auto digit = static_cast<unsigned>(digit_value(c));
-    if (digit >= base) return fail("invalid digit found in string");
-    if (__builtin_mul_overflow(result, base, &result) ||
-        __builtin_add_overflow(result, digit, &result)) {
-      return fail("number too large to fit in target type");
-    }
-  }
-  return result;
-}
 
 // Thrown by the help subcommand once it has read its argument, so that the help is shown
 // before the top level complains about a missing --json.
