@@ -1,5 +1,6 @@
-// Every conformance document that fails to load, through the binary: the report is "Error: "
-// and the reader's exact message on standard error, nothing on standard output, status 1.
+// Every conformance document through the binary. One that fails to load: the report is
+// "Error: " and the reader's exact message on standard error, nothing on standard output,
+// status 1. One that loads: the listing of all its registers on standard output, status 0.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,6 +25,21 @@ TEST(LoadingConformance, EveryBadDocumentIsReportedWithItsExactMessage) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "Error: " + row.text + "\n");
   }
+}
+
+TEST(LoadingConformance, EveryGoodDocumentListsItsRegisters) {
+  const std::vector<ConformanceRow> rows = read_conformance_rows(kData + "/expected.tsv");
+  int good = 0;
+  for (const ConformanceRow& row : rows) {
+    if (row.kind != "ok") continue;
+    ++good;
+    SCOPED_TRACE(row.name);
+    const RunResult result = run(hexlore({"-j", kData + "/cases/" + row.name, "print", ""}));
+    EXPECT_EQ(result.exit_code, 0) << result;
+    EXPECT_EQ(result.out, row.text);
+    EXPECT_EQ(result.err, "");
+  }
+  EXPECT_GT(good, 0);
 }
 
 }  // namespace
