@@ -1,1 +1,234 @@
+// The interactive session through the binary on a pseudo-terminal: the banner, the prompt
+// and finished lines byte for byte, pairs decoded one after another, bad answers reported
+// without ending the session, the ways it ends, and the terminal left in line mode.
 #include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "support/run.hpp"
+
+namespace hexlore::testing {
+namespace {
+
+// IN at 0x40001000 with PINS in bits 7-0; the descriptions differ only in their names.
+const std::string kChip = HEXLORE_TEST_DATA "/interactive/chip.json";
+const std::string kUnnamed = HEXLORE_TEST_DATA "/interactive/unnamed.json";
+
+const std::string kBanner =
+    "Enter address/value pairs separated with any separateor\nType 'q' to quit.\n";
+
+// What a terminal shows for `text`: its line feeds arrive as carriage return, line feed.
+std::string on_terminal(const std::string& text) {
+  std::string shown;
+  for (const char c : text) {
+    if (c == '\n') shown += '\r';
+    shown += c;
+  }
+  return shown;
+}
+
+// The line the prompt shows while it reads keys, before anything is typed.
+std::string prompt_line(const std::string& message) {
+  return "\x1b[38;5;10m?\x1b[39m \x1b[1m" + message + "\x1b[22m \x1b[38;5;8m›\x1b[39m ";
+}
+
+// The line that replaces the prompt once Enter is pressed.
+std::string finished_line(const std::string& message, const std::string& answer) {
+  return "\x1b[38;5;10m✔\x1b[39m \x1b[1m" + message + "\x1b[22m \x1b[38;5;8m·\x1b[39m " +
+         "\x1b[38;5;6m" + answer + "\x1b[39m\r\n";
+}
+
+// The decoded IN register for `value` (two hexadecimal digits), plain as with NO_COLOR and
+// no TERM.
+std::string decoded_in(const std::string& value) {
+  return on_terminal("IN // 0x40001000: 0x000000" + value +
+                     "\n╭───────╮\n│ 7 - 0 │\n├───────┤\n│ PINS  │\n├───────┤\n│ 0x" +
+                     value + "  │\n╰───────╯\n\n");
+}
+
+// One answer to one prompt: the keys typed once the prompt is up, and what the session
+// shows in reply, waited for before the next prompt is looked for, so that no key reaches
+// the terminal while no prompt reads it.
+struct Turn {
+  std::string keys;
+  std::string reply;
+};
+
+Invocation session(const std::string& json, const std::string& message,
+                   const std::vector<Turn>& turns, Terminal terminal = {}) {
+  Invocation invocation = hexlore({"-j", json}).set_env("NO_COLOR", "1").on_terminal(terminal);
+  for (const Turn& turn : turns) {
+    invocation.steps.push_back({prompt_line(message), turn.keys});
+    invocation.steps.push_back({turn.reply, ""});
+  }
+  return invocation;
+}
+
+// Where `parts` are found in `text`, one after the other; npos for the first missing one.
+std::size_t find_in_order(const std::string& text, const std::vector<std::string>& parts) {
+  std::size_t from = 0;
+  for (const std::string& part : parts) {
+    const std::size_t at = text.find(part, from);
+    if (at == std::string::npos) return at;
+    from = at + part.size();
+  }
+  return from;
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t found = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos;
+       at = text.find(part, at + part.size())) {
+    ++found;
+  }
+  return found;
+}
+
+void expect_ended(const RunResult& result, int status) {
+  EXPECT_FALSE(result.timed_out) << result;
+  EXPECT_EQ(result.exit_code, status) << result;
+  EXPECT_EQ(result.terminal_restored, true) << result;
+}
+
+struct QuitCase {
+  std::string json;
+  std::string message;
+  std::string answer;
+};
+
+// Any answer whose first character is 'q' ends the session at the first prompt, whatever
+// follows it; the prompt carries the description's name, even an empty one.
+TEST(Interactive, BannerPromptAndQuit) {
+  const std::vector<QuitCase> cases = {
+      {kChip, "chip", "q"},
+      {kChip, "chip", "quit"},
+      {kChip, "chip", "qwerty"},
+      {kChip, "chip", "q 0x40001000 1"},
+      {kUnnamed, "", "q"},
+  };
+  for (const QuitCase& c : cases) {
+    SCOPED_TRACE(c.answer + " at '" + c.message + "'");
+    const RunResult result = run(session(c.json, c.message, {{c.answer + "\r", "Quit!"}}));
+    expect_ended(result, 0);
+    EXPECT_TRUE(result.terminal.starts_with(on_terminal(kBanner))) << result;
+    EXPECT_NE(find_in_order(result.terminal, {on_terminal(kBanner), prompt_line(c.message)}),
+              std::string::npos)
+        << result;
+    EXPECT_TRUE(result.terminal.ends_with(finished_line(c.message, c.answer) + "Quit!\r\n"))
+        << result;
+  }
+}
+
+// Answers that are not pairs are reported on standard output and asked again, any number of
+// them; a pair is decoded and followed by a new prompt; the banner is shown once.
+TEST(Interactive, BadAnswersAreReportedAndPairsDecoded) {
+  const std::vector<Turn> turns = {
+      {"\r", "Error: No input\r\n"},
+      {"Q\r", "Error: Only two values expected\r\n"},
+      {" q\r", "Error: Two values expected\r\n"},
+      {"40001000 a5\r", decoded_in("a5")},
+      {"0x40001000,3\r", decoded_in("03")},
+      {"zz 1\r", "Error: Failed to parse "},
+      {"q\r", "Quit!\r\n"},
+  };
+  const RunResult result = run(session(kChip, "chip", turns));
+  expect_ended(result, 0);
+  EXPECT_EQ(count(result.terminal, "Enter address/value pairs"), 1U) << result;
+
+  std::vector<std::string> expected = {on_terminal(kBanner)};
+  const std::vector<std::string> answers = {"", "Q", " q", "40001000 a5", "0x40001000,3",
+                                            "zz 1", "q"};
+  for (std::size_t i = 0; i < turns.size(); ++i) {
+    expected.push_back(prompt_line("chip"));
+    expected.push_back(finished_line("chip", answers[i]) + turns[i].reply);
+  }
+  EXPECT_NE(find_in_order(result.terminal, expected), std::string::npos) << result;
+}
+
+// Left, insertion, Backspace and Delete change the answer before Enter; only the edited
+// text reaches the session, so an edit that went wrong gives no decode.
+TEST(Interactive, EditingKeysChangeTheAnswer) {
+  const std::string left = "\x1b[D";
+  const std::string keys = "0x4000100z a5" + left + left + left + left + "0y" + "\x7f" +
+                           "\x1b[3~" + "\r";
+  const RunResult result =
+      run(session(kChip, "chip", {{keys, decoded_in("a5")}, {"q\r", "Quit!\r\n"}}));
+  expect_ended(result, 0);
+  EXPECT_NE(find_in_order(result.terminal,
+                          {finished_line("chip", "0x40001000 a5") + decoded_in("a5"),
+                           prompt_line("chip"), finished_line("chip", "q") + "Quit!\r\n"}),
+            std::string::npos)
+      << result;
+}
+
+// Ctrl-C gives up the line typed so far, leaves it on screen and asks again on the next
+// line; the session goes on and the banner is not repeated.
+TEST(Interactive, InterruptAsksAgain) {
+  const RunResult result =
+      run(session(kChip, "chip", {{"0x12\x03", "\n"}, {"q\r", "Quit!\r\n"}}));
+  expect_ended(result, 0);
+  EXPECT_EQ(count(result.terminal, "Enter address/value pairs"), 1U) << result;
+  EXPECT_NE(find_in_order(result.terminal,
+                          {on_terminal(kBanner), prompt_line("chip"), "0x12", "\n",
+                           prompt_line("chip"), finished_line("chip", "q") + "Quit!\r\n"}),
+            std::string::npos)
+      << result;
+  EXPECT_EQ(count(result.terminal, "✔"), 1U) << result;
+}
+
+// A pair with no register behind it ends the session with the decode error, reported on
+// standard error by the top level; the session adds nothing after the finished line.
+TEST(Interactive, AddressWithoutRegisterEndsTheSession) {
+  const RunResult result =
+      run(session(kChip, "chip", {{"40001000 1\r", decoded_in("01")}, {"10 1\r", ""}},
+                  {80, 24, true, true, false}));
+  expect_ended(result, 1);
+  EXPECT_EQ(result.err, "Error: Couldn't find register @ 0x00000010\n");
+  EXPECT_TRUE(result.terminal.ends_with(finished_line("chip", "10 1"))) << result;
+}
+
+// With standard input redirected the prompt reads the terminal itself: the "q" on the pipe
+// is never seen, the pair typed on the terminal is decoded.
+TEST(Interactive, RedirectedInputStillReadsTheTerminal) {
+  Invocation invocation =
+      session(kChip, "chip", {{"40001000 a5\r", decoded_in("a5")}, {"q\r", "Quit!\r\n"}},
+              {80, 24, false, true, true});
+  invocation.with_input("q\n");
+  const RunResult result = run(invocation);
+  expect_ended(result, 0);
+  EXPECT_NE(find_in_order(result.terminal,
+                          {finished_line("chip", "40001000 a5") + decoded_in("a5"),
+                           finished_line("chip", "q") + "Quit!\r\n"}),
+            std::string::npos)
+      << result;
+}
+
+struct NoPromptCase {
+  std::string what;
+  Invocation invocation;
+  std::string out;
+  std::string err;
+};
+
+// Without a terminal the first prompt fails; a banner that cannot be written ends the
+// session before any prompt.
+TEST(Interactive, EndsWhenThePromptOrTheBannerCannotBeShown) {
+  const std::vector<NoPromptCase> cases = {
+      {"no controlling terminal", hexlore({"-j", kChip}), kBanner,
+       "Error: IoError(No such device or address (os error 6))\n"},
+      {"standard output full", hexlore({"-j", kChip}).stdout_to("/dev/full"), "",
+       "Error: No space left on device (os error 28)\n"},
+  };
+  for (const NoPromptCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RunResult result = run(c.invocation);
+    EXPECT_EQ(result.exit_code, 1) << result;
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
+}  // namespace
+}  // namespace hexlore::testing
