@@ -1,0 +1,91 @@
+// Cost of the parse subcommand on a file of pairs: reading one line into its two numbers,
+// and the whole command from the read of the file to the last decoded table. Standard output
+// goes to /dev/null so that only the work of the tool is measured. The description and the
+// file come from HEXLORE_BENCH_JSON and HEXLORE_BENCH_PAIRS.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "decode/pair.hpp"
+#include "description/hwio.hpp"
+#include "parse_command.hpp"
+
+namespace {
+
+std::vector<std::string> read_lines(const char* path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+void read_pair_lines(benchmark::State& state, const std::vector<std::string>& lines) {
+  std::size_t next = 0;
+  for (auto _ : state) {
+    auto pair = hexlore::parse_addr_val(lines[next]);
+    benchmark::DoNotOptimize(pair);
+    next = next + 1 == lines.size() ? 0 : next + 1;
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+
+void parse_whole_file(benchmark::State& state, const silkmap::parsers::Hwio64& hwio,
+                      const char* path, std::size_t line_count) {
+  for (auto _ : state) {
+    auto parsed = hexlore::run_parse(hwio, path, false, std::optional<std::uint64_t>(250));
+    if (!parsed) {
+      state.SkipWithError(parsed.error().message().c_str());
+      return;
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * line_count));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* json = std::getenv("HEXLORE_BENCH_JSON");
+  const char* pairs_path = std::getenv("HEXLORE_BENCH_PAIRS");
+  if (json == nullptr || pairs_path == nullptr) {
+    std::fprintf(stderr, "set HEXLORE_BENCH_JSON and HEXLORE_BENCH_PAIRS\n");
+    return 0;
+  }
+  auto hwio = silkmap::parsers::Hwio64::load_from_json(json);
+  if (!hwio) {
+    std::fprintf(stderr, "%s\n", hwio.error().message().c_str());
+    return 1;
+  }
+  const std::vector<std::string> lines = read_lines(pairs_path);
+  if (lines.empty()) {
+    std::fprintf(stderr, "no lines in %s\n", pairs_path);
+    return 1;
+  }
+
+  // The report goes to standard error; the decoded tables to /dev/null.
+  const int null = ::open("/dev/null", O_WRONLY);
+  if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) return 1;
+
+  benchmark::RegisterBenchmark("parse_addr_val", read_pair_lines, std::cref(lines));
+  benchmark::RegisterBenchmark("run_parse/whole_file", parse_whole_file, std::cref(*hwio),
+                               pairs_path, lines.size())
+      ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  benchmark::ConsoleReporter reporter;
+  reporter.SetOutputStream(&std::cerr);
+  reporter.SetErrorStream(&std::cerr);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
