@@ -35,10 +35,14 @@ DigitsReading read_digits(std::string_view text, unsigned base) {
 
 std::string_view digits_fault_reason(DigitsFault fault) {
   switch (fault) {
-    case DigitsFault::None: return {};
-    case DigitsFault::Empty: return "cannot parse integer from empty string";
-    case DigitsFault::InvalidDigit: return "invalid digit found in string";
-    case DigitsFault::TooLarge: return "number too large to fit in target type";
+    case DigitsFault::None:
+      return {};
+    case DigitsFault::Empty:
+      return "cannot parse integer from empty string";
+    case DigitsFault::InvalidDigit:
+      return "invalid digit found in string";
+    case DigitsFault::TooLarge:
+      return "number too large to fit in target type";
   }
   return {};
 }

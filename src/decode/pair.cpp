@@ -17,8 +17,10 @@ using silkmap::parsers::fail;
 bool encodes_white_space(std::string_view bytes) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
   switch (bytes.size()) {
-    case 1: return (byte(0) >= 0x09 && byte(0) <= 0x0d) || byte(0) == 0x20;
-    case 2: return byte(0) == 0xc2 && (byte(1) == 0x85 || byte(1) == 0xa0);
+    case 1:
+      return (byte(0) >= 0x09 && byte(0) <= 0x0d) || byte(0) == 0x20;
+    case 2:
+      return byte(0) == 0xc2 && (byte(1) == 0x85 || byte(1) == 0xa0);
     case 3:
       if (byte(0) == 0xe1) return byte(1) == 0x9a && byte(2) == 0x80;
       if (byte(0) == 0xe3) return byte(1) == 0x80 && byte(2) == 0x80;
@@ -26,7 +28,8 @@ bool encodes_white_space(std::string_view bytes) {
       if (byte(1) == 0x81) return byte(2) == 0x9f;
       return byte(1) == 0x80 && ((byte(2) >= 0x80 && byte(2) <= 0x8a) || byte(2) == 0xa8 ||
                                  byte(2) == 0xa9 || byte(2) == 0xaf);
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -45,7 +48,9 @@ std::size_t trailing_white_space(std::string_view text) {
   return 0;
 }
 
-bool is_separator(char c) { return c == ' ' || c == ',' || c == ':' || c == '/'; }
+bool is_separator(char c) {
+  return c == ' ' || c == ',' || c == ':' || c == '/';
+}
 
 // The next non-empty piece between separators, from `rest` on; empty once none is left.
 std::string_view next_piece(std::string_view& rest) {

@@ -35,7 +35,7 @@ struct FileText {
 };
 
 class FileDescriptor {
-public:
+ public:
   explicit FileDescriptor(int fd) : fd_(fd) {}
   ~FileDescriptor() {
     if (fd_ >= 0) ::close(fd_);
@@ -44,7 +44,7 @@ public:
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int get() const { return fd_; }
 
-private:
+ private:
   int fd_;
 };
 
@@ -80,8 +80,8 @@ Result<FileText> read_file(const std::filesystem::path& path) {
 }
 
 Error parse_failure(std::uint64_t line_number, std::string_view line, const Error& error) {
-  return Error("Parsing failed on line " + std::to_string(line_number) + ": '" +
-               std::string(line) + "'\n\t" + error.message());
+  return Error("Parsing failed on line " + std::to_string(line_number) + ": '" + std::string(line) +
+               "'\n\t" + error.message());
 }
 
 }  // namespace
@@ -104,8 +104,8 @@ Result<void> run_parse(const silkmap::parsers::Hwio64& description,
       if (ignore_failure) continue;
       return Unexpected(parse_failure(line_number, *line, pair.error()));
     }
-    Result<void> decoded = decode_one(description.peripherals, pair->address, pair->value,
-                                      max_width);
+    Result<void> decoded =
+        decode_one(description.peripherals, pair->address, pair->value, max_width);
     if (!decoded) return decoded;
   }
   return {};

@@ -20,13 +20,13 @@ bool is_valid_utf8(std::string_view text);
 // is not part of the line, any other "\r" is. What follows the last "\n" is a line only if
 // it is not empty, so "a\n" is one line and "" none.
 class LineCutter {
-public:
+ public:
   explicit LineCutter(std::string_view text) : rest_(text) {}
 
   // The next line; nullopt after the last.
   std::optional<std::string_view> next();
 
-private:
+ private:
   std::string_view rest_;
 };
 
@@ -37,7 +37,9 @@ bool is_blank(std::string_view line);
 
 namespace text_lines_detail {
 
-inline bool is_continuation(unsigned char byte) { return (byte & 0xc0) == 0x80; }
+inline bool is_continuation(unsigned char byte) {
+  return (byte & 0xc0) == 0x80;
+}
 
 // The length of the valid sequence starting at `at`, whose first byte is not ASCII; 0 if
 // the bytes there are no valid sequence. The second byte's range rules out overlong forms
@@ -110,6 +112,8 @@ inline std::optional<std::string_view> LineCutter::next() {
   return line;
 }
 
-inline bool is_blank(std::string_view line) { return trim_white_space(line).empty(); }
+inline bool is_blank(std::string_view line) {
+  return trim_white_space(line).empty();
+}
 
 }  // namespace hexlore

@@ -1,1 +1,150 @@
+// The parse subcommand through the binary: a file of pairs decodes like the same pairs given
+// to decode; bad lines stop the run or are skipped; the file's own errors.
 #include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/run.hpp"
+
+namespace hexlore::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kChip = HEXLORE_TEST_DATA "/decode/chip.json";
+const std::string kPairs = HEXLORE_TEST_DATA "/parse/pairs.txt";
+
+using Pair = std::pair<std::string, std::string>;
+
+// The files of one test, in a directory of its own.
+class ParseFiles : public ::testing::Test {
+ protected:
+  ParseFiles() {
+    std::string pattern = (fs::temp_directory_path() / "parse_e2e.XXXXXX").string();
+    dir_ = ::mkdtemp(pattern.data());
+  }
+  ~ParseFiles() override { fs::remove_all(dir_); }
+
+  std::string write(const std::string& name, const std::string& bytes) const {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+
+  fs::path dir_;
+};
+
+Invocation parse(const std::string& file, std::vector<std::string> options = {},
+                 const std::string& json = kChip) {
+  std::vector<std::string> args = {"-j", json, "-w", "20", "parse"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back(file);
+  return hexlore(std::move(args));
+}
+
+// What decode prints for these pairs, one run each, with the same width budget.
+std::string decoded(const std::vector<Pair>& pairs) {
+  std::string out;
+  for (const auto& [addr, value] : pairs) {
+    const RunResult result = run(hexlore({"-j", kChip, "-w", "20", "decode", addr, value}));
+    EXPECT_EQ(result.exit_code, 0) << result;
+    out += result.out;
+  }
+  return out;
+}
+
+// Blank lines (a tab only among them), spaces around a pair, every separator, a last line
+// without a line feed; the width budget reaches every decode (STATUS is cut in two).
+TEST(Parse, AFileDecodesLikeItsPairsGivenToDecode) {
+  const RunResult result = run(parse(kPairs));
+  EXPECT_EQ(result.exit_code, 0) << result;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, decoded({{"0x10000000", "0xc0420181"},
+                                 {"0x10000004", "0"},
+                                 {"0x10000008", "0xfedcba9876543210"},
+                                 {"0x123456789", "5"},
+                                 {"0x1000000c", "0x1201"}}));
+}
+
+struct FileCase {
+  std::string what;
+  std::string bytes;
+  std::vector<std::string> options;
+  int status;
+  std::vector<Pair> out;  // the pairs whose decodes are on standard output
+  std::string err;
+};
+
+TEST_F(ParseFiles, LinesThatStopTheRunOrAreSkipped) {
+  const std::string kWord = "10000004 0\n\n10000000 1\nword\n10000004 1\n";
+  // clang-format off
+  const std::vector<FileCase> cases = {
+      {"a bad line ends the run after the earlier decodes", kWord, {}, 1,
+       {{"0x10000004", "0"}, {"0x10000000", "1"}},
+       "Error: Parsing failed on line 3: 'word'\n\tOnly two values expected\n"},
+      {"with -i it is skipped", kWord, {"-i"}, 0,
+       {{"0x10000004", "0"}, {"0x10000000", "1"}, {"0x10000004", "1"}}, ""},
+      {"and with --ignore-failure", kWord, {"--ignore-failure"}, 0,
+       {{"0x10000004", "0"}, {"0x10000000", "1"}, {"0x10000004", "1"}}, ""},
+      {"a number that fails, quoted with its spaces", "10000004 0\n  zz 1 \n", {}, 1,
+       {{"0x10000004", "0"}},
+       "Error: Parsing failed on line 1: '  zz 1 '\n"
+       "\tFailed to parse invalid digit found in string\n"},
+      {"a tab is no separator and is quoted", "\n10\t20\n", {}, 1, {},
+       "Error: Parsing failed on line 1: '10\t20'\n\tOnly two values expected\n"},
+      {"CRLF lines decode like LF lines", "10000004 0\r\n\r\n10000000 1\r\n", {}, 0,
+       {{"0x10000004", "0"}, {"0x10000000", "1"}}, ""},
+      {"a failing CRLF line is quoted without its CR", "10000004 0\r\n\r\n5\r\n", {}, 1,
+       {{"0x10000004", "0"}},
+       "Error: Parsing failed on line 2: '5'\n\tOnly two values expected\n"},
+      {"a lone CR at the end stays in the line, trimmed as white space", "10000004 0\r", {}, 0,
+       {{"0x10000004", "0"}}, ""},
+      {"no register at an address ends the run even with -i",
+       "10000004 0\nzz 1\n1234 0\n10000004 1\n", {"-i"}, 1,
+       {{"0x10000004", "0"}}, "Error: Couldn't find register @ 0x00001234\n"},
+      {"invalid UTF-8 after valid pairs decodes nothing", "10000004 0\n10000000 1\n\xff\n", {}, 1,
+       {}, "Error: stream did not contain valid UTF-8\n"},
+      {"not even with -i", "10000004 0\n10000000 1\n1 \xed\xa0\x80\n", {"-i"}, 1,
+       {}, "Error: stream did not contain valid UTF-8\n"},
+      {"an empty file", "", {}, 0, {}, ""},
+      {"blank lines only", "\n \t\r\n\xc2\xa0\n", {}, 0, {}, ""},
+      {"with -i, a file where no line parses", "a\ng h\n1000,\n", {"-i"}, 0, {}, ""},
+  };
+  // clang-format on
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RunResult result = run(parse(write("pairs.txt", c.bytes), c.options));
+    EXPECT_EQ(result.exit_code, c.status) << result;
+    EXPECT_EQ(result.out, decoded(c.out));
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
+// The file is opened only once the description has loaded.
+TEST_F(ParseFiles, FilesThatCannotBeRead) {
+  const std::string missing = (dir_ / "missing.txt").string();
+  const std::string bad_json = write("bad.json", "null");
+  const std::vector<std::pair<Invocation, std::string>> cases = {
+      {parse(missing), "Error: No such file or directory (os error 2)\n"},
+      {parse(missing, {"-i"}), "Error: No such file or directory (os error 2)\n"},
+      {parse(dir_.string()), "Error: Is a directory (os error 21)\n"},
+      {parse(missing, {}, bad_json),
+       "Error: invalid type: null, expected struct Hwio at line 1 column 4\n"},
+  };
+  for (const auto& [invocation, err] : cases) {
+    SCOPED_TRACE(err);
+    const RunResult result = run(invocation);
+    EXPECT_EQ(result.exit_code, 1) << result;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, err);
+  }
+}
+
+}  // namespace
+}  // namespace hexlore::testing
