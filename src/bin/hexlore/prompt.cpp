@@ -1,11 +1,119 @@
 #include "prompt.hpp"
 
-#include <cerrno>
+#include <unistd.h>
+
+#include "description/load.hpp"
+#include "line_editor.hpp"
+#include "prompt_keys.hpp"
+#include "prompt_screen.hpp"
+#include "prompt_terminal.hpp"
 
 namespace hexlore {
 
-PromptAnswer ask(const Question&) { return PromptFailure{PromptFailureKind::IoError, ENOTTY}; }
+namespace {
 
-std::string failure_name(const PromptFailure&) { return "IoError(not available yet)"; }
+// How long an Esc waits for the rest of a sequence before it counts as the Esc key.
+constexpr int escape_wait_ms = 50;
+
+PromptFailure io_error(int error) { return PromptFailure{PromptFailureKind::IoError, error}; }
+
+PromptFailure failure_of(const ByteRead& read) {
+  if (read.status == ReadStatus::End) return PromptFailure{PromptFailureKind::Eof, 0};
+  return io_error(read.error);
+}
+
+// One question from the first drawing to the finished line.
+class PromptRun {
+public:
+  PromptRun(const Question& question, const PromptIo& io)
+      : question_(question), io_(io), screen_(question.message) {}
+
+  PromptAnswer run();
+
+private:
+  int redraw();
+  PromptAnswer submit();
+  PromptAnswer interrupt();
+
+  const Question& question_;
+  const PromptIo& io_;
+  RawMode raw_;
+  KeyDecoder decoder_;
+  LineEditor editor_;
+  PromptScreen screen_;
+};
+
+PromptAnswer PromptRun::run() {
+  if (const int error = raw_.enter(io_.key_fd)) return io_error(error);
+  if (const int error = redraw()) return io_error(error);
+  bool changed = false;
+  for (;;) {
+    const ByteRead read = read_byte(io_.key_fd);
+    if (read.status != ReadStatus::Byte) return failure_of(read);
+    if (const auto key = decoder_.feed(read.byte)) {
+      const EditOutcome outcome = editor_.apply(*key);
+      if (outcome == EditOutcome::Submit) return submit();
+      if (outcome == EditOutcome::Interrupt) return interrupt();
+      changed |= outcome == EditOutcome::Changed;
+    }
+    // Keys already typed are taken before the next drawing, so a paste is drawn once.
+    const int ready =
+        wait_for_byte(io_.key_fd, decoder_.waiting_after_escape() ? escape_wait_ms : 0);
+    if (ready < 0) return io_error(-ready);
+    if (ready > 0) continue;
+    (void)decoder_.expire();  // the Esc key does nothing here
+    if (changed) {
+      if (const int error = redraw()) return io_error(error);
+      changed = false;
+    }
+  }
+}
+
+int PromptRun::redraw() {
+  screen_.draw(io_.out.buffer(), editor_, terminal_width(io_.key_fd, io_.out_fd));
+  return write_pending(io_.out, io_.out_fd);
+}
+
+PromptAnswer PromptRun::submit() {
+  screen_.erase(io_.out.buffer());
+  if (const int error = write_pending(io_.out, io_.out_fd)) return io_error(error);
+  if (const int error = raw_.leave()) return io_error(error);
+  io_.out.append(finished_line(question_.message, editor_.text()));
+  if (const int error = write_pending(io_.out, io_.out_fd)) return io_error(error);
+  return editor_.text();
+}
+
+PromptAnswer PromptRun::interrupt() {
+  screen_.move_below(io_.out.buffer());
+  if (const int error = write_pending(io_.out, io_.out_fd)) return io_error(error);
+  if (const int error = raw_.leave()) return io_error(error);
+  return PromptFailure{PromptFailureKind::Interrupted, 0};
+}
+
+}  // namespace
+
+PromptAnswer ask_on(const Question& question, const PromptIo& io) {
+  return PromptRun(question, io).run();
+}
+
+PromptAnswer ask(const Question& question) {
+  KeyTerminal terminal;
+  if (const int error = terminal.open()) return io_error(error);
+  return ask_on(question, PromptIo{terminal.fd(), standard_output(), STDOUT_FILENO});
+}
+
+std::string failure_name(const PromptFailure& failure) {
+  switch (failure.kind) {
+    case PromptFailureKind::IoError:
+      return "IoError(" + silkmap::parsers::os_error_text(failure.os_error) + ")";
+    case PromptFailureKind::Interrupted:
+      return "Interrupted";
+    case PromptFailureKind::Eof:
+      return "Eof";
+    case PromptFailureKind::Aborted:
+      return "Aborted";
+  }
+  return "Aborted";
+}
 
 }  // namespace hexlore

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <variant>
 
+#include "decode/output.hpp"
+
 namespace hexlore {
 
 struct Question {
@@ -26,6 +28,17 @@ struct PromptFailure {
 using PromptAnswer = std::variant<std::string, PromptFailure>;
 
 PromptAnswer ask(const Question& question);
+
+// Where ask() reads keys and draws: the terminal behind `key_fd`, and `out`, whose bytes go
+// to `out_fd`.
+struct PromptIo {
+  int key_fd;
+  Output& out;
+  int out_fd;
+};
+
+// ask() on the given descriptors.
+PromptAnswer ask_on(const Question& question, const PromptIo& io);
 
 // "IoError(<the system's error>)", "Interrupted", "Eof" or "Aborted".
 std::string failure_name(const PromptFailure& failure);

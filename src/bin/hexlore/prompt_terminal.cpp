@@ -1,0 +1,103 @@
+#include "prompt_terminal.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "decode/terminal.hpp"
+
+namespace hexlore {
+
+namespace {
+
+constexpr std::size_t fallback_width = 80;
+
+}  // namespace
+
+KeyTerminal::~KeyTerminal() {
+  if (owned_) ::close(fd_);
+}
+
+int KeyTerminal::open() {
+  if (::isatty(STDIN_FILENO)) {
+    fd_ = STDIN_FILENO;
+    return 0;
+  }
+  fd_ = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
+  if (fd_ < 0) return errno;
+  owned_ = true;
+  return 0;
+}
+
+RawMode::~RawMode() { (void)leave(); }
+
+int RawMode::enter(int fd) {
+  termios raw{};
+  if (::tcgetattr(fd, &saved_) != 0) return errno;
+  raw = saved_;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                        ICRNL | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (::tcsetattr(fd, TCSANOW, &raw) != 0) return errno;
+  fd_ = fd;
+  return 0;
+}
+
+int RawMode::leave() {
+  if (fd_ < 0) return 0;
+  const int fd = fd_;
+  fd_ = -1;
+  return ::tcsetattr(fd, TCSANOW, &saved_) == 0 ? 0 : errno;
+}
+
+ByteRead read_byte(int fd) {
+  for (;;) {
+    unsigned char byte = 0;
+    const ssize_t count = ::read(fd, &byte, 1);
+    if (count == 1) return {ReadStatus::Byte, byte, 0};
+    // A terminal that hangs up while the read waits fails it with EIO; one that hung up
+    // before gives 0. Either way the keys have ended.
+    if (count == 0 || errno == EIO) return {ReadStatus::End, 0, 0};
+    if (errno != EINTR) return {ReadStatus::Failed, 0, errno};
+  }
+}
+
+int wait_for_byte(int fd, int timeout_ms) {
+  for (;;) {
+    pollfd request{fd, POLLIN, 0};
+    const int ready = ::poll(&request, 1, timeout_ms);
+    if (ready >= 0) return ready > 0 ? 1 : 0;
+    if (errno != EINTR) return -errno;
+  }
+}
+
+std::size_t terminal_width(int key_fd, int out_fd) {
+  for (const int fd : {key_fd, out_fd}) {
+    if (const auto size = window_size(fd); size && size->columns > 0) return size->columns;
+  }
+  return fallback_width;
+}
+
+int write_pending(Output& out, int fd) {
+  std::string& pending = out.buffer();
+  std::size_t written = 0;
+  int error = 0;
+  while (written < pending.size()) {
+    const ssize_t count = ::write(fd, pending.data() + written, pending.size() - written);
+    if (count > 0) {
+      written += static_cast<std::size_t>(count);
+    } else if (count == 0 || errno != EINTR) {
+      error = count == 0 ? EIO : errno;
+      break;
+    }
+  }
+  pending.clear();
+  return error;
+}
+
+}  // namespace hexlore

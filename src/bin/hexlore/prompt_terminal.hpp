@@ -1,0 +1,70 @@
+// The operating-system side of the prompt: which terminal the keys come from, raw mode for
+// the time they are read, reading them, the window width, and writing the drawing out.
+// Failures come back as the errno of the call that failed; 0 means success.
+#pragma once
+
+#include <termios.h>
+
+#include <cstddef>
+
+#include "decode/output.hpp"
+
+namespace hexlore {
+
+// The descriptor keys are read from: standard input when it is a terminal, else the
+// controlling terminal opened for the purpose and closed again with this object.
+class KeyTerminal {
+public:
+  KeyTerminal() = default;
+  KeyTerminal(const KeyTerminal&) = delete;
+  KeyTerminal& operator=(const KeyTerminal&) = delete;
+  ~KeyTerminal();
+
+  int open();
+  int fd() const { return fd_; }
+
+private:
+  int fd_ = -1;
+  bool owned_ = false;
+};
+
+// Raw input on a terminal while this object holds it: no line editing, no echo, no signal
+// keys, no flow control, no CR translation, no output processing. The saved settings come
+// back at `leave()` or at the latest when the object goes.
+class RawMode {
+public:
+  RawMode() = default;
+  RawMode(const RawMode&) = delete;
+  RawMode& operator=(const RawMode&) = delete;
+  ~RawMode();
+
+  int enter(int fd);
+  int leave();
+
+private:
+  int fd_ = -1;
+  termios saved_{};
+};
+
+enum class ReadStatus { Byte, End, Failed };
+
+struct ByteRead {
+  ReadStatus status = ReadStatus::Failed;
+  unsigned char byte = 0;
+  int error = 0;
+};
+
+// One byte, waiting as long as it takes; a terminal that hangs up gives End.
+ByteRead read_byte(int fd);
+
+// Whether a byte can be read from `fd` within `timeout_ms` milliseconds: 1 or 0, or minus
+// the errno.
+int wait_for_byte(int fd, int timeout_ms);
+
+// The width of the terminal on the first of the two descriptors that is one, else 80.
+std::size_t terminal_width(int key_fd, int out_fd);
+
+// Writes and clears what `out` holds; the bytes are dropped when the write fails.
+int write_pending(Output& out, int fd);
+
+}  // namespace hexlore
