@@ -6,8 +6,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <utmp.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -418,7 +418,8 @@ std::ostream& operator<<(std::ostream& os, const RunResult& result) {
   escape_for_display(os, result.out);
   os << "\n--- stderr ---\n";
   escape_for_display(os, result.err);
-  if (result.terminal_restored.has_value() && !*result.terminal_restored) os << "\nterminal left out of line mode";
+  if (result.terminal_restored.has_value() && !*result.terminal_restored)
+    os << "\nterminal left out of line mode";
   if (!result.terminal.empty()) {
     os << "\n--- terminal ---\n";
     escape_for_display(os, result.terminal);

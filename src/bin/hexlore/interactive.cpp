@@ -28,7 +28,9 @@ Result<void> say(std::string_view text) {
 }
 
 // Only the first character counts, so "quit" and "q 1 2" quit while " q" and "Q" are pairs.
-bool is_quit(std::string_view answer) { return !answer.empty() && answer.front() == 'q'; }
+bool is_quit(std::string_view answer) {
+  return !answer.empty() && answer.front() == 'q';
+}
 
 // Asks until the prompt gives an answer or fails in a way that ends the session; an
 // interrupted prompt has already moved to a fresh line and is simply asked again.

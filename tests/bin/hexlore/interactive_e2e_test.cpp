@@ -44,8 +44,8 @@ std::string finished_line(const std::string& message, const std::string& answer)
 // no TERM.
 std::string decoded_in(const std::string& value) {
   return on_terminal("IN // 0x40001000: 0x000000" + value +
-                     "\n╭───────╮\n│ 7 - 0 │\n├───────┤\n│ PINS  │\n├───────┤\n│ 0x" +
-                     value + "  │\n╰───────╯\n\n");
+                     "\n╭───────╮\n│ 7 - 0 │\n├───────┤\n│ PINS  │\n├───────┤\n│ 0x" + value +
+                     "  │\n╰───────╯\n\n");
 }
 
 // One answer to one prompt: the keys typed once the prompt is up, and what the session
@@ -102,10 +102,8 @@ struct QuitCase {
 // follows it; the prompt carries the description's name, even an empty one.
 TEST(Interactive, BannerPromptAndQuit) {
   const std::vector<QuitCase> cases = {
-      {kChip, "chip", "q"},
-      {kChip, "chip", "quit"},
-      {kChip, "chip", "qwerty"},
-      {kChip, "chip", "q 0x40001000 1"},
+      {kChip, "chip", "q"},      {kChip, "chip", "quit"},
+      {kChip, "chip", "qwerty"}, {kChip, "chip", "q 0x40001000 1"},
       {kUnnamed, "", "q"},
   };
   for (const QuitCase& c : cases) {
@@ -138,11 +136,10 @@ TEST(Interactive, BadAnswersAreReportedAndPairsDecoded) {
   EXPECT_EQ(count(result.terminal, "Enter address/value pairs"), 1U) << result;
 
   std::vector<std::string> expected = {on_terminal(kBanner)};
-  const std::vector<std::string> answers = {"", "Q", " q", "40001000 a5", "0x40001000,3",
-                                            "zz 1", "q"};
-  for (std::size_t i = 0; i < turns.size(); ++i) {
+  for (const Turn& turn : turns) {
+    const std::string answer = turn.keys.substr(0, turn.keys.size() - 1);  // without Enter
     expected.push_back(prompt_line("chip"));
-    expected.push_back(finished_line("chip", answers[i]) + turns[i].reply);
+    expected.push_back(finished_line("chip", answer) + turn.reply);
   }
   EXPECT_NE(find_in_order(result.terminal, expected), std::string::npos) << result;
 }
@@ -151,8 +148,8 @@ TEST(Interactive, BadAnswersAreReportedAndPairsDecoded) {
 // text reaches the session, so an edit that went wrong gives no decode.
 TEST(Interactive, EditingKeysChangeTheAnswer) {
   const std::string left = "\x1b[D";
-  const std::string keys = "0x4000100z a5" + left + left + left + left + "0y" + "\x7f" +
-                           "\x1b[3~" + "\r";
+  const std::string keys =
+      "0x4000100z a5" + left + left + left + left + "0y" + "\x7f" + "\x1b[3~" + "\r";
   const RunResult result =
       run(session(kChip, "chip", {{keys, decoded_in("a5")}, {"q\r", "Quit!\r\n"}}));
   expect_ended(result, 0);
@@ -166,8 +163,7 @@ TEST(Interactive, EditingKeysChangeTheAnswer) {
 // Ctrl-C gives up the line typed so far, leaves it on screen and asks again on the next
 // line; the session goes on and the banner is not repeated.
 TEST(Interactive, InterruptAsksAgain) {
-  const RunResult result =
-      run(session(kChip, "chip", {{"0x12\x03", "\n"}, {"q\r", "Quit!\r\n"}}));
+  const RunResult result = run(session(kChip, "chip", {{"0x12\x03", "\n"}, {"q\r", "Quit!\r\n"}}));
   expect_ended(result, 0);
   EXPECT_EQ(count(result.terminal, "Enter address/value pairs"), 1U) << result;
   EXPECT_NE(find_in_order(result.terminal,
@@ -198,9 +194,8 @@ TEST(Interactive, RedirectedInputStillReadsTheTerminal) {
   invocation.with_input("q\n");
   const RunResult result = run(invocation);
   expect_ended(result, 0);
-  EXPECT_NE(find_in_order(result.terminal,
-                          {finished_line("chip", "40001000 a5") + decoded_in("a5"),
-                           finished_line("chip", "q") + "Quit!\r\n"}),
+  EXPECT_NE(find_in_order(result.terminal, {finished_line("chip", "40001000 a5") + decoded_in("a5"),
+                                            finished_line("chip", "q") + "Quit!\r\n"}),
             std::string::npos)
       << result;
 }
