@@ -169,19 +169,19 @@ void KeyDecoder::start_character(unsigned char byte, std::uint8_t length, unsign
 void KeyDecoder::add_parameter_byte(unsigned char byte) {
   if (byte >= '0' && byte <= '9') {
     if (parameter_count_ == 0) parameter_count_ = 1;
-    if (parameter_count_ > parameters_.size()) return;
     std::uint16_t& number = parameters_[parameter_count_ - 1];
-    number = number > 999 ? number : static_cast<std::uint16_t>(number * 10 + (byte - '0'));
+    if (number < 1000) number = static_cast<std::uint16_t>(number * 10 + (byte - '0'));
   } else if (byte == ';') {
-    parameter_count_ = static_cast<std::uint8_t>(parameter_count_ == 0 ? 2 : parameter_count_ + 1);
-    if (parameter_count_ > 8) parameter_count_ = 8;
+    if (parameter_count_ == 0) parameter_count_ = 1;  // the first parameter was left out
+    if (parameter_count_ == parameters_.size()) unusual_ = true;  // more than these keys use
+    else ++parameter_count_;
   } else {
     unusual_ = true;  // a private marker (<=>?), ':' or an intermediate byte
   }
 }
 
 Key KeyDecoder::sequence_key(unsigned char final_byte, bool ss3) const {
-  if (unusual_ || parameter_count_ > parameters_.size()) return simple_key(KeyKind::Other);
+  if (unusual_) return simple_key(KeyKind::Other);
   const std::uint16_t modifier_parameter = parameters_[1];
   const auto modifiers =
       static_cast<std::uint8_t>(modifier_parameter >= 2 ? (modifier_parameter - 1) & 0x7 : 0);
