@@ -14,6 +14,13 @@ namespace {
 
 re2::StringPiece piece(std::string_view text) { return re2::StringPiece(text.data(), text.size()); }
 
+// The engine's default options, without its own report of a rejected pattern on stderr.
+RE2::Options quiet_options() {
+  RE2::Options options;
+  options.set_log_errors(false);
+  return options;
+}
+
 // Terminal columns of UTF-8 text; a byte that starts no valid character takes one.
 std::size_t display_width(std::string_view text) {
   const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
@@ -116,6 +123,19 @@ struct Span {
   std::size_t length = 0;
 };
 
+// Where the engine's fragment lies in the pattern. Its text may also occur earlier where it is
+// no fault ("a*|*"); the engine parses from the left and stops at the first fault, so the
+// occurrence sought is the first one at whose end the pattern cut there fails the same way.
+std::size_t fault_offset(const RE2& expression, std::string_view pattern) {
+  const std::string& fragment = expression.error_arg();
+  const std::size_t first = pattern.find(fragment);
+  for (std::size_t at = first; at != std::string_view::npos; at = pattern.find(fragment, at + 1)) {
+    const RE2 prefix(piece(pattern.substr(0, at + fragment.size())), quiet_options());
+    if (prefix.error_code() == expression.error_code() && prefix.error_arg() == fragment) return at;
+  }
+  return first;
+}
+
 Span offending_span(const RE2& expression, std::string_view pattern) {
   const std::string_view fragment = expression.error_arg();
   switch (expression.error_code()) {
@@ -135,7 +155,8 @@ Span offending_span(const RE2& expression, std::string_view pattern) {
     default:
       break;
   }
-  const std::size_t at = fragment.empty() ? std::string_view::npos : pattern.find(fragment);
+  const std::size_t at =
+      fragment.empty() ? std::string_view::npos : fault_offset(expression, pattern);
   if (at == std::string_view::npos) return {pattern.size(), 1};
   return {at, fragment.size()};
 }
@@ -180,9 +201,7 @@ Error pattern_error(const RE2& expression, std::string_view pattern) {
 
 template <class W>
 Result<RegisterRefs<W>> Hwio<W>::find_register_by_name(std::string_view pattern) const {
-  RE2::Options options;
-  options.set_log_errors(false);
-  const RE2 expression(piece(pattern), options);
+  const RE2 expression(piece(pattern), quiet_options());
   if (!expression.ok()) return Unexpected(pattern_error(expression, pattern));
 
   RegisterRefs<W> found;

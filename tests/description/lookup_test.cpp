@@ -101,6 +101,10 @@ TEST(FindRegisterByName, RejectedPatternsNameTheFault) {
       {"a{2,1}", syntax_error("a{2,1}", " ^^^^^", "invalid repetition count")},
       {"[z-a]", syntax_error("[z-a]", " ^^^", "invalid character class range")},
       {"(?z)", syntax_error("(?z)", "^^^", "unrecognized flag or group syntax")},
+      // The fault's text also occurs earlier in the pattern, where it is no fault.
+      {"a*|*", syntax_error("a*|*", "   ^", "repetition operator missing expression")},
+      {"\\\\q\\q", syntax_error("\\\\q\\q", "   ^^", "invalid escape sequence")},
+      {"[{2,1}]a{2,1}", syntax_error("[{2,1}]a{2,1}", "        ^^^^^", "invalid repetition count")},
       // Carets count terminal columns, not bytes: é takes one, 日 and 本 two each.
       {"é(", syntax_error("é(", " ^", "unclosed group")},
       {"日本\\q", syntax_error("日本\\q", "    ^^", "invalid escape sequence")},
