@@ -41,6 +41,19 @@ std::size_t display_width(std::string_view text) {
   return width;
 }
 
+// Blank text as wide on a terminal as `text`: a space per column, but its tabs kept as tabs,
+// since how far a tab moves depends on where it stands.
+std::string blank_under(std::string_view text) {
+  std::string blank;
+  for (std::size_t tab = text.find('\t'); tab != std::string_view::npos; tab = text.find('\t')) {
+    blank.append(display_width(text.substr(0, tab)), ' ');
+    blank += '\t';
+    text.remove_prefix(tab + 1);
+  }
+  blank.append(display_width(text), ' ');
+  return blank;
+}
+
 // The byte offset of the first byte that starts no valid UTF-8 character.
 std::size_t first_invalid_utf8(std::string_view text) {
   const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
@@ -184,13 +197,12 @@ Error pattern_error(const RE2& expression, std::string_view pattern) {
   const std::optional<std::string_view> fault = syntax_fault(expression.error_code());
   if (!fault) return Error(expression.error());
   const Span span = offending_span(expression, pattern);
-  const std::size_t indent = display_width(pattern.substr(0, span.begin));
   const std::size_t carets =
       std::max<std::size_t>(display_width(pattern.substr(span.begin, span.length)), 1);
   std::string message = "regex parse error:\n    ";
   message += pattern;
   message += "\n    ";
-  message.append(indent, ' ');
+  message += blank_under(pattern.substr(0, span.begin));
   message.append(carets, '^');
   message += "\nerror: ";
   message += *fault;

@@ -109,6 +109,8 @@ TEST(FindRegisterByName, RejectedPatternsNameTheFault) {
       {"é(", syntax_error("é(", " ^", "unclosed group")},
       {"日本\\q", syntax_error("日本\\q", "    ^^", "invalid escape sequence")},
       {"a\xff", syntax_error("a\xff", " ^", "invalid UTF-8")},
+      // A tab before the fault is repeated in the marker line, so the terminal moves both alike.
+      {"\ta\t(", syntax_error("\ta\t(", "\t \t^", "unclosed group")},
       // Not a syntax error: the engine's own text.
       {"\\pL{1000}", "error: pattern too large - compile failed"},
   };
