@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace silkmap::parsers {
 
@@ -137,16 +138,24 @@ struct Span {
 };
 
 // Where the engine's fragment lies in the pattern. Its text may also occur earlier where it is
-// no fault ("a*|*"); the engine parses from the left and stops at the first fault, so the
-// occurrence sought is the first one at whose end the pattern cut there fails the same way.
+// no fault ("a*|*"). The engine parses from the left and stops at the first fault, so the
+// pattern cut after an occurrence fails the same way exactly when that occurrence is the fault
+// or lies beyond it: the first such occurrence is found by halving.
 std::size_t fault_offset(const RE2& expression, std::string_view pattern) {
   const std::string& fragment = expression.error_arg();
-  const std::size_t first = pattern.find(fragment);
-  for (std::size_t at = first; at != std::string_view::npos; at = pattern.find(fragment, at + 1)) {
-    const RE2 prefix(piece(pattern.substr(0, at + fragment.size())), quiet_options());
-    if (prefix.error_code() == expression.error_code() && prefix.error_arg() == fragment) return at;
+  std::vector<std::size_t> occurrences;
+  for (std::size_t at = pattern.find(fragment); at != std::string_view::npos;
+       at = pattern.find(fragment, at + 1)) {
+    occurrences.push_back(at);
   }
-  return first;
+  if (occurrences.empty()) return std::string_view::npos;
+  const auto fails_the_same_way = [&](std::size_t at) {
+    const RE2 prefix(piece(pattern.substr(0, at + fragment.size())), quiet_options());
+    return prefix.error_code() == expression.error_code() && prefix.error_arg() == fragment;
+  };
+  const auto fault = std::partition_point(occurrences.begin(), occurrences.end(),
+                                          [&](std::size_t at) { return !fails_the_same_way(at); });
+  return fault == occurrences.end() ? occurrences.front() : *fault;
 }
 
 Span offending_span(const RE2& expression, std::string_view pattern) {
