@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ std::string on_terminal(const std::string& text) {
 
 // The line the prompt shows while it reads keys, before anything is typed.
 std::string prompt_line(const std::string& message) {
-  return "\x1b[38;5;10m?\x1b[39m \x1b[1m" + message + "\x1b[22m \x1b[38;5;8m›\x1b[39m ";
+  return "\x1b[38;5;10m? \x1b[39m\x1b[1m" + message + "\x1b[22m \x1b[38;5;8m›\x1b[39m ";
 }
 
 // The line that replaces the prompt once Enter is pressed.
@@ -40,12 +41,15 @@ std::string finished_line(const std::string& message, const std::string& answer)
          "\x1b[38;5;6m" + answer + "\x1b[39m\r\n";
 }
 
-// The decoded IN register for `value` (two hexadecimal digits), plain as with NO_COLOR and
-// no TERM.
-std::string decoded_in(const std::string& value) {
-  return on_terminal("IN // 0x40001000: 0x000000" + value +
-                     "\n╭───────╮\n│ 7 - 0 │\n├───────┤\n│ PINS  │\n├───────┤\n│ 0x" + value +
-                     "  │\n╰───────╯\n\n");
+// The decoded IN register for a value below 0x100, plain as with NO_COLOR and no TERM.
+std::string decoded_in(unsigned value) {
+  char header[40];
+  std::snprintf(header, sizeof header, "IN // 0x40001000: 0x%08x\n", value);
+  char cell[8];
+  std::snprintf(cell, sizeof cell, "0x%-3x", value);
+  return on_terminal(std::string(header) +
+                     "╭───────╮\n│ 7 - 0 │\n├───────┤\n│ PINS  │\n├───────┤\n│ " + cell +
+                     " │\n╰───────╯\n\n");
 }
 
 // One answer to one prompt: the keys typed once the prompt is up, and what the session
@@ -126,8 +130,8 @@ TEST(Interactive, BadAnswersAreReportedAndPairsDecoded) {
       {"\r", "Error: No input\r\n"},
       {"Q\r", "Error: Only two values expected\r\n"},
       {" q\r", "Error: Two values expected\r\n"},
-      {"40001000 a5\r", decoded_in("a5")},
-      {"0x40001000,3\r", decoded_in("03")},
+      {"40001000 a5\r", decoded_in(0xa5)},
+      {"0x40001000,3\r", decoded_in(3)},
       {"zz 1\r", "Error: Failed to parse "},
       {"q\r", "Quit!\r\n"},
   };
@@ -151,19 +155,23 @@ TEST(Interactive, EditingKeysChangeTheAnswer) {
   const std::string keys =
       "0x4000100z a5" + left + left + left + left + "0y" + "\x7f" + "\x1b[3~" + "\r";
   const RunResult result =
-      run(session(kChip, "chip", {{keys, decoded_in("a5")}, {"q\r", "Quit!\r\n"}}));
+      run(session(kChip, "chip", {{keys, decoded_in(0xa5)}, {"q\r", "Quit!\r\n"}}));
   expect_ended(result, 0);
   EXPECT_NE(find_in_order(result.terminal,
-                          {finished_line("chip", "0x40001000 a5") + decoded_in("a5"),
+                          {finished_line("chip", "0x40001000 a5") + decoded_in(0xa5),
                            prompt_line("chip"), finished_line("chip", "q") + "Quit!\r\n"}),
             std::string::npos)
       << result;
 }
 
 // Ctrl-C gives up the line typed so far, leaves it on screen and asks again on the next
-// line; the session goes on and the banner is not repeated.
+// line; the session goes on and the banner is not repeated. Ctrl-C is typed once the text is
+// on screen, as a person would.
 TEST(Interactive, InterruptAsksAgain) {
-  const RunResult result = run(session(kChip, "chip", {{"0x12\x03", "\n"}, {"q\r", "Quit!\r\n"}}));
+  Invocation invocation = session(kChip, "chip", {});
+  invocation.steps = {
+      {prompt_line("chip"), "0x12"}, {"0x12", "\x03"}, {"\n", ""}, {prompt_line("chip"), "q\r"}};
+  const RunResult result = run(invocation);
   expect_ended(result, 0);
   EXPECT_EQ(count(result.terminal, "Enter address/value pairs"), 1U) << result;
   EXPECT_NE(find_in_order(result.terminal,
@@ -178,7 +186,7 @@ TEST(Interactive, InterruptAsksAgain) {
 // standard error by the top level; the session adds nothing after the finished line.
 TEST(Interactive, AddressWithoutRegisterEndsTheSession) {
   const RunResult result =
-      run(session(kChip, "chip", {{"40001000 1\r", decoded_in("01")}, {"10 1\r", ""}},
+      run(session(kChip, "chip", {{"40001000 1\r", decoded_in(1)}, {"10 1\r", ""}},
                   {80, 24, true, true, false}));
   expect_ended(result, 1);
   EXPECT_EQ(result.err, "Error: Couldn't find register @ 0x00000010\n");
@@ -189,12 +197,12 @@ TEST(Interactive, AddressWithoutRegisterEndsTheSession) {
 // is never seen, the pair typed on the terminal is decoded.
 TEST(Interactive, RedirectedInputStillReadsTheTerminal) {
   Invocation invocation =
-      session(kChip, "chip", {{"40001000 a5\r", decoded_in("a5")}, {"q\r", "Quit!\r\n"}},
+      session(kChip, "chip", {{"40001000 a5\r", decoded_in(0xa5)}, {"q\r", "Quit!\r\n"}},
               {80, 24, false, true, true});
   invocation.with_input("q\n");
   const RunResult result = run(invocation);
   expect_ended(result, 0);
-  EXPECT_NE(find_in_order(result.terminal, {finished_line("chip", "40001000 a5") + decoded_in("a5"),
+  EXPECT_NE(find_in_order(result.terminal, {finished_line("chip", "40001000 a5") + decoded_in(0xa5),
                                             finished_line("chip", "q") + "Quit!\r\n"}),
             std::string::npos)
       << result;
