@@ -4,7 +4,9 @@ namespace hexlore {
 
 namespace {
 
-bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xc0) == 0x80; }
+bool is_continuation(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xc0) == 0x80;
+}
 
 EditOutcome changed_if(bool changed) {
   return changed ? EditOutcome::Changed : EditOutcome::Unchanged;
@@ -126,9 +128,13 @@ bool LineEditor::delete_word_before() {
   return erase(cursor_, end);
 }
 
-bool LineEditor::delete_to_start() { return erase(0, cursor_); }
+bool LineEditor::delete_to_start() {
+  return erase(0, cursor_);
+}
 
-bool LineEditor::delete_to_end() { return erase(cursor_, text_.size()); }
+bool LineEditor::delete_to_end() {
+  return erase(cursor_, text_.size());
+}
 
 std::size_t LineEditor::previous_boundary(std::size_t at) const {
   do --at;

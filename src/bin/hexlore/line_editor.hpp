@@ -14,7 +14,7 @@ namespace hexlore {
 enum class EditOutcome { Unchanged, Changed, Submit, Interrupt };
 
 class LineEditor {
-public:
+ public:
   const std::string& text() const { return text_; }
   std::size_t cursor() const { return cursor_; }  // a byte offset into text()
 
@@ -34,7 +34,7 @@ public:
   bool delete_to_start();
   bool delete_to_end();
 
-private:
+ private:
   std::size_t previous_boundary(std::size_t at) const;
   std::size_t next_boundary(std::size_t at) const;
   bool erase(std::size_t from, std::size_t to);

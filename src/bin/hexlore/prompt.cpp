@@ -15,7 +15,9 @@ namespace {
 // How long an Esc waits for the rest of a sequence before it counts as the Esc key.
 constexpr int escape_wait_ms = 50;
 
-PromptFailure io_error(int error) { return PromptFailure{PromptFailureKind::IoError, error}; }
+PromptFailure io_error(int error) {
+  return PromptFailure{PromptFailureKind::IoError, error};
+}
 
 PromptFailure failure_of(const ByteRead& read) {
   if (read.status == ReadStatus::End) return PromptFailure{PromptFailureKind::Eof, 0};
@@ -24,13 +26,13 @@ PromptFailure failure_of(const ByteRead& read) {
 
 // One question from the first drawing to the finished line.
 class PromptRun {
-public:
+ public:
   PromptRun(const Question& question, const PromptIo& io)
       : question_(question), io_(io), screen_(question.message) {}
 
   PromptAnswer run();
 
-private:
+ private:
   int redraw();
   PromptAnswer submit();
   PromptAnswer interrupt();

@@ -20,8 +20,12 @@ Key control_key(unsigned char byte) {
   return key;
 }
 
-bool is_control(unsigned char byte) { return byte < 0x20 || byte == 0x7f; }
-bool is_final(unsigned char byte) { return byte >= 0x40 && byte <= 0x7e; }
+bool is_control(unsigned char byte) {
+  return byte < 0x20 || byte == 0x7f;
+}
+bool is_final(unsigned char byte) {
+  return byte >= 0x40 && byte <= 0x7e;
+}
 
 // The key of "ESC [ n ~".
 KeyKind tilde_key(std::uint16_t number) {
@@ -101,13 +105,20 @@ std::optional<Key> KeyDecoder::ground(unsigned char byte) {
   }
   // Lead bytes, with the range of the byte after them that keeps the character in Unicode
   // and out of overlong forms and surrogates.
-  if (byte >= 0xc2 && byte <= 0xdf) start_character(byte, 2, 0x80, 0xbf);
-  else if (byte == 0xe0) start_character(byte, 3, 0xa0, 0xbf);
-  else if (byte == 0xed) start_character(byte, 3, 0x80, 0x9f);
-  else if (byte >= 0xe1 && byte <= 0xef) start_character(byte, 3, 0x80, 0xbf);
-  else if (byte == 0xf0) start_character(byte, 4, 0x90, 0xbf);
-  else if (byte >= 0xf1 && byte <= 0xf3) start_character(byte, 4, 0x80, 0xbf);
-  else if (byte == 0xf4) start_character(byte, 4, 0x80, 0x8f);
+  if (byte >= 0xc2 && byte <= 0xdf)
+    start_character(byte, 2, 0x80, 0xbf);
+  else if (byte == 0xe0)
+    start_character(byte, 3, 0xa0, 0xbf);
+  else if (byte == 0xed)
+    start_character(byte, 3, 0x80, 0x9f);
+  else if (byte >= 0xe1 && byte <= 0xef)
+    start_character(byte, 3, 0x80, 0xbf);
+  else if (byte == 0xf0)
+    start_character(byte, 4, 0x90, 0xbf);
+  else if (byte >= 0xf1 && byte <= 0xf3)
+    start_character(byte, 4, 0x80, 0xbf);
+  else if (byte == 0xf4)
+    start_character(byte, 4, 0x80, 0x8f);
   return std::nullopt;  // a stray continuation byte or one that starts nothing is dropped
 }
 
@@ -173,8 +184,10 @@ void KeyDecoder::add_parameter_byte(unsigned char byte) {
     if (number < 1000) number = static_cast<std::uint16_t>(number * 10 + (byte - '0'));
   } else if (byte == ';') {
     if (parameter_count_ == 0) parameter_count_ = 1;  // the first parameter was left out
-    if (parameter_count_ == parameters_.size()) unusual_ = true;  // more than these keys use
-    else ++parameter_count_;
+    if (parameter_count_ == parameters_.size())
+      unusual_ = true;  // more than these keys use
+    else
+      ++parameter_count_;
   } else {
     unusual_ = true;  // a private marker (<=>?), ':' or an intermediate byte
   }

@@ -45,7 +45,7 @@ struct Key {
 };
 
 class KeyDecoder {
-public:
+ public:
   // Takes the next byte; gives the key it completes, if any.
   std::optional<Key> feed(unsigned char byte);
 
@@ -56,7 +56,7 @@ public:
   // Ends a pending Esc as the Esc key.
   std::optional<Key> expire();
 
-private:
+ private:
   enum class State : std::uint8_t { Ground, Escape, Csi, Ss3, Utf8 };
 
   std::optional<Key> ground(unsigned char byte);

@@ -69,7 +69,8 @@ std::string question_line(std::string_view message) {
   std::string line;
   for (const std::string_view part :
        {green, std::string_view("? "), default_colour, bold, message, normal_intensity,
-        std::string_view(" "), grey, std::string_view("›"), default_colour, std::string_view(" ")}) {
+        std::string_view(" "), grey, std::string_view("›"), default_colour,
+        std::string_view(" ")}) {
     line += part;
   }
   return line;

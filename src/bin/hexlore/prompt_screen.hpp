@@ -32,7 +32,7 @@ std::string question_line(std::string_view message);
 std::string finished_line(std::string_view message, std::string_view answer);
 
 class PromptScreen {
-public:
+ public:
   explicit PromptScreen(std::string_view message) : question_(question_line(message)) {}
 
   // The first drawing, or a drawing over the last one, with the cursor where the editor has it.
@@ -45,7 +45,7 @@ public:
   // Takes the cursor to the start of the line below the prompt's last line.
   void move_below(std::string& out) const;
 
-private:
+ private:
   std::string question_;
   bool drawn_ = false;
   std::size_t cursor_row_ = 0;

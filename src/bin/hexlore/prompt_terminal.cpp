@@ -31,14 +31,16 @@ int KeyTerminal::open() {
   return 0;
 }
 
-RawMode::~RawMode() { (void)leave(); }
+RawMode::~RawMode() {
+  (void)leave();
+}
 
 int RawMode::enter(int fd) {
   termios raw{};
   if (::tcgetattr(fd, &saved_) != 0) return errno;
   raw = saved_;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                        ICRNL | IXON);
+  raw.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cc[VMIN] = 1;

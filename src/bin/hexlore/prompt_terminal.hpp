@@ -14,7 +14,7 @@ namespace hexlore {
 // The descriptor keys are read from: standard input when it is a terminal, else the
 // controlling terminal opened for the purpose and closed again with this object.
 class KeyTerminal {
-public:
+ public:
   KeyTerminal() = default;
   KeyTerminal(const KeyTerminal&) = delete;
   KeyTerminal& operator=(const KeyTerminal&) = delete;
@@ -23,7 +23,7 @@ public:
   int open();
   int fd() const { return fd_; }
 
-private:
+ private:
   int fd_ = -1;
   bool owned_ = false;
 };
@@ -32,7 +32,7 @@ private:
 // keys, no flow control, no CR translation, no output processing. The saved settings come
 // back at `leave()` or at the latest when the object goes.
 class RawMode {
-public:
+ public:
   RawMode() = default;
   RawMode(const RawMode&) = delete;
   RawMode& operator=(const RawMode&) = delete;
@@ -41,7 +41,7 @@ public:
   int enter(int fd);
   int leave();
 
-private:
+ private:
   int fd_ = -1;
   termios saved_{};
 };

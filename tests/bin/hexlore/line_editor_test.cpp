@@ -22,8 +22,12 @@ TEST(LineEditor, AppliesKeys) {
       {"ab\x02\x02\x06X", "aXb", 2},
       {"a\x1b[D\x1b[D\x1b[C\x1b[C", "a", 1},
       {"bc\x1b[Ha", "abc", 1},
-      {"ab\x01\x05" "c", "abc", 3},
-      {"ab\x1bOH\x1b[4~" "c", "abc", 3},
+      {"ab\x01\x05"
+       "c",
+       "abc", 3},
+      {"ab\x1bOH\x1b[4~"
+       "c",
+       "abc", 3},
       // Deleting at both ends and in the middle.
       {"ab\x7f", "a", 1},
       {"ab\x01\x7f", "ab", 0},
@@ -45,7 +49,9 @@ TEST(LineEditor, AppliesKeys) {
       {"aé\x1b[D\x1b[Db", "baé", 1},
       // Keys that do nothing here are never inserted.
       {"a\x1b[A\x1b[5~\x1bx\t\x1b\x1b[Z" + std::string(1, '\0'), "a", 1},
-      {"a\xff\x80" "b", "ab", 2},
+      {"a\xff\x80"
+       "b",
+       "ab", 2},
   };
   for (const EditCase& c : cases) {
     KeyDecoder decoder;

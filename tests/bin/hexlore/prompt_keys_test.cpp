@@ -11,19 +11,43 @@ namespace {
 std::string describe(const Key& key) {
   std::string name;
   switch (key.kind) {
-    case KeyKind::Text: return "text " + std::string(key.text());
-    case KeyKind::Control: return "ctrl " + std::to_string(key.control);
-    case KeyKind::Enter: name = "enter"; break;
-    case KeyKind::Backspace: name = "backspace"; break;
-    case KeyKind::Delete: name = "delete"; break;
-    case KeyKind::Left: name = "left"; break;
-    case KeyKind::Right: name = "right"; break;
-    case KeyKind::Up: name = "up"; break;
-    case KeyKind::Down: name = "down"; break;
-    case KeyKind::Home: name = "home"; break;
-    case KeyKind::End: name = "end"; break;
-    case KeyKind::Escape: name = "escape"; break;
-    case KeyKind::Other: name = "other"; break;
+    case KeyKind::Text:
+      return "text " + std::string(key.text());
+    case KeyKind::Control:
+      return "ctrl " + std::to_string(key.control);
+    case KeyKind::Enter:
+      name = "enter";
+      break;
+    case KeyKind::Backspace:
+      name = "backspace";
+      break;
+    case KeyKind::Delete:
+      name = "delete";
+      break;
+    case KeyKind::Left:
+      name = "left";
+      break;
+    case KeyKind::Right:
+      name = "right";
+      break;
+    case KeyKind::Up:
+      name = "up";
+      break;
+    case KeyKind::Down:
+      name = "down";
+      break;
+    case KeyKind::Home:
+      name = "home";
+      break;
+    case KeyKind::End:
+      name = "end";
+      break;
+    case KeyKind::Escape:
+      name = "escape";
+      break;
+    case KeyKind::Other:
+      name = "other";
+      break;
   }
   if (key.modifiers & shift_modifier) name += "+shift";
   if (key.modifiers & alt_modifier) name += "+alt";
@@ -41,7 +65,8 @@ TEST(KeyDecoder, TurnsBytesIntoKeys) {
   const std::vector<DecodeCase> cases = {
       {{"ab 1"}, false, {"text a", "text b", "text  ", "text 1"}},
       {{"\r\n\x7f\x08"}, false, {"enter", "enter", "backspace", "backspace"}},
-      {{std::string("\x03\x01\t", 3), std::string(1, '\0')}, false,
+      {{std::string("\x03\x01\t", 3), std::string(1, '\0')},
+       false,
        {"ctrl 3", "ctrl 1", "ctrl 9", "ctrl 0"}},
       // UTF-8 of two, three and four bytes, also split across reads.
       {{"é€😀"}, false, {"text é", "text €", "text 😀"}},
@@ -50,18 +75,24 @@ TEST(KeyDecoder, TurnsBytesIntoKeys) {
       // Invalid UTF-8 is dropped; the byte that breaks a character counts on its own.
       {{"\xff\x80\xc0\xaf"}, false, {}},
       {{"\xed\xa0\x80\xf4\x90\x80\x80\xe0\x80\x80"}, false, {}},
-      {{"\xe2\x82" "a\xc3\x03"}, false, {"text a", "ctrl 3"}},
+      {{"\xe2\x82"
+        "a\xc3\x03"},
+       false,
+       {"text a", "ctrl 3"}},
       // CSI and SS3 cursor and editing keys.
       {{"\x1b[D\x1b[C\x1b[A\x1b[B"}, false, {"left", "right", "up", "down"}},
       {{"\x1bOD\x1bOC\x1bOH\x1bOF"}, false, {"left", "right", "home", "end"}},
-      {{"\x1b[H\x1b[F\x1b[1~\x1b[7~\x1b[4~\x1b[8~"}, false,
+      {{"\x1b[H\x1b[F\x1b[1~\x1b[7~\x1b[4~\x1b[8~"},
+       false,
        {"home", "end", "home", "home", "end", "end"}},
-      {{"\x1b[3~\x1b[3;2~\x1b[1;5C\x1b[1;3D\x1b[1;5H"}, false,
+      {{"\x1b[3~\x1b[3;2~\x1b[1;5C\x1b[1;3D\x1b[1;5H"},
+       false,
        {"delete", "delete+shift", "right+ctrl", "left+alt", "home+ctrl"}},
       {{"\x1b[", "1;", "5", "D"}, false, {"left+ctrl"}},
       {{"\x1b", "O", "H"}, false, {"home"}},
       // Keys the prompt has no use for, and sequences it does not know.
-      {{"\x1b[5~\x1b[2~\x1b[?1u\x1b[Z\x1bO~\x1b[1;5;2C"}, false,
+      {{"\x1b[5~\x1b[2~\x1b[?1u\x1b[Z\x1bO~\x1b[1;5;2C"},
+       false,
        {"other", "other", "other", "other", "other", "other"}},
       {{"\x1bx"}, false, {"other+alt"}},
       // Esc on its own: before another Esc, before a control byte, or when nothing follows.

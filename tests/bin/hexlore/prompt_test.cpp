@@ -39,7 +39,7 @@ bool same_settings(const termios& a, const termios& b) {
 }
 
 class Pty {
-public:
+ public:
   explicit Pty(unsigned short columns) {
     winsize size{};
     size.ws_col = columns;
@@ -88,7 +88,7 @@ public:
 
 // ask_on running on the slave of `pty` until it returns.
 class Asking {
-public:
+ public:
   Asking(Pty& pty, const std::string& message, int out_fd = -1)
       : pty_(pty), message_(message), out_(out_fd < 0 ? pty.slave : out_fd) {
     thread_ = std::thread([this, out_fd] {
@@ -108,7 +108,7 @@ public:
     return answer_;
   }
 
-private:
+ private:
   Pty& pty_;
   std::string message_;
   Output out_;
@@ -139,44 +139,70 @@ const PromptAnswer interrupted = PromptFailure{PromptFailureKind::Interrupted, 0
 TEST(Prompt, DrawsEditsAndFinishes) {
   const std::string m = "m";  // with "? m › " six columns stand before the text
   const std::vector<PromptCase> cases = {
-      {"edit in the middle", 80, "chip",
+      {"edit in the middle",
+       80,
+       "chip",
        {{"ab\x1b[DX", redraw + question("chip") + "aXb\r\x1b[11C"},
         {"\r", redraw + finished("chip", "aXb")}},
        std::string("aXb")},
-      {"all keys before Enter in one read", 80, "chip",
-       {{"ab\x1b[DX\r", redraw + finished("chip", "aXb")}}, std::string("aXb")},
-      {"empty answer and empty message", 80, "",
-       {{"\r", redraw + finished("", "")}}, std::string()},
-      {"ignored keys are not drawn", 80, "chip",
-       {{"\x1b[A\x1b[5~\x1bx" + std::string(1, '\0') + "a",
-         redraw + question("chip") + "a"},
+      {"all keys before Enter in one read",
+       80,
+       "chip",
+       {{"ab\x1b[DX\r", redraw + finished("chip", "aXb")}},
+       std::string("aXb")},
+      {"empty answer and empty message",
+       80,
+       "",
+       {{"\r", redraw + finished("", "")}},
+       std::string()},
+      {"ignored keys are not drawn",
+       80,
+       "chip",
+       {{"\x1b[A\x1b[5~\x1bx" + std::string(1, '\0') + "a", redraw + question("chip") + "a"},
         {"\n", redraw + finished("chip", "a")}},
        std::string("a")},
-      {"multi-byte answer", 80, "chip",
-       {{"é\xff日", redraw + question("chip") + "é日"},
-        {"\r", redraw + finished("chip", "é日")}},
+      {"multi-byte answer",
+       80,
+       "chip",
+       {{"é\xff日", redraw + question("chip") + "é日"}, {"\r", redraw + finished("chip", "é日")}},
        std::string("é日")},
-      {"Ctrl-C at the end", 80, "chip",
-       {{"ab", redraw + question("chip") + "ab"}, {"\x03", "\r\n"}}, interrupted},
-      {"Ctrl-C in the middle", 80, "chip",
+      {"Ctrl-C at the end",
+       80,
+       "chip",
+       {{"ab", redraw + question("chip") + "ab"}, {"\x03", "\r\n"}},
+       interrupted},
+      {"Ctrl-C in the middle",
+       80,
+       "chip",
        {{"ab\x1b[D", redraw + question("chip") + "ab\r\x1b[10C"}, {"\x03", "\r\n"}},
        interrupted},
-      {"wrapped text is erased from its first line", 12, m,
+      {"wrapped text is erased from its first line",
+       12,
+       m,
        {{"abcdefgh", redraw + question(m) + "abcdefgh"},
         {"\r", "\r\x1b[1A\x1b[J" + finished(m, "abcdefgh")}},
        std::string("abcdefgh")},
-      {"cursor on the first of two lines", 12, m,
+      {"cursor on the first of two lines",
+       12,
+       m,
        {{"abcdefgh\x01", redraw + question(m) + "abcdefgh\x1b[1A\r\x1b[6C"},
         {"\x1b[C", redraw + question(m) + "abcdefgh\x1b[1A\r\x1b[7C"},
         {"\x03", "\x1b[1B\r\n"}},
        interrupted},
-      {"text that fills the last column", 12, m,
+      {"text that fills the last column",
+       12,
+       m,
        {{"abcdef", redraw + question(m) + "abcdef\r\n"},
         {"\r", "\r\x1b[1A\x1b[J" + finished(m, "abcdef")}},
        std::string("abcdef")},
-      {"Ctrl-C after text that fills the last column", 12, m,
-       {{"abcdef", redraw + question(m) + "abcdef\r\n"}, {"\x03", "\r"}}, interrupted},
-      {"a wide character that does not fit goes to the next line", 12, m,
+      {"Ctrl-C after text that fills the last column",
+       12,
+       m,
+       {{"abcdef", redraw + question(m) + "abcdef\r\n"}, {"\x03", "\r"}},
+       interrupted},
+      {"a wide character that does not fit goes to the next line",
+       12,
+       m,
        {{"abcde日", redraw + question(m) + "abcde日"},
         {"\x1b[D", "\r\x1b[1A\x1b[J" + question(m) + "abcde日\r"},
         {"\r", "\r\x1b[1A\x1b[J" + finished(m, "abcde日")}},
@@ -192,7 +218,8 @@ TEST(Prompt, DrawsEditsAndFinishes) {
     EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG), 0u);
     for (const Step& step : c.steps) {
       pty.type(step.keys);
-      EXPECT_EQ(pty.shown(step.shows.size()), step.shows) << "after " << testing::PrintToString(step.keys);
+      EXPECT_EQ(pty.shown(step.shows.size()), step.shows)
+          << "after " << testing::PrintToString(step.keys);
     }
     EXPECT_EQ(describe(asking.answer()), describe(c.answer));
     EXPECT_TRUE(same_settings(pty.settings(), before));
@@ -203,7 +230,8 @@ TEST(Prompt, KeysFromSomethingThatIsNoTerminal) {
   int pipe_ends[2];
   ASSERT_EQ(::pipe(pipe_ends), 0);
   Output out(pipe_ends[1]);
-  const PromptAnswer answer = ask_on(Question{"addr-val", "chip"}, PromptIo{pipe_ends[0], out, pipe_ends[1]});
+  const PromptAnswer answer =
+      ask_on(Question{"addr-val", "chip"}, PromptIo{pipe_ends[0], out, pipe_ends[1]});
   EXPECT_EQ(describe(answer), describe(PromptFailure{PromptFailureKind::IoError, ENOTTY}));
   ::close(pipe_ends[0]);
   ::close(pipe_ends[1]);
@@ -215,7 +243,8 @@ TEST(Prompt, FailedDrawingLeavesRawMode) {
   const int read_only = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   ASSERT_GE(read_only, 0);
   Output out(read_only);
-  const PromptAnswer answer = ask_on(Question{"addr-val", "chip"}, PromptIo{pty.slave, out, read_only});
+  const PromptAnswer answer =
+      ask_on(Question{"addr-val", "chip"}, PromptIo{pty.slave, out, read_only});
   EXPECT_EQ(describe(answer), describe(PromptFailure{PromptFailureKind::IoError, EBADF}));
   EXPECT_TRUE(same_settings(pty.settings(), before));
   ::close(read_only);
@@ -253,7 +282,10 @@ TEST(PromptScreen, PlacesTextOnTheTerminal) {
       {"ab日", 4, {0, 4}},
       {"abc日", 4, {1, 2}},
       {"\x1b[1mab\x1b[22m", 4, {0, 2}},
-      {"e\xcc\x81" "abc", 4, {0, 4}},  // a combining accent takes no column
+      {"e\xcc\x81"
+       "abc",
+       4,
+       {0, 4}},  // a combining accent takes no column
   };
   for (const Case& c : cases) {
     EXPECT_EQ(position_after(c.text, {}, c.width), c.end) << testing::PrintToString(c.text);
