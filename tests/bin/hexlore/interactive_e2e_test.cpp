@@ -60,8 +60,11 @@ struct Turn {
   std::string reply;
 };
 
+// Standard error is a pipe, so that what the session writes on the terminal is known to
+// come from standard output.
 Invocation session(const std::string& json, const std::string& message,
-                   const std::vector<Turn>& turns, Terminal terminal = {}) {
+                   const std::vector<Turn>& turns,
+                   Terminal terminal = {80, 24, true, true, false}) {
   Invocation invocation = hexlore({"-j", json}).set_env("NO_COLOR", "1").on_terminal(terminal);
   for (const Turn& turn : turns) {
     invocation.steps.push_back({prompt_line(message), turn.keys});
@@ -90,9 +93,10 @@ std::size_t count(const std::string& text, const std::string& part) {
   return found;
 }
 
-void expect_ended(const RunResult& result, int status) {
+void expect_quit(const RunResult& result) {
   EXPECT_FALSE(result.timed_out) << result;
-  EXPECT_EQ(result.exit_code, status) << result;
+  EXPECT_EQ(result.exit_code, 0) << result;
+  EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.terminal_restored, true) << result;
 }
 
@@ -113,7 +117,7 @@ TEST(Interactive, BannerPromptAndQuit) {
   for (const QuitCase& c : cases) {
     SCOPED_TRACE(c.answer + " at '" + c.message + "'");
     const RunResult result = run(session(c.json, c.message, {{c.answer + "\r", "Quit!"}}));
-    expect_ended(result, 0);
+    expect_quit(result);
     EXPECT_TRUE(result.terminal.starts_with(on_terminal(kBanner))) << result;
     EXPECT_NE(find_in_order(result.terminal, {on_terminal(kBanner), prompt_line(c.message)}),
               std::string::npos)
@@ -136,7 +140,7 @@ TEST(Interactive, BadAnswersAreReportedAndPairsDecoded) {
       {"q\r", "Quit!\r\n"},
   };
   const RunResult result = run(session(kChip, "chip", turns));
-  expect_ended(result, 0);
+  expect_quit(result);
   EXPECT_EQ(count(result.terminal, "Enter address/value pairs"), 1U) << result;
 
   std::vector<std::string> expected = {on_terminal(kBanner)};
@@ -156,7 +160,7 @@ TEST(Interactive, EditingKeysChangeTheAnswer) {
       "0x4000100z a5" + left + left + left + left + "0y" + "\x7f" + "\x1b[3~" + "\r";
   const RunResult result =
       run(session(kChip, "chip", {{keys, decoded_in(0xa5)}, {"q\r", "Quit!\r\n"}}));
-  expect_ended(result, 0);
+  expect_quit(result);
   EXPECT_NE(find_in_order(result.terminal,
                           {finished_line("chip", "0x40001000 a5") + decoded_in(0xa5),
                            prompt_line("chip"), finished_line("chip", "q") + "Quit!\r\n"}),
@@ -172,7 +176,7 @@ TEST(Interactive, InterruptAsksAgain) {
   invocation.steps = {
       {prompt_line("chip"), "0x12"}, {"0x12", "\x03"}, {"\n", ""}, {prompt_line("chip"), "q\r"}};
   const RunResult result = run(invocation);
-  expect_ended(result, 0);
+  expect_quit(result);
   EXPECT_EQ(count(result.terminal, "Enter address/value pairs"), 1U) << result;
   EXPECT_NE(find_in_order(result.terminal,
                           {on_terminal(kBanner), prompt_line("chip"), "0x12", "\n",
@@ -186,9 +190,9 @@ TEST(Interactive, InterruptAsksAgain) {
 // standard error by the top level; the session adds nothing after the finished line.
 TEST(Interactive, AddressWithoutRegisterEndsTheSession) {
   const RunResult result =
-      run(session(kChip, "chip", {{"40001000 1\r", decoded_in(1)}, {"10 1\r", ""}},
-                  {80, 24, true, true, false}));
-  expect_ended(result, 1);
+      run(session(kChip, "chip", {{"40001000 1\r", decoded_in(1)}, {"10 1\r", ""}}));
+  EXPECT_EQ(result.exit_code, 1) << result;
+  EXPECT_EQ(result.terminal_restored, true) << result;
   EXPECT_EQ(result.err, "Error: Couldn't find register @ 0x00000010\n");
   EXPECT_TRUE(result.terminal.ends_with(finished_line("chip", "10 1"))) << result;
 }
@@ -201,7 +205,7 @@ TEST(Interactive, RedirectedInputStillReadsTheTerminal) {
               {80, 24, false, true, true});
   invocation.with_input("q\n");
   const RunResult result = run(invocation);
-  expect_ended(result, 0);
+  expect_quit(result);
   EXPECT_NE(find_in_order(result.terminal, {finished_line("chip", "40001000 a5") + decoded_in(0xa5),
                                             finished_line("chip", "q") + "Quit!\r\n"}),
             std::string::npos)
