@@ -202,7 +202,7 @@ TEST(Interactive, AddressWithoutRegisterEndsTheSession) {
 TEST(Interactive, RedirectedInputStillReadsTheTerminal) {
   Invocation invocation =
       session(kChip, "chip", {{"40001000 a5\r", decoded_in(0xa5)}, {"q\r", "Quit!\r\n"}},
-              {80, 24, false, true, true});
+              {80, 24, false, true, false});
   invocation.with_input("q\n");
   const RunResult result = run(invocation);
   expect_quit(result);
