@@ -4,14 +4,9 @@
 // HEXLORE_BENCH_JSON and HEXLORE_BENCH_PAIRS (a file of "0xADDR 0xVALUE" lines).
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +14,7 @@
 
 #include "decode/decode.hpp"
 #include "description/hwio.hpp"
+#include "pair_bench_setup.hpp"
 
 namespace {
 
@@ -55,36 +51,17 @@ void decode_pairs(benchmark::State& state, const silkmap::parsers::Hwio64& hwio,
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* json = std::getenv("HEXLORE_BENCH_JSON");
-  const char* pairs_path = std::getenv("HEXLORE_BENCH_PAIRS");
-  if (json == nullptr || pairs_path == nullptr) {
-    std::fprintf(stderr, "set HEXLORE_BENCH_JSON and HEXLORE_BENCH_PAIRS\n");
-    return 0;
-  }
-  auto hwio = silkmap::parsers::Hwio64::load_from_json(json);
-  if (!hwio) {
-    std::fprintf(stderr, "%s\n", hwio.error().message().c_str());
-    return 1;
-  }
-  const std::vector<Pair> pairs = read_pairs(pairs_path);
+  int status = 0;
+  auto input = bench::load_pair_bench_input(status);
+  if (!input) return status;
+  const std::vector<Pair> pairs = read_pairs(input->pairs_path);
   if (pairs.empty()) {
-    std::fprintf(stderr, "no pairs in %s\n", pairs_path);
+    std::fprintf(stderr, "no pairs in %s\n", input->pairs_path);
     return 1;
   }
-
-  // The report goes to standard error; the decoded tables to /dev/null.
-  const int null = ::open("/dev/null", O_WRONLY);
-  if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) return 1;
-
-  benchmark::RegisterBenchmark("decode_one/fixed_width", decode_pairs, std::cref(*hwio),
+  benchmark::RegisterBenchmark("decode_one/fixed_width", decode_pairs, std::cref(input->hwio),
                                std::cref(pairs), std::optional<std::uint64_t>(250));
-  benchmark::RegisterBenchmark("decode_one/asks_terminal", decode_pairs, std::cref(*hwio),
+  benchmark::RegisterBenchmark("decode_one/asks_terminal", decode_pairs, std::cref(input->hwio),
                                std::cref(pairs), std::nullopt);
-  benchmark::Initialize(&argc, argv);
-  benchmark::ConsoleReporter reporter;
-  reporter.SetOutputStream(&std::cerr);
-  reporter.SetErrorStream(&std::cerr);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::run_with_output_discarded(argc, argv);
 }

@@ -4,15 +4,9 @@
 // file come from HEXLORE_BENCH_JSON and HEXLORE_BENCH_PAIRS.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +14,7 @@
 
 #include "decode/pair.hpp"
 #include "description/hwio.hpp"
+#include "pair_bench_setup.hpp"
 #include "parse_command.hpp"
 
 namespace {
@@ -56,36 +51,17 @@ void parse_whole_file(benchmark::State& state, const silkmap::parsers::Hwio64& h
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* json = std::getenv("HEXLORE_BENCH_JSON");
-  const char* pairs_path = std::getenv("HEXLORE_BENCH_PAIRS");
-  if (json == nullptr || pairs_path == nullptr) {
-    std::fprintf(stderr, "set HEXLORE_BENCH_JSON and HEXLORE_BENCH_PAIRS\n");
-    return 0;
-  }
-  auto hwio = silkmap::parsers::Hwio64::load_from_json(json);
-  if (!hwio) {
-    std::fprintf(stderr, "%s\n", hwio.error().message().c_str());
-    return 1;
-  }
-  const std::vector<std::string> lines = read_lines(pairs_path);
+  int status = 0;
+  auto input = bench::load_pair_bench_input(status);
+  if (!input) return status;
+  const std::vector<std::string> lines = read_lines(input->pairs_path);
   if (lines.empty()) {
-    std::fprintf(stderr, "no lines in %s\n", pairs_path);
+    std::fprintf(stderr, "no lines in %s\n", input->pairs_path);
     return 1;
   }
-
-  // The report goes to standard error; the decoded tables to /dev/null.
-  const int null = ::open("/dev/null", O_WRONLY);
-  if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) return 1;
-
   benchmark::RegisterBenchmark("parse_addr_val", read_pair_lines, std::cref(lines));
-  benchmark::RegisterBenchmark("run_parse/whole_file", parse_whole_file, std::cref(*hwio),
-                               pairs_path, lines.size())
+  benchmark::RegisterBenchmark("run_parse/whole_file", parse_whole_file, std::cref(input->hwio),
+                               input->pairs_path, lines.size())
       ->Unit(benchmark::kMillisecond);
-  benchmark::Initialize(&argc, argv);
-  benchmark::ConsoleReporter reporter;
-  reporter.SetOutputStream(&std::cerr);
-  reporter.SetErrorStream(&std::cerr);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::run_with_output_discarded(argc, argv);
 }
