@@ -35,7 +35,7 @@ class PromptRun {
  private:
   int redraw();
   PromptAnswer submit();
-  PromptAnswer interrupt();
+  PromptAnswer interrupt(bool undrawn_edits);
 
   const Question& question_;
   const PromptIo& io_;
@@ -55,7 +55,7 @@ PromptAnswer PromptRun::run() {
     if (const auto key = decoder_.feed(read.byte)) {
       const EditOutcome outcome = editor_.apply(*key);
       if (outcome == EditOutcome::Submit) return submit();
-      if (outcome == EditOutcome::Interrupt) return interrupt();
+      if (outcome == EditOutcome::Interrupt) return interrupt(changed);
       changed |= outcome == EditOutcome::Changed;
     }
     // Keys already typed are taken before the next drawing, so a paste is drawn once.
@@ -85,7 +85,12 @@ PromptAnswer PromptRun::submit() {
   return editor_.text();
 }
 
-PromptAnswer PromptRun::interrupt() {
+PromptAnswer PromptRun::interrupt(bool undrawn_edits) {
+  // The line stays on screen as typed, so keys that came in the same read as the Ctrl-C
+  // are drawn before the cursor leaves the prompt.
+  if (undrawn_edits) {
+    screen_.draw(io_.out.buffer(), editor_, terminal_width(io_.key_fd, io_.out_fd));
+  }
   screen_.move_below(io_.out.buffer());
   if (const int error = write_pending(io_.out, io_.out_fd)) return io_error(error);
   if (const int error = raw_.leave()) return io_error(error);
