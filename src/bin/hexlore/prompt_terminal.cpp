@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include "decode/terminal.hpp"
 
@@ -85,8 +88,44 @@ std::size_t terminal_width(int key_fd, int out_fd) {
   return fallback_width;
 }
 
+namespace {
+
+// A write to a pipe whose reader has gone raises SIGPIPE, and its default action would end
+// the process with the terminal still raw. The signal is held back for the write and, when
+// the write raised it, taken back, so the failure comes back as EPIPE like any other.
+class PipeSignalHeld {
+ public:
+  PipeSignalHeld() {
+    sigemptyset(&pipe_signal_);
+    sigaddset(&pipe_signal_, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipe_signal_, &previous_);
+    sigset_t pending;
+    sigemptyset(&pending);
+    ::sigpending(&pending);
+    pending_before_ = sigismember(&pending, SIGPIPE) == 1;
+  }
+  PipeSignalHeld(const PipeSignalHeld&) = delete;
+  PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+  ~PipeSignalHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+  void take_back_raised() {
+    if (pending_before_) return;  // not ours to take
+    const timespec no_wait{};
+    while (::sigtimedwait(&pipe_signal_, nullptr, &no_wait) < 0 && errno == EINTR) {
+    }
+  }
+
+ private:
+  sigset_t pipe_signal_{};
+  sigset_t previous_{};
+  bool pending_before_ = false;
+};
+
+}  // namespace
+
 int write_pending(Output& out, int fd) {
   std::string& pending = out.buffer();
+  PipeSignalHeld held;
   std::size_t written = 0;
   int error = 0;
   while (written < pending.size()) {
@@ -98,6 +137,7 @@ int write_pending(Output& out, int fd) {
       break;
     }
   }
+  if (error == EPIPE) held.take_back_raised();
   pending.clear();
   return error;
 }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -247,17 +248,30 @@ TEST(Prompt, KeysFromSomethingThatIsNoTerminal) {
   ::close(pipe_ends[1]);
 }
 
+// A drawing that cannot be written ends the prompt with the write's error and the terminal
+// out of raw mode. A reader that has gone away must not end the process while the terminal
+// is raw, whatever the signal's disposition.
 TEST(Prompt, FailedDrawingLeavesRawMode) {
-  Pty pty(80);
-  const termios before = pty.settings();
+  int broken[2];
+  ASSERT_EQ(::pipe(broken), 0);
+  ::close(broken[0]);
   const int read_only = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   ASSERT_GE(read_only, 0);
-  Output out(read_only);
-  const PromptAnswer answer =
-      ask_on(Question{"addr-val", "chip"}, PromptIo{pty.slave, out, read_only});
-  EXPECT_EQ(describe(answer), describe(PromptFailure{PromptFailureKind::IoError, EBADF}));
-  EXPECT_TRUE(same_settings(pty.settings(), before));
+  const std::vector<std::pair<int, int>> cases = {{read_only, EBADF}, {broken[1], EPIPE}};
+  const auto old_action = ::signal(SIGPIPE, SIG_DFL);
+  for (const auto& [out_fd, error] : cases) {
+    SCOPED_TRACE(error);
+    Pty pty(80);
+    const termios before = pty.settings();
+    Output out(out_fd);
+    const PromptAnswer answer =
+        ask_on(Question{"addr-val", "chip"}, PromptIo{pty.slave, out, out_fd});
+    EXPECT_EQ(describe(answer), describe(PromptFailure{PromptFailureKind::IoError, error}));
+    EXPECT_TRUE(same_settings(pty.settings(), before));
+  }
+  ::signal(SIGPIPE, old_action);
   ::close(read_only);
+  ::close(broken[1]);
 }
 
 TEST(Prompt, HangUpIsEndOfInput) {
