@@ -104,8 +104,11 @@ std::optional<Key> KeyDecoder::ground(unsigned char byte) {
     return key;
   }
   // Lead bytes, with the range of the byte after them that keeps the character in Unicode
-  // and out of overlong forms and surrogates.
-  if (byte >= 0xc2 && byte <= 0xdf)
+  // and out of overlong forms and surrogates. The C1 controls U+0080 to U+009F are left out
+  // too: terminals act on them (U+009B starts a sequence) instead of showing them.
+  if (byte == 0xc2)
+    start_character(byte, 2, 0xa0, 0xbf);
+  else if (byte >= 0xc3 && byte <= 0xdf)
     start_character(byte, 2, 0x80, 0xbf);
   else if (byte == 0xe0)
     start_character(byte, 3, 0xa0, 0xbf);

@@ -1,7 +1,7 @@
 // Turns the bytes a terminal sends into key presses: UTF-8 characters, control bytes, and the
 // escape sequences of the cursor and editing keys in both their CSI ("ESC [" ...) and SS3
 // ("ESC O" ...) forms. Bytes are fed one at a time, so a sequence split across reads still
-// decodes; invalid UTF-8 is dropped and never becomes a key.
+// decodes; invalid UTF-8 and the C1 control characters are dropped and never become keys.
 #pragma once
 
 #include <array>

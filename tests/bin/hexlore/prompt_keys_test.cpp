@@ -75,6 +75,11 @@ TEST(KeyDecoder, TurnsBytesIntoKeys) {
       // Invalid UTF-8 is dropped; the byte that breaks a character counts on its own.
       {{"\xff\x80\xc0\xaf"}, false, {}},
       {{"\xed\xa0\x80\xf4\x90\x80\x80\xe0\x80\x80"}, false, {}},
+      // C1 control characters are no text to draw: a terminal would act on U+009B as CSI.
+      {{"a\xc2\x85\xc2\x9b"
+        "b\xc2\x9f\xc2\xa0"},
+       false,
+       {"text a", "text b", "text \xc2\xa0"}},
       {{"\xe2\x82"
         "a\xc3\x03"},
        false,
