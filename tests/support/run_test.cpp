@@ -129,6 +129,22 @@ TEST(Run, TypesStepsWhenTheTerminalShowsTheirCue) {
   EXPECT_EQ(result.terminal, "name? one\r\nagain? two\r\none-two\r\n");
 }
 
+// A child that leaves the terminal raw is told from one that leaves it as it found it.
+TEST(Run, TellsWhetherTheTerminalWasLeftInLineMode) {
+  const std::vector<std::pair<std::string, bool>> cases = {{"true", true},
+                                                           {"stty raw -echo", false},
+                                                           {"stty -echo", false},
+                                                           {"stty raw; stty sane", true}};
+  for (const auto& [script, restored] : cases) {
+    Invocation invocation = shell(script);
+    invocation.with_path().on_terminal();
+    RunResult result = run(invocation);
+    EXPECT_EQ(result.exit_code, 0) << script << "\n" << result;
+    EXPECT_EQ(result.terminal_restored, restored) << script;
+  }
+  EXPECT_EQ(run(shell("true")).terminal_restored, std::nullopt);
+}
+
 TEST(Run, RedirectsStandardOutputToAFile) {
   std::string path = ::testing::TempDir() + "run_test_stdout";
   Invocation invocation = shell("echo into-file");
