@@ -407,6 +407,15 @@ RunResult run(const Invocation& invocation) {
   return result;
 }
 
+std::string on_terminal(const std::string& text) {
+  std::string shown;
+  for (const char c : text) {
+    if (c == '\n') shown += '\r';
+    shown += c;
+  }
+  return shown;
+}
+
 std::ostream& operator<<(std::ostream& os, const RunResult& result) {
   if (result.timed_out) os << "timed out and killed; ";
   if (result.signal != 0) {

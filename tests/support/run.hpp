@@ -72,6 +72,10 @@ struct RunResult {
 // the reason on `err`.
 RunResult run(const Invocation& invocation);
 
+// What a terminal shows for `text` written by a child: with the terminal's output processing
+// on, each line feed arrives as carriage return, line feed.
+std::string on_terminal(const std::string& text);
+
 // For failure messages: the status and the captured streams.
 std::ostream& operator<<(std::ostream& os, const RunResult& result);
 

@@ -28,16 +28,6 @@ std::string lines(const std::vector<std::string>& each) {
   return out;
 }
 
-// What a terminal shows for `text`: its line feeds arrive as carriage return, line feed.
-std::string on_terminal(const std::string& text) {
-  std::string shown;
-  for (const char c : text) {
-    if (c == '\n') shown += '\r';
-    shown += c;
-  }
-  return shown;
-}
-
 // Replaces the markers of `text` ("<B>" ...) by the sequences they stand for.
 std::string with_sequences(std::string text,
                            const std::vector<std::pair<std::string, std::string>>& markers) {

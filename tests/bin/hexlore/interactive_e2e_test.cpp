@@ -20,16 +20,6 @@ const std::string kUnnamed = HEXLORE_TEST_DATA "/interactive/unnamed.json";
 const std::string kBanner =
     "Enter address/value pairs separated with any separateor\nType 'q' to quit.\n";
 
-// What a terminal shows for `text`: its line feeds arrive as carriage return, line feed.
-std::string on_terminal(const std::string& text) {
-  std::string shown;
-  for (const char c : text) {
-    if (c == '\n') shown += '\r';
-    shown += c;
-  }
-  return shown;
-}
-
 // The line the prompt shows while it reads keys, before anything is typed.
 std::string prompt_line(const std::string& message) {
   return "\x1b[38;5;10m? \x1b[39m\x1b[1m" + message + "\x1b[22m \x1b[38;5;8m›\x1b[39m ";
