@@ -27,7 +27,8 @@ class ParseFiles : public ::testing::Test {
  protected:
   ParseFiles() {
     std::string pattern = (fs::temp_directory_path() / "parse_e2e.XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary directory";
+    dir_ = pattern;
   }
   ~ParseFiles() override { fs::remove_all(dir_); }
 
@@ -144,6 +145,17 @@ TEST_F(ParseFiles, FilesThatCannotBeRead) {
     EXPECT_EQ(result.exit_code, 1) << result;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, err);
+  }
+}
+
+// A decode that cannot be written ends the run at the first pair, also when failures of
+// lines are ignored: the lost output is an error of the run, not of the line.
+TEST(Parse, OutputThatCannotBeWrittenEndsTheRun) {
+  for (const std::vector<std::string>& options : {std::vector<std::string>{},
+                                                  std::vector<std::string>{"-i"}}) {
+    const RunResult result = run(parse(kPairs, options).stdout_to("/dev/full"));
+    EXPECT_EQ(result.exit_code, 1) << result;
+    EXPECT_EQ(result.err, "Error: No space left on device (os error 28)\n");
   }
 }
 
