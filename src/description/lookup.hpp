@@ -5,16 +5,8 @@
 // "^CTRL$" only CTRL. The result holds references into the description in its own order,
 // peripheral by peripheral; registers that share a name all appear.
 //
-// A pattern the engine rejects gives an error and no register is looked at. A syntax error
-// reads, in four lines:
-//
-//   regex parse error:
-//       a{2,1}
-//        ^^^^^
-//   error: invalid repetition count
-//
-// with the carets under the offending part, counted in terminal columns. A pattern that
-// parses but compiles to more than the engine allows gives the engine's own text.
+// A pattern the engine rejects gives an error (see pattern_error.hpp) and no register is
+// looked at.
 #pragma once
 
 #include <functional>
