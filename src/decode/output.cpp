@@ -11,21 +11,28 @@ namespace hexlore {
 Output::Output(int fd) : fd_(fd) { buffer_.reserve(4096); }
 
 silkmap::parsers::Result<void> Output::flush() {
+  if (const int error_number = write_pending()) {
+    return silkmap::parsers::fail(silkmap::parsers::os_error_text(error_number));
+  }
+  return {};
+}
+
+int Output::write_pending() {
   std::size_t written = 0;
+  int error_number = 0;
   // One call does it unless the descriptor takes less (a pipe near full) or a signal lands.
   while (written < buffer_.size()) {
     const ssize_t count = ::write(fd_, buffer_.data() + written, buffer_.size() - written);
     if (count <= 0) {
       if (count < 0 && errno == EINTR) continue;
       // A write that takes nothing would loop for ever; report it as the device failing.
-      const int error_number = count < 0 ? errno : EIO;
-      buffer_.clear();
-      return silkmap::parsers::fail(silkmap::parsers::os_error_text(error_number));
+      error_number = count < 0 ? errno : EIO;
+      break;
     }
     written += static_cast<std::size_t>(count);
   }
   buffer_.clear();
-  return {};
+  return error_number;
 }
 
 Output& standard_output() {

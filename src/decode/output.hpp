@@ -20,9 +20,14 @@ public:
   std::string& buffer() { return buffer_; }
   void append(std::string_view text) { buffer_.append(text); }
 
+  int fd() const { return fd_; }
+
   // Writes the pending bytes. On failure they are dropped and the error reads
   // "No space left on device (os error 28)".
   silkmap::parsers::Result<void> flush();
+
+  // flush() for callers that need the errno itself: 0, or the errno of the failed write.
+  int write_pending();
 
 private:
   int fd_;

@@ -1,7 +1,5 @@
 #include "prompt.hpp"
 
-#include <unistd.h>
-
 #include "description/load.hpp"
 #include "line_editor.hpp"
 #include "prompt_keys.hpp"
@@ -72,16 +70,16 @@ PromptAnswer PromptRun::run() {
 }
 
 int PromptRun::redraw() {
-  screen_.draw(io_.out.buffer(), editor_, terminal_width(io_.key_fd, io_.out_fd));
-  return write_pending(io_.out, io_.out_fd);
+  screen_.draw(io_.out.buffer(), editor_, terminal_width(io_.key_fd, io_.out.fd()));
+  return write_pending(io_.out);
 }
 
 PromptAnswer PromptRun::submit() {
   screen_.erase(io_.out.buffer());
-  if (const int error = write_pending(io_.out, io_.out_fd)) return io_error(error);
+  if (const int error = write_pending(io_.out)) return io_error(error);
   if (const int error = raw_.leave()) return io_error(error);
   io_.out.append(finished_line(question_.message, editor_.text()));
-  if (const int error = write_pending(io_.out, io_.out_fd)) return io_error(error);
+  if (const int error = write_pending(io_.out)) return io_error(error);
   return editor_.text();
 }
 
@@ -89,10 +87,10 @@ PromptAnswer PromptRun::interrupt(bool undrawn_edits) {
   // The line stays on screen as typed, so keys that came in the same read as the Ctrl-C
   // are drawn before the cursor leaves the prompt.
   if (undrawn_edits) {
-    screen_.draw(io_.out.buffer(), editor_, terminal_width(io_.key_fd, io_.out_fd));
+    screen_.draw(io_.out.buffer(), editor_, terminal_width(io_.key_fd, io_.out.fd()));
   }
   screen_.move_below(io_.out.buffer());
-  if (const int error = write_pending(io_.out, io_.out_fd)) return io_error(error);
+  if (const int error = write_pending(io_.out)) return io_error(error);
   if (const int error = raw_.leave()) return io_error(error);
   return PromptFailure{PromptFailureKind::Interrupted, 0};
 }
@@ -106,7 +104,7 @@ PromptAnswer ask_on(const Question& question, const PromptIo& io) {
 PromptAnswer ask(const Question& question) {
   KeyTerminal terminal;
   if (const int error = terminal.open()) return io_error(error);
-  return ask_on(question, PromptIo{terminal.fd(), standard_output(), STDOUT_FILENO});
+  return ask_on(question, PromptIo{terminal.fd(), standard_output()});
 }
 
 std::string failure_name(const PromptFailure& failure) {

@@ -29,12 +29,10 @@ using PromptAnswer = std::variant<std::string, PromptFailure>;
 
 PromptAnswer ask(const Question& question);
 
-// Where ask() reads keys and draws: the terminal behind `key_fd`, and `out`, whose bytes go
-// to `out_fd`.
+// Where ask() reads keys and draws: the terminal behind `key_fd`, and the writer `out`.
 struct PromptIo {
   int key_fd;
   Output& out;
-  int out_fd;
 };
 
 // ask() on the given descriptors.

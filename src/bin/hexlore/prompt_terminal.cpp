@@ -123,22 +123,10 @@ class PipeSignalHeld {
 
 }  // namespace
 
-int write_pending(Output& out, int fd) {
-  std::string& pending = out.buffer();
+int write_pending(Output& out) {
   PipeSignalHeld held;
-  std::size_t written = 0;
-  int error = 0;
-  while (written < pending.size()) {
-    const ssize_t count = ::write(fd, pending.data() + written, pending.size() - written);
-    if (count > 0) {
-      written += static_cast<std::size_t>(count);
-    } else if (count == 0 || errno != EINTR) {
-      error = count == 0 ? EIO : errno;
-      break;
-    }
-  }
+  const int error = out.write_pending();
   if (error == EPIPE) held.take_back_raised();
-  pending.clear();
   return error;
 }
 

@@ -64,7 +64,8 @@ int wait_for_byte(int fd, int timeout_ms);
 // The width of the terminal on the first of the two descriptors that is one, else 80.
 std::size_t terminal_width(int key_fd, int out_fd);
 
-// Writes and clears what `out` holds; the bytes are dropped when the write fails.
-int write_pending(Output& out, int fd);
+// Writes and clears what `out` holds, without SIGPIPE; the bytes are dropped when the write
+// fails. 0, or the errno.
+int write_pending(Output& out);
 
 }  // namespace hexlore

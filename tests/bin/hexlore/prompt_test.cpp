@@ -92,9 +92,9 @@ class Asking {
  public:
   Asking(Pty& pty, const std::string& message, int out_fd = -1)
       : pty_(pty), message_(message), out_(out_fd < 0 ? pty.slave : out_fd) {
-    thread_ = std::thread([this, out_fd] {
+    thread_ = std::thread([this] {
       answer_ = ask_on(Question{"addr-val", message_},
-                       PromptIo{pty_.slave, out_, out_fd < 0 ? pty_.slave : out_fd});
+                       PromptIo{pty_.slave, out_});
     });
   }
   ~Asking() {
@@ -242,7 +242,7 @@ TEST(Prompt, KeysFromSomethingThatIsNoTerminal) {
   ASSERT_EQ(::pipe(pipe_ends), 0);
   Output out(pipe_ends[1]);
   const PromptAnswer answer =
-      ask_on(Question{"addr-val", "chip"}, PromptIo{pipe_ends[0], out, pipe_ends[1]});
+      ask_on(Question{"addr-val", "chip"}, PromptIo{pipe_ends[0], out});
   EXPECT_EQ(describe(answer), describe(PromptFailure{PromptFailureKind::IoError, ENOTTY}));
   ::close(pipe_ends[0]);
   ::close(pipe_ends[1]);
@@ -265,7 +265,7 @@ TEST(Prompt, FailedDrawingLeavesRawMode) {
     const termios before = pty.settings();
     Output out(out_fd);
     const PromptAnswer answer =
-        ask_on(Question{"addr-val", "chip"}, PromptIo{pty.slave, out, out_fd});
+        ask_on(Question{"addr-val", "chip"}, PromptIo{pty.slave, out});
     EXPECT_EQ(describe(answer), describe(PromptFailure{PromptFailureKind::IoError, error}));
     EXPECT_TRUE(same_settings(pty.settings(), before));
   }
