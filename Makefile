@@ -1,5 +1,5 @@
 # The two commands of the README, and a few more for everyday work.
-.PHONY: demo test test-clang build bench deps clean
+.PHONY: demo test test-clang build bench deps clean install package
 
 JOBS ?= $(shell nproc)
 
@@ -29,6 +29,15 @@ test-clang: deps
 bench: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
+
+# Installs the release build under PREFIX (DESTDIR, when set, is put in front of it).
+PREFIX ?= /usr/local
+install: build
+	cmake --install build/release --prefix $(PREFIX)
+
+# The Debian package of the release build: build/release/hexlore_<version>_<arch>.deb.
+package: build
+	cd build/release && cpack -G DEB
 
 clean:
 	rm -rf build

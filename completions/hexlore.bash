@@ -1,0 +1,78 @@
+# bash completion for hexlore: the options and subcommands, register descriptions after
+# -j/--json, files of pairs after parse, and the words of the options that take fixed ones.
+
+# Descriptions are offered first: JSON and SVD files (and folders to look into); any file
+# when nothing of those matches.
+_hexlore_description_files()
+{
+    _filedir 'json|svd'
+    ((${#COMPREPLY[@]})) || _filedir
+}
+
+_hexlore()
+{
+    local cur prev words cword split
+    _init_completion -s || return
+
+    local subcommands='decode parse print help'
+    local options='-j --json -d --debug -w --max-width -f --format --color -h --help -V --version'
+
+    # The subcommand is the first word that is neither an option nor an option's value.
+    local subcommand='' i
+    for ((i = 1; i < cword; i++)); do
+        case ${words[i]} in
+            -j | --json | -w | --max-width | -f | --format | --color) ((i++)) ;;
+            -*) ;;
+            *)
+                subcommand=${words[i]}
+                break
+                ;;
+        esac
+    done
+
+    if [[ -z $subcommand ]]; then
+        case $prev in
+            -j | --json)
+                _hexlore_description_files
+                return
+                ;;
+            -f | --format)
+                COMPREPLY=($(compgen -W 'table fields json' -- "$cur"))
+                return
+                ;;
+            --color)
+                COMPREPLY=($(compgen -W 'auto always never' -- "$cur"))
+                return
+                ;;
+            -w | --max-width)
+                return
+                ;;
+        esac
+        $split && return
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        else
+            COMPREPLY=($(compgen -W "$subcommands" -- "$cur"))
+        fi
+        return
+    fi
+
+    case $subcommand in
+        parse)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W '-i --ignore-failure -h --help' -- "$cur"))
+            else
+                _filedir
+            fi
+            ;;
+        decode | print)
+            [[ $cur == -* ]] && COMPREPLY=($(compgen -W '-h --help' -- "$cur"))
+            ;;
+        help)
+            ((i == cword - 1)) && COMPREPLY=($(compgen -W "$subcommands" -- "$cur"))
+            ;;
+    esac
+} &&
+    complete -F _hexlore hexlore
+
+# ex: filetype=sh

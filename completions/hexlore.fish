@@ -1,0 +1,55 @@
+# fish completion for hexlore: the options and subcommands, register descriptions after
+# -j/--json, files of pairs after parse, and the words of the options that take fixed ones.
+
+# The subcommand is the first word that is neither an option nor an option's value.
+function __hexlore_subcommand
+    set -l words (commandline -opc)
+    set -e words[1]
+    while set -q words[1]
+        switch $words[1]
+            case -j --json -w --max-width -f --format --color
+                set -e words[1]
+            case '-*'
+            case '*'
+                echo $words[1]
+                return 0
+        end
+        set -e words[1]
+    end
+    return 1
+end
+
+function __hexlore_in -a subcommand
+    test "$(__hexlore_subcommand)" = $subcommand
+end
+
+# Descriptions first: JSON files, SVD files, folders, then every other file.
+function __hexlore_description_files
+    set -l token (string replace -r -- '^(--json=|-j)' '' (commandline -ct))
+    set -l files (complete -C "__fish_command_without_completions $token")
+    string match -r -- '.*\.json$' $files
+    string match -r -- '.*\.svd$' $files
+    string match -r -- '.*/$' $files
+    string match -rv -- '(\.json|\.svd|/)$' $files
+end
+
+complete -c hexlore -f
+
+set -l top 'not __hexlore_subcommand >/dev/null'
+complete -c hexlore -n $top -s j -l json -x -k -a '(__hexlore_description_files)' -d 'Path to JSON register description (generate with silkgen)'
+complete -c hexlore -n $top -s d -l debug -d 'Enable debug logs'
+complete -c hexlore -n $top -s w -l max-width -x -d 'Override max table width in characters'
+complete -c hexlore -n $top -s f -l format -x -a 'table fields json' -d 'Output format: table, fields or json'
+complete -c hexlore -n $top -l color -x -a 'auto always never' -d 'When to colour the output: auto, always or never'
+complete -c hexlore -n $top -s h -l help -d 'Print help information'
+complete -c hexlore -n $top -s V -l version -d 'Print version information'
+
+complete -c hexlore -n $top -a decode -d 'Decode one address/value pair'
+complete -c hexlore -n $top -a parse -d 'Parse a file of address/value pairs each on their own line'
+complete -c hexlore -n $top -a print -d 'Print a list of addresses of registers with names matching the specified pattern'
+complete -c hexlore -n $top -a help -d 'Print this message or the help of the given subcommand(s)'
+
+complete -c hexlore -n '__hexlore_in parse' -F
+complete -c hexlore -n '__hexlore_in parse' -s i -l ignore-failure -d 'Continue parsing when errors are encountered'
+complete -c hexlore -n '__hexlore_in decode; or __hexlore_in parse; or __hexlore_in print' -s h -l help -d 'Print help information'
+complete -c hexlore -n '__hexlore_in help; and test (count (commandline -opc)) -le 2' -a 'decode parse print help'
