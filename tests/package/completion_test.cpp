@@ -1,0 +1,196 @@
+// The completions of bash, zsh and fish, each run by its own shell where that shell is
+// installed, in a folder holding a description of each kind, another file and a folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools.hpp"
+
+namespace hexlore::testing {
+namespace {
+
+const std::string kCompletions = HEXLORE_SOURCE_DIR "/completions";
+const std::string kBashCompletion = "/usr/share/bash-completion/bash_completion";
+
+// The shell's words for the end of `line`, typed in `dir`, in the order the shell gives them.
+using Completer =
+    std::function<std::vector<std::string>(const std::string& line, const std::string& dir)>;
+
+struct Shell {
+  std::string name;
+  bool present;
+  Completer complete;
+  // Whether the shell keeps the order of the words, so that descriptions can be offered
+  // before every other file instead of in their place.
+  bool keeps_order = false;
+};
+
+void PrintTo(const Shell& shell, std::ostream* os) {
+  *os << shell.name;
+}
+
+std::vector<std::string> words_of(const RunResult& result) {
+  EXPECT_EQ(result.exit_code, 0) << result;
+  std::vector<std::string> words;
+  for (std::string line : split_lines(result.out)) {
+    line = line.substr(0, line.find('\t'));  // fish: the word, a tab, its description
+    if (!line.empty()) words.push_back(line);
+  }
+  return words;
+}
+
+std::vector<std::string> scratch_env(const std::string& dir) {
+  return {"HOME=" + dir};
+}
+
+// The line is cut into words as readline does, '=' standing alone, and handed to the
+// function that `complete -p hexlore` names.
+std::vector<std::string> bash_complete(const std::string& line, const std::string& dir) {
+  static const std::string script = R"(
+    source "$1" && source "$2" && cd "$3" || exit 99
+    line=$4
+    read -ra raw <<<"$line"
+    [[ $line == *' ' ]] && raw+=("")
+    COMP_WORDS=()
+    for w in "${raw[@]}"; do
+      if [[ $w == *=* ]]; then COMP_WORDS+=("${w%%=*}" = "${w#*=}"); else COMP_WORDS+=("$w"); fi
+    done
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1)) COMP_LINE=$line COMP_POINT=${#line}
+    [[ $(complete -p hexlore) =~ -F\ ([^ ]+) ]] || exit 98
+    "${BASH_REMATCH[1]}" hexlore "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
+    printf '%s\n' "${COMPREPLY[@]}"
+  )";
+  return words_of(
+      run(tool("/bin/bash",
+               {"-c", script, "bash", kBashCompletion, kCompletions + "/hexlore.bash", dir, line},
+               scratch_env(dir))));
+}
+
+std::vector<std::string> zsh_complete(const std::string& line, const std::string& dir) {
+  return words_of(
+      run(tool("/bin/sh",
+               {"-c", "cd \"$1\" && exec zsh \"$2\" \"$3\" \"$4\"", "sh", dir,
+                HEXLORE_SOURCE_DIR "/tests/package/zsh_complete.zsh", kCompletions, line},
+               scratch_env(dir))));
+}
+
+std::vector<std::string> fish_complete(const std::string& line, const std::string& dir) {
+  return words_of(
+      run(tool(*find_program("fish"),
+               {"-N", "-c", "source $argv[1]; and cd $argv[2]; and complete -C $argv[3]",
+                kCompletions + "/hexlore.fish", dir, line},
+               scratch_env(dir))));
+}
+
+std::vector<Shell> shells() {
+  return {
+      {"bash", find_program("bash") && std::filesystem::exists(kBashCompletion), bash_complete},
+      {"zsh", find_program("zsh").has_value(), zsh_complete},
+      {"fish", find_program("fish").has_value(), fish_complete, true},
+  };
+}
+
+// The words as a set, without what tells them apart between the shells: the "--json=" that
+// fish writes in front of a value, the '/' after a folder.
+std::set<std::string> normalised(std::vector<std::string> words, const std::string& line) {
+  std::set<std::string> set;
+  std::string last = line.substr(line.rfind(' ') + 1);
+  std::string option =
+      last.find('=') != std::string::npos ? last.substr(0, last.find('=') + 1) : "";
+  for (std::string word : words) {
+    if (!option.empty() && word.starts_with(option)) word.erase(0, option.size());
+    if (word.size() > 1 && word.ends_with('/')) word.pop_back();
+    set.insert(word);
+  }
+  return set;
+}
+
+class Completion : public ::testing::TestWithParam<Shell> {
+ protected:
+  void SetUp() override {
+    if (!GetParam().present) GTEST_SKIP() << GetParam().name << " is not installed";
+    ASSERT_TRUE(dir_.ok());
+    for (const char* name : {"a.json", "b.svd", "notes.txt", "sub/"}) dir_.touch(name);
+  }
+  std::vector<std::string> complete(const std::string& line) {
+    return GetParam().complete(line, dir_.path().string());
+  }
+
+  ScratchDir dir_;
+};
+
+TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
+  struct Case {
+    std::string line;
+    std::set<std::string> words;
+    bool descriptions = false;  // the other files may follow where the shell keeps the order
+  };
+  const std::vector<Case> cases = {
+      {"hexlore ", {"decode", "parse", "print", "help"}},
+      {"hexlore -j a.json -d pa", {"parse"}},
+      // Descriptions of both kinds and folders to look into, any file when none of those fit.
+      {"hexlore -j ", {"a.json", "b.svd", "sub"}, true},
+      {"hexlore --json=", {"a.json", "b.svd", "sub"}, true},
+      {"hexlore -d -j n", {"notes.txt"}},
+      {"hexlore --format ", {"table", "fields", "json"}},
+      {"hexlore --color al", {"always"}},
+      {"hexlore -j a.json parse ", {"a.json", "b.svd", "notes.txt", "sub"}},
+      {"hexlore -j a.json parse -", {"-i", "--ignore-failure", "-h", "--help"}},
+      {"hexlore -j a.json print -", {"-h", "--help"}},
+      {"hexlore -j a.json decode ", {}},
+      {"hexlore help ", {"decode", "parse", "print", "help"}},
+      {"hexlore help parse ", {}},
+  };
+  for (const Case& c : cases) {
+    std::set<std::string> expected = c.words;
+    if (c.descriptions && GetParam().keeps_order) expected.insert("notes.txt");
+    EXPECT_EQ(normalised(complete(c.line), c.line), expected) << "line: '" << c.line << "'";
+  }
+}
+
+// Whatever the tool's help lists, the completion offers: a new option cannot be forgotten.
+TEST_P(Completion, OffersEveryOptionOfTheHelp) {
+  for (const std::string subcommand : {"", "parse", "print", "decode"}) {
+    std::vector<std::string> args = {"--help"};
+    std::string line = "hexlore -";
+    if (!subcommand.empty()) {
+      args.insert(args.begin(), subcommand);
+      line = "hexlore -j a.json " + subcommand + " -";
+    }
+    RunResult help = run(hexlore(args));
+    ASSERT_EQ(help.exit_code, 0) << help;
+    std::set<std::string> offered = normalised(complete(line), line);
+    static const std::regex option("^  (-[^ ]+)");
+    for (const std::string& text : split_lines(help.out)) {
+      std::smatch match;
+      if (!std::regex_search(text, match, option)) continue;
+      std::stringstream names(match[1]);
+      for (std::string name; std::getline(names, name, ',');) {
+        EXPECT_TRUE(offered.contains(name)) << "'" << line << "' does not offer " << name;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, Completion, ::testing::ValuesIn(shells()),
+                         [](const ::testing::TestParamInfo<Shell>& shell) {
+                           return shell.param.name;
+                         });
+
+// fish keeps the order it is given, so the descriptions can be put first.
+TEST(FishCompletion, PutsJsonThenSvdFilesFirst) {
+  if (!find_program("fish")) GTEST_SKIP() << "fish is not installed";
+  ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
+  for (const char* name : {"a.txt", "b.svd", "c.json", "d/"}) dir.touch(name);
+  EXPECT_EQ(fish_complete("hexlore -j ", dir.path().string()),
+            (std::vector<std::string>{"c.json", "b.svd", "d/", "a.txt"}));
+}
+
+}  // namespace
+}  // namespace hexlore::testing
