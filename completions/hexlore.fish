@@ -52,4 +52,4 @@ complete -c hexlore -n $top -a help -d 'Print this message or the help of the gi
 complete -c hexlore -n '__hexlore_in parse' -F
 complete -c hexlore -n '__hexlore_in parse' -s i -l ignore-failure -d 'Continue parsing when errors are encountered'
 complete -c hexlore -n '__hexlore_in decode; or __hexlore_in parse; or __hexlore_in print' -s h -l help -d 'Print help information'
-complete -c hexlore -n '__hexlore_in help; and test (count (commandline -opc)) -le 2' -a 'decode parse print help'
+complete -c hexlore -n '__hexlore_in help; and test (commandline -opc)[-1] = help' -a 'decode parse print help'

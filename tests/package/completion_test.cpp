@@ -144,6 +144,7 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
       {"hexlore -j a.json print -", {"-h", "--help"}},
       {"hexlore -j a.json decode ", {}},
       {"hexlore help ", {"decode", "parse", "print", "help"}},
+      {"hexlore -j a.json help pr", {"print"}},
       {"hexlore help parse ", {}},
   };
   for (const Case& c : cases) {

@@ -1,8 +1,7 @@
 // What the tests of the shipped files share: finding the programs a user has, a scratch
-// folder, and running a shell command line with the test's PATH.
+// folder, and running any program with the PATH of the tests.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
