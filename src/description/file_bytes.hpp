@@ -1,10 +1,13 @@
-// Reading a file whole: descriptions and files of pairs are read once, into one buffer that
-// is not zero-filled first, since every byte of it is written once, by the read.
+// The bytes of a whole file, held for as long as they are parsed. A regular file is mapped
+// read-only, so its pages come straight from the page cache instead of being copied into
+// fresh memory; anything else (pipes, FIFOs, character devices, files that cannot be mapped)
+// is read into one buffer. Input whose size cannot be known in advance is read up to a limit,
+// so an endless source such as /dev/zero ends in an error instead of exhausting memory.
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string_view>
+#include <utility>
 
 #include "error.hpp"
 
@@ -12,27 +15,95 @@ namespace silkmap::parsers {
 
 // Closes the descriptor on every path out of the function that opened it.
 class FileDescriptor {
-public:
+ public:
   explicit FileDescriptor(int fd) : fd_(fd) {}
   ~FileDescriptor();
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int get() const { return fd_; }
 
-private:
+ private:
   int fd_;
 };
 
-struct FileBytes {
-  std::unique_ptr<char[]> data;
-  std::size_t size = 0;
+// Far above any real description or file of pairs.
+inline constexpr std::size_t kUnsizedInputLimit = std::size_t{4} << 30;
 
-  std::string_view view() const { return {data.get(), size}; }
+// The message of input that passed `limit`: "Input of unknown size is larger than the limit
+// of 4 GiB".
+std::string unsized_input_error(std::size_t limit);
+
+// The message of a mapped file that lost bytes while they were read.
+inline constexpr std::string_view kFileShrankError = "The file shrank while it was read";
+
+class FileBytes {
+ public:
+  FileBytes() = default;
+  ~FileBytes();
+  FileBytes(FileBytes&& other) noexcept { swap(other); }
+  FileBytes& operator=(FileBytes&& other) noexcept {
+    FileBytes(std::move(other)).swap(*this);
+    return *this;
+  }
+
+  std::string_view view() const { return {data_, size_}; }
+  bool mapped() const { return mapped_; }
+
+  // `read(view())`, with a mapping guarded: should the file shrink meanwhile, the pages it no
+  // longer backs read as zeros instead of ending the process by SIGBUS, and the result is
+  // the error kFileShrankError whatever `read` made of them. Not reentrant: one guarded read
+  // at a time per process.
+  template <class Read>
+  auto read(Read&& read) const -> decltype(read(std::string_view{}));
+
+ private:
+  friend Result<FileBytes> read_all(int fd, std::size_t limit);
+  friend Result<FileBytes> map_or_read(int fd, std::size_t limit);
+
+  void swap(FileBytes& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(mapped_, other.mapped_);
+  }
+
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  bool mapped_ = false;  // munmap, not free
 };
 
-// Reads from `fd` to its end. The size from fstat is only a first guess: files that grow,
-// or report no size (pipes, /proc), are read to the end all the same. A file that does not
-// fit in memory is an error like any other failed read: "Is a directory (os error 21)".
-Result<FileBytes> read_all(int fd);
+// Reads from `fd` from its current offset to its end. The size from fstat is only a first
+// guess: files that grow, or report no size (pipes, /proc), are read to the end all the same.
+// A file that does not fit in memory is an error like any other failed read: "Cannot
+// allocate memory (os error 12)". Only input that is not a regular file counts against
+// `limit`.
+Result<FileBytes> read_all(int fd, std::size_t limit = kUnsizedInputLimit);
+
+// A regular file that is not empty and is read from its start is mapped; everything else goes
+// through read_all.
+Result<FileBytes> map_or_read(int fd, std::size_t limit = kUnsizedInputLimit);
+
+namespace detail {
+
+// Installs the SIGBUS handler for the mapping [begin, begin + size) and restores the previous
+// disposition when it goes; faulted() tells whether a page had to be replaced.
+class MappingFaultGuard {
+ public:
+  MappingFaultGuard(const char* begin, std::size_t size);
+  ~MappingFaultGuard();
+  MappingFaultGuard(const MappingFaultGuard&) = delete;
+  MappingFaultGuard& operator=(const MappingFaultGuard&) = delete;
+  bool faulted() const;
+};
+
+}  // namespace detail
+
+template <class Read>
+auto FileBytes::read(Read&& read) const -> decltype(read(std::string_view{})) {
+  if (!mapped_) return read(view());
+  const detail::MappingFaultGuard guard(data_, size_);
+  auto result = read(view());
+  if (guard.faulted()) return fail(std::string(kFileShrankError));
+  return result;
+}
 
 }  // namespace silkmap::parsers

@@ -22,14 +22,21 @@ std::string os_error_text(int error_number) {
 }
 
 template <class W>
+Result<Hwio<W>> load_from_descriptor(int fd) {
+  // The bytes go when the parse is over: the records hold copies of every text.
+  Result<FileBytes> bytes = map_or_read(fd);
+  if (!bytes) return Unexpected(std::move(bytes).error());
+  return bytes->read([](std::string_view document) { return parse_json<W>(document); });
+}
+
+template <class W>
 Result<Hwio<W>> Hwio<W>::load_from_json(const std::filesystem::path& path) {
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return fail("Failed to open file: " + os_error_text(errno));
-  Result<FileBytes> bytes = read_all(file.get());
-  if (!bytes) return Unexpected(std::move(bytes).error());
-  return parse_json<W>(bytes->view());
+  return load_from_descriptor<W>(file.get());
 }
 
 template class Hwio<std::uint64_t>;
+template Result<Hwio<std::uint64_t>> load_from_descriptor(int fd);
 
 }  // namespace silkmap::parsers

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "decode/digits.hpp"
+#include "standard_input.hpp"
 
 namespace hexlore {
 
@@ -73,6 +74,13 @@ class CommandLine {
     } catch (const CLI::ParseError& error) {
       int status = app_.exit(error, std::cout, std::cerr);
       return ParserExit{status == 0 ? 0 : kRejectedStatus};
+    }
+    // Standard input can be read to its end once only.
+    if (parse_->parsed() && names_standard_input(json_text_) && names_standard_input(file_text_)) {
+      std::cerr << failure_message(
+          &app_, CLI::ValidationError(
+                     "the description and the file of pairs cannot both be standard input ('-')"));
+      return ParserExit{kRejectedStatus};
     }
     args_.json = json_text_;
     if (width_option_->count() > 0) args_.max_width = width_;

@@ -1,5 +1,7 @@
 // The entry point: read the command line, install the log, load the description once, run
 // the one mode asked for, and turn its outcome into the exit status.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <variant>
@@ -8,10 +10,12 @@
 #include "decode/decode.hpp"
 #include "decode/log.hpp"
 #include "description/hwio.hpp"
+#include "description/load.hpp"
 #include "interactive.hpp"
 #include "logging.hpp"
 #include "parse_command.hpp"
 #include "print_command.hpp"
+#include "standard_input.hpp"
 
 namespace {
 
@@ -46,7 +50,10 @@ Result<void> dispatch(const Hwio64& hwio, const hexlore::Args& args) {
 
 Result<void> run(const hexlore::Args& args) {
   hexlore::log::debug("Loading HWIO...");
-  Result<Hwio64> hwio = Hwio64::load_from_json(args.json);
+  Result<Hwio64> hwio =
+      hexlore::names_standard_input(args.json)
+          ? silkmap::parsers::load_from_descriptor<std::uint64_t>(STDIN_FILENO)
+          : Hwio64::load_from_json(args.json);
   if (!hwio) return silkmap::parsers::Unexpected(std::move(hwio).error());
   hexlore::log::trace("Done loading");
   return dispatch(*hwio, args);

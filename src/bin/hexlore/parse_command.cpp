@@ -12,6 +12,7 @@
 #include "decode/pair.hpp"
 #include "description/file_bytes.hpp"
 #include "description/load.hpp"
+#include "standard_input.hpp"
 #include "text_lines.hpp"
 
 namespace hexlore {
@@ -24,6 +25,7 @@ using silkmap::parsers::Unexpected;
 
 // Errors read "Is a directory (os error 21)", without the prefix a description's open has.
 Result<silkmap::parsers::FileBytes> read_file(const std::filesystem::path& path) {
+  if (names_standard_input(path)) return silkmap::parsers::read_all(STDIN_FILENO);
   const silkmap::parsers::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return fail(os_error_text(errno));
   return silkmap::parsers::read_all(file.get());
