@@ -26,9 +26,12 @@ test-clang: deps
 	cmake --build --preset clang -j $(JOBS)
 	ctest --preset clang -j $(JOBS)
 
+# The whole-process tables (bench/run-bench says which variables change them); the
+# micro-benchmarks are built beside them and run by hand.
 bench: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
+	bench/run-bench build/bench
 
 # Installs the release build under PREFIX (DESTDIR, when set, is put in front of it).
 PREFIX ?= /usr/local
