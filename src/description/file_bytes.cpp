@@ -107,6 +107,7 @@ Result<FileBytes> map_or_read(int fd, std::size_t limit) {
   bytes.data_ = static_cast<char*>(map);
   bytes.size_ = kind.size;
   bytes.mapped_ = true;
+  bytes.mapped_fd_ = fd;
   return bytes;
 }
 
@@ -167,6 +168,11 @@ MappingFaultGuard::~MappingFaultGuard() {
 
 bool MappingFaultGuard::faulted() const {
   return guarded_fault != 0;
+}
+
+bool file_is_shorter_than(int fd, std::size_t size) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && static_cast<std::size_t>(info.st_size) < size;
 }
 
 }  // namespace detail

@@ -51,8 +51,9 @@ class FileBytes {
 
   // `read(view())`, with a mapping guarded: should the file shrink meanwhile, the pages it no
   // longer backs read as zeros instead of ending the process by SIGBUS, and the result is
-  // the error kFileShrankError whatever `read` made of them. Not reentrant: one guarded read
-  // at a time per process.
+  // the error kFileShrankError whatever `read` made of them (also when the cut fell inside
+  // a page and no fault came). The descriptor that was mapped must still be open. Not
+  // reentrant: one guarded read at a time per process.
   template <class Read>
   auto read(Read&& read) const -> decltype(read(std::string_view{}));
 
@@ -64,11 +65,13 @@ class FileBytes {
     std::swap(data_, other.data_);
     std::swap(size_, other.size_);
     std::swap(mapped_, other.mapped_);
+    std::swap(mapped_fd_, other.mapped_fd_);
   }
 
   char* data_ = nullptr;
   std::size_t size_ = 0;
   bool mapped_ = false;  // munmap, not free
+  int mapped_fd_ = -1;   // not owned
 };
 
 // Reads from `fd` from its current offset to its end. The size from fstat is only a first
@@ -95,6 +98,9 @@ class MappingFaultGuard {
   bool faulted() const;
 };
 
+// Whether the file behind `fd` now holds fewer than `size` bytes.
+bool file_is_shorter_than(int fd, std::size_t size);
+
 }  // namespace detail
 
 template <class Read>
@@ -102,7 +108,9 @@ auto FileBytes::read(Read&& read) const -> decltype(read(std::string_view{})) {
   if (!mapped_) return read(view());
   const detail::MappingFaultGuard guard(data_, size_);
   auto result = read(view());
-  if (guard.faulted()) return fail(std::string(kFileShrankError));
+  if (guard.faulted() || detail::file_is_shorter_than(mapped_fd_, size_)) {
+    return fail(std::string(kFileShrankError));
+  }
   return result;
 }
 

@@ -170,7 +170,9 @@ struct sigaction bus_action() {
 }
 
 // The file shrinks after it was mapped: its later pages are gone, and reading them raises
-// SIGBUS. The guarded read turns that into an error and leaves SIGBUS as it found it.
+// SIGBUS. The guarded read turns that into an error and leaves SIGBUS as it found it. A cut
+// inside the first page raises nothing (the rest of that page reads as zeros), and is the
+// same error, not what the parse makes of the zeros.
 TEST_F(FileBytesTest, AFileThatShrinksWhileReadIsAnErrorNotACrash) {
   const std::string document =
       R"({"name":"chip","peripherals":[["P",0,[["R",0,0,32,0,"Read",[]]]]]})" +
@@ -195,18 +197,19 @@ TEST_F(FileBytesTest, AFileThatShrinksWhileReadIsAnErrorNotACrash) {
               });
             }},
        }) {
-    SCOPED_TRACE(what);
-    const FileDescriptor file(::open(write(what, document).c_str(), O_RDWR | O_CLOEXEC));
-    Result<FileBytes> bytes = map_or_read(file.get());
-    ASSERT_TRUE(bytes);
-    ASSERT_TRUE(bytes->mapped());
-    // Intact, the document reads in full; cut to one page, the read walks into the next.
-    ASSERT_TRUE(read(*bytes));
-    ASSERT_EQ(::ftruncate(file.get(), ::sysconf(_SC_PAGESIZE)), 0);
-    const Result<int> result = read(*bytes);
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().message(), kFileShrankError);
-    EXPECT_EQ(bus_action().sa_handler, before.sa_handler);
+    for (const off_t cut : {static_cast<off_t>(::sysconf(_SC_PAGESIZE)), off_t{100}}) {
+      SCOPED_TRACE(what + " cut to " + std::to_string(cut));
+      const FileDescriptor file(::open(write(what, document).c_str(), O_RDWR | O_CLOEXEC));
+      Result<FileBytes> bytes = map_or_read(file.get());
+      ASSERT_TRUE(bytes);
+      ASSERT_TRUE(bytes->mapped());
+      ASSERT_TRUE(read(*bytes));  // intact, the document reads in full
+      ASSERT_EQ(::ftruncate(file.get(), cut), 0);
+      const Result<int> result = read(*bytes);
+      ASSERT_FALSE(result);
+      EXPECT_EQ(result.error().message(), kFileShrankError);
+      EXPECT_EQ(bus_action().sa_handler, before.sa_handler);
+    }
   }
 }
 
