@@ -150,6 +150,26 @@ TEST_F(NamedInputs, FifosAreReadToTheirEnd) {
   expect_same(result, expected);
 }
 
+// Standard input redirected from a file: read from its start, and from where it stands when
+// the shell has read a line of it first.
+TEST_F(NamedInputs, StandardInputFromAFile) {
+  const RunResult listed = from_files({"-j", kChip, "print", ""});
+  const std::string whole = (dir_ / "chip.json").string();
+  const std::string headed = (dir_ / "headed.json").string();
+  std::ofstream(whole, std::ios::binary) << contents(kChip);
+  std::ofstream(headed, std::ios::binary) << "not part of the description\n" << contents(kChip);
+  for (const std::string& command : {
+           "exec \"$0\" -j - print '' <'" + whole + "'",
+           "{ read -r heading; exec \"$0\" -j - print ''; } <'" + headed + "'",
+       }) {
+    SCOPED_TRACE(command);
+    Invocation shell;
+    shell.program = "/bin/sh";
+    shell.args = {"-c", command, HEXLORE_BINARY};
+    expect_same(run(shell), listed);
+  }
+}
+
 // Only "-" itself is standard input: a file of that name is read as "./-".
 TEST_F(NamedInputs, AFileNamedDashIsReachedAsDotSlashDash) {
   const RunResult listed = from_files({"-j", kChip, "print", ""});
