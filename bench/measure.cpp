@@ -4,6 +4,7 @@
 //
 //   measure [--runs N] [--stdout null|pipe|PATH] [--memory] -- COMMAND [ARGS...]
 //
+// One untimed run comes first, so that the files are in the page cache for every timed one.
 // Standard input is /dev/null. With --stdout pipe the output goes into a pipe that this
 // program drains as a reader would. Memory is taken from one more run, traced so that it
 // stops just before it exits: its anonymous memory is sampled while it runs and read once
@@ -179,6 +180,7 @@ Options read_options(int argc, char** argv) {
 int main(int argc, char** argv) {
   const Options options = read_options(argc, argv);
   std::vector<double> times;
+  timed_run(options);
   for (int run = 0; run < options.runs; ++run) times.push_back(timed_run(options));
   std::sort(times.begin(), times.end());
   const std::size_t middle = times.size() / 2;
