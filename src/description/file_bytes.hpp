@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -49,13 +50,13 @@ class FileBytes {
   std::string_view view() const { return {data_, size_}; }
   bool mapped() const { return mapped_; }
 
-  // `read(view())`, with a mapping guarded: should the file shrink meanwhile, the pages it no
+  // `reader(view())`, with a mapping guarded: should the file shrink meanwhile, the pages it no
   // longer backs read as zeros instead of ending the process by SIGBUS, and the result is
-  // the error kFileShrankError whatever `read` made of them (also when the cut fell inside
+  // the error kFileShrankError whatever `reader` made of them (also when the cut fell inside
   // a page and no fault came). The descriptor that was mapped must still be open. Not
   // reentrant: one guarded read at a time per process.
-  template <class Read>
-  auto read(Read&& read) const -> decltype(read(std::string_view{}));
+  template <class Reader>
+  auto read(Reader&& reader) const -> decltype(reader(std::string_view{}));
 
  private:
   friend Result<FileBytes> read_all(int fd, std::size_t limit);
@@ -103,11 +104,11 @@ bool file_is_shorter_than(int fd, std::size_t size);
 
 }  // namespace detail
 
-template <class Read>
-auto FileBytes::read(Read&& read) const -> decltype(read(std::string_view{})) {
-  if (!mapped_) return read(view());
+template <class Reader>
+auto FileBytes::read(Reader&& reader) const -> decltype(reader(std::string_view{})) {
+  if (!mapped_) return reader(view());
   const detail::MappingFaultGuard guard(data_, size_);
-  auto result = read(view());
+  auto result = reader(view());
   if (guard.faulted() || detail::file_is_shorter_than(mapped_fd_, size_)) {
     return fail(std::string(kFileShrankError));
   }
