@@ -35,11 +35,16 @@ std::vector<Pair> read_pairs(const char* path) {
 
 void decode_pairs(benchmark::State& state, const silkmap::parsers::Hwio64& hwio,
                   const std::vector<Pair>& pairs, std::optional<std::uint64_t> max_width) {
+  hexlore::DecodeSettings settings;
+  settings.max_width = max_width;
+  // Each pair written at once, as on a terminal, so that the write is part of its cost.
+  settings.flush_each_pair = true;
+  hexlore::Decoder decoder(hwio.peripherals, hexlore::standard_output(), settings);
   std::size_t next = 0;
   for (auto _ : state) {
     const auto& [address, value] = pairs[next];
     next = next + 1 == pairs.size() ? 0 : next + 1;
-    auto decoded = hexlore::decode_one(hwio.peripherals, address, value, max_width);
+    auto decoded = decoder.decode(address, value);
     if (!decoded) {
       state.SkipWithError(decoded.error().message().c_str());
       return;

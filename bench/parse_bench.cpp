@@ -14,6 +14,7 @@
 
 #include "decode/pair.hpp"
 #include "description/hwio.hpp"
+#include "io/output.hpp"
 #include "pair_bench_setup.hpp"
 #include "parse_command.hpp"
 
@@ -37,9 +38,14 @@ void read_pair_lines(benchmark::State& state, const std::vector<std::string>& li
 }
 
 void parse_whole_file(benchmark::State& state, const silkmap::parsers::Hwio64& hwio,
-                      const char* path, std::size_t line_count) {
+                      const char* path, std::size_t line_count, hexlore::Format format) {
+  hexlore::DecodeSettings settings;
+  settings.format = format;
+  settings.max_width = 250;
+  hexlore::Output& out = hexlore::standard_output();
   for (auto _ : state) {
-    auto parsed = hexlore::run_parse(hwio, path, false, std::optional<std::uint64_t>(250));
+    auto parsed = hexlore::run_parse(hwio, path, false, settings, out);
+    if (parsed) parsed = out.flush();
     if (!parsed) {
       state.SkipWithError(parsed.error().message().c_str());
       return;
@@ -61,7 +67,15 @@ int main(int argc, char** argv) {
   }
   benchmark::RegisterBenchmark("parse_addr_val", read_pair_lines, std::cref(lines));
   benchmark::RegisterBenchmark("run_parse/whole_file", parse_whole_file, std::cref(input->hwio),
-                               input->pairs_path, lines.size())
+                               input->pairs_path, lines.size(), hexlore::Format::Table)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("run_parse/whole_file/fields", parse_whole_file,
+                               std::cref(input->hwio), input->pairs_path, lines.size(),
+                               hexlore::Format::Fields)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("run_parse/whole_file/json", parse_whole_file,
+                               std::cref(input->hwio), input->pairs_path, lines.size(),
+                               hexlore::Format::Json)
       ->Unit(benchmark::kMillisecond);
   return bench::run_with_output_discarded(argc, argv);
 }

@@ -1,12 +1,8 @@
 #include "colour.hpp"
 
-#include <unistd.h>
-
 #include <cstdlib>
 
-#include <utf8proc.h>
-
-#include "terminal.hpp"
+#include "description/utf8.hpp"
 
 namespace hexlore {
 
@@ -38,22 +34,9 @@ private:
   std::size_t size_ = 0;
 };
 
-bool valid_utf8(std::string_view text) {
-  auto bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-  auto left = static_cast<utf8proc_ssize_t>(text.size());
-  while (left > 0) {
-    utf8proc_int32_t codepoint = 0;
-    const utf8proc_ssize_t length = utf8proc_iterate(bytes, left, &codepoint);
-    if (length <= 0) return false;
-    bytes += length;
-    left -= length;
-  }
-  return true;
-}
-
 std::optional<std::string_view> utf8_variable(const char* name) {
   const char* value = std::getenv(name);
-  if (value == nullptr || !valid_utf8(value)) return std::nullopt;
+  if (value == nullptr || !silkmap::parsers::is_valid_utf8(value)) return std::nullopt;
   return std::string_view(value);
 }
 
@@ -81,12 +64,6 @@ void render(std::string& out, const Coloured& text, bool colouring) {
 ColourEnv ColourEnv::from_process() {
   return ColourEnv{utf8_variable("CLICOLOR_FORCE"), utf8_variable("NO_COLOR"),
                    utf8_variable("CLICOLOR")};
-}
-
-bool header_colouring() {
-  static const bool on =
-      colouring_on(ColourEnv::from_process(), [] { return is_terminal(STDOUT_FILENO); });
-  return on;
 }
 
 }  // namespace hexlore

@@ -54,7 +54,4 @@ bool colouring_on(const ColourEnv& env, IsTerminal&& stdout_is_terminal) {
   return stdout_is_terminal();
 }
 
-// The switch of this process, decided at the first call and kept for the rest of the run.
-bool header_colouring();
-
 }  // namespace hexlore

@@ -4,18 +4,12 @@
 
 #include <fmt/format.h>
 
-#include "log.hpp"
+#include "io/log.hpp"
+#include "number_text.hpp"
 
 namespace hexlore {
 
 namespace {
-
-// The lookup takes each peripheral's registers to be in ascending address order, so one whose
-// range cannot hold the address is not searched at all.
-bool may_hold(const Peripheral& peripheral, Word address) {
-  return peripheral.addr <= address && !peripheral.registers.empty() &&
-         address <= peripheral.registers.back().addr;
-}
 
 unsigned top_bit(Word mask) { return 63u - static_cast<unsigned>(std::countl_zero(mask)); }
 unsigned low_bit(Word mask) { return static_cast<unsigned>(std::countr_zero(mask)); }
@@ -24,17 +18,6 @@ unsigned low_bit(Word mask) { return static_cast<unsigned>(std::countr_zero(mask
 Word ones(unsigned count) { return (Word{1} << count) - 1; }
 
 }  // namespace
-
-Result<const Register*> find_register_by_addr(std::span<const Peripheral> peripherals,
-                                              Word address) {
-  for (const Peripheral& peripheral : peripherals) {
-    if (!may_hold(peripheral, address)) continue;
-    for (const Register& reg : peripheral.registers) {
-      if (reg.addr == address) return &reg;
-    }
-  }
-  return silkmap::parsers::fail(fmt::format("Couldn't find register @ {:#010x}", address));
-}
 
 void table_columns(const Register& reg, std::span<const Field> run, Word value,
                    std::vector<FieldColumn>& columns) {
@@ -76,11 +59,16 @@ std::vector<FieldColumn> table_columns(const Register& reg, std::span<const Fiel
 }
 
 std::string_view bit_label(const FieldColumn& column, BitLabelScratch& scratch) {
-  const auto written =
-      column.high == column.low
-          ? fmt::format_to_n(scratch.data(), scratch.size(), "{}", column.high)
-          : fmt::format_to_n(scratch.data(), scratch.size(), "{} - {}", column.high, column.low);
-  return std::string_view(scratch.data(), written.size);
+  char* at = scratch.data();
+  const auto put = [&at](std::string_view text) {
+    for (const char c : text) *at++ = c;
+  };
+  put(NumberText::decimal(column.high));
+  if (column.high != column.low) {
+    put(" - ");
+    put(NumberText::decimal(column.low));
+  }
+  return std::string_view(scratch.data(), static_cast<std::size_t>(at - scratch.data()));
 }
 
 std::string bit_label(const FieldColumn& column) {

@@ -1,5 +1,5 @@
-// Finding the register at an address, and the columns of one decode table: fields and the
-// reserved gaps between them, highest bits first.
+// The columns of one decode table: fields and the reserved gaps between them, highest bits
+// first.
 #pragma once
 
 #include <array>
@@ -9,17 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "description/error.hpp"
-#include "description/hwio.hpp"
+#include "address_lookup.hpp"
 
 namespace hexlore {
-
-using Word = std::uint64_t;
-using silkmap::parsers::Error;
-using silkmap::parsers::Result;
-using Peripheral = silkmap::parsers::Peripheral64;
-using Register = silkmap::parsers::Register64;
-using Field = silkmap::parsers::Field64;
 
 enum class ColumnKind : std::uint8_t { Bits, Reserved };  // a field's bits, or a reserved gap
 
@@ -30,10 +22,6 @@ struct FieldColumn {
   std::string_view name;  // the field's name, "?" for a reserved column
   Word value = 0;
 };
-
-// The first register at `address`, or "Couldn't find register @ 0x…".
-Result<const Register*> find_register_by_addr(std::span<const Peripheral> peripherals,
-                                              Word address);
 
 // The columns of the table showing `run`, a list of consecutive fields of `reg`.
 std::vector<FieldColumn> table_columns(const Register& reg, std::span<const Field> run,

@@ -1,19 +1,21 @@
-// decode_one: the one road of every address/value pair to the screen: the header line, the
-// field tables cut to the width budget, and a closing empty line.
+// The one road of every address/value pair to the output: find the register and its
+// peripheral, then show it in the chosen view into the writer the tool hands over.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 
-#include "columns.hpp"
+#include "address_lookup.hpp"
+#include "control_escape.hpp"
+#include "fields_view.hpp"
+#include "io/output.hpp"
+#include "json_view.hpp"
+#include "table_view.hpp"
 #include "terminal.hpp"
+#include "view.hpp"
 
 namespace hexlore {
-
-Result<void> decode_one(std::span<const Peripheral> peripherals, Word address, Word value,
-                        std::optional<std::uint64_t> max_width);
 
 // The width budget of one decode: `max_width` when given, else the columns of the terminal
 // on standard output, standard input or standard error, the first that answers; 250 when
@@ -22,23 +24,55 @@ using WindowSizeQuery = std::optional<WindowSize> (*)(int fd);
 std::uint64_t width_budget(std::optional<std::uint64_t> max_width,
                            WindowSizeQuery query = window_size);
 
-// Cuts a register's fields, in order, into the runs shown one table each. A width estimate
-// starts at 1 and grows by each field's name length in bytes plus 3; the field that takes it
-// past the budget opens the next run, and the estimate starts again at 0 after that field.
-class RunCutter {
+// width_budget for every pair of a run. A terminal is asked again for each pair, so that a
+// resized window counts from the next one; once none of the three streams has answered,
+// none is asked again.
+class WidthBudget {
 public:
-  RunCutter(std::span<const Field> fields, std::uint64_t budget)
-      : fields_(fields), budget_(budget) {}
+  explicit WidthBudget(std::optional<std::uint64_t> max_width,
+                       WindowSizeQuery query = window_size)
+      : max_width_(max_width), query_(query) {}
 
-  // The next run; empty once every field has been given out.
-  std::span<const Field> next();
+  std::uint64_t next();
 
 private:
-  std::span<const Field> fields_;
-  std::uint64_t budget_;
-  std::uint64_t estimate_ = 1;
-  std::size_t run_start_ = 0;
-  std::size_t next_field_ = 0;
+  std::optional<std::uint64_t> max_width_;
+  WindowSizeQuery query_;
+  bool no_terminal_ = false;
+};
+
+struct DecodeSettings {
+  Format format = Format::Table;
+  Styling styling;
+  std::optional<std::uint64_t> max_width;  // absent: ask the terminal
+  bool flush_each_pair = false;            // the output is watched as it comes (a terminal)
+};
+
+class Decoder {
+public:
+  Decoder(std::span<const Peripheral> peripherals, Output& out, const DecodeSettings& settings,
+          WindowSizeQuery query = window_size);
+
+  // Writes the decoded register, or gives "Couldn't find register @ 0x…" with nothing
+  // written. The output goes out when the writer is full, or at once with flush_each_pair;
+  // a failed write comes back as its error.
+  Result<void> decode(Word address, Word value);
+
+private:
+  // The first lookup walks the description; the second builds the index that the rest use,
+  // so that a run of many pairs pays for the index once and a single decode never does.
+  Result<Located> find(Word address);
+
+  std::span<const Peripheral> peripherals_;
+  bool looked_up_ = false;
+  std::optional<AddressIndex> index_;
+  Output& out_;
+  DecodeSettings settings_;
+  WidthBudget width_;
+  ControlEscaper escape_;
+  TableView table_;
+  FieldsView fields_;
+  JsonView json_;
 };
 
 }  // namespace hexlore

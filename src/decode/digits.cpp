@@ -2,18 +2,9 @@
 
 #include <string>
 
+#include "description/hex_digit.hpp"
+
 namespace hexlore {
-
-namespace {
-
-unsigned digit_value(char c) {
-  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
-  if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
-  return 99;
-}
-
-}  // namespace
 
 DigitsReading read_digits(std::string_view text, unsigned base) {
   if (text.empty()) return {0, DigitsFault::Empty};
@@ -23,8 +14,9 @@ DigitsReading read_digits(std::string_view text, unsigned base) {
   }
   std::uint64_t value = 0;
   for (const char c : text) {
-    const unsigned digit = digit_value(c);
-    if (digit >= base) return {0, DigitsFault::InvalidDigit};
+    const int digit_or_not = silkmap::parsers::hex_digit_value(static_cast<unsigned char>(c));
+    const auto digit = static_cast<unsigned>(digit_or_not);
+    if (digit_or_not < 0 || digit >= base) return {0, DigitsFault::InvalidDigit};
     if (__builtin_mul_overflow(value, std::uint64_t{base}, &value) ||
         __builtin_add_overflow(value, std::uint64_t{digit}, &value)) {
       return {0, DigitsFault::TooLarge};

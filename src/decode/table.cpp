@@ -1,17 +1,18 @@
 #include "table.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
+#include <cstring>
 
-#include "output.hpp"
-#include "terminal.hpp"
+#include "description/line_cutter.hpp"
+#include "description/text_width.hpp"
 #include "terminfo.hpp"
-#include "text_width.hpp"
 
 namespace hexlore {
 
 namespace {
+
+using silkmap::parsers::display_width;
+using silkmap::parsers::LineCutter;
 
 constexpr std::string_view border = "│";
 constexpr std::string_view line = "─";
@@ -26,43 +27,70 @@ constexpr SeparatorChars separators[] = {
     {"╰", "┴", "╯"},
 };
 
-// The lines of a cell text: split at line feeds, a carriage return before a line feed dropped
-// with it; a final line feed begins no further line, and an empty text has no lines.
-class Lines {
-public:
-  explicit Lines(std::string_view text) : rest_(text) {}
-
-  bool next(std::string_view& out) {
-    if (rest_.empty()) return false;
-    const std::size_t end = rest_.find('\n');
-    if (end == std::string_view::npos) {
-      out = rest_;
-      rest_ = {};
-      return true;
-    }
-    out = rest_.substr(0, end);
-    if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
-    rest_.remove_prefix(end + 1);
-    return true;
-  }
-
-private:
-  std::string_view rest_;
-};
+// Every box-drawing character here is three bytes of UTF-8.
+constexpr std::size_t kBoxBytes = 3;
 
 // Line `index` of `text`, empty when the text has fewer lines.
 std::string_view line_of(std::string_view text, std::uint32_t index) {
-  Lines lines(text);
-  std::string_view current;
+  LineCutter lines(text);
+  std::optional<std::string_view> current;
   for (std::uint32_t i = 0; i <= index; ++i) {
-    if (!lines.next(current)) return {};
+    current = lines.next();
+    if (!current) return {};
   }
-  return current;
+  return *current;
 }
 
-void append_repeated(std::string& out, std::string_view piece, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) out += piece;
+// Writes into memory already sized for it: the hot path of rendering, without a capacity
+// check per piece.
+class Cursor {
+public:
+  explicit Cursor(char* at) : at_(at) {}
+  void put(std::string_view text) {
+    std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+  }
+  void put(char c) { *at_++ = c; }
+  void blanks(std::size_t count) {
+    std::memset(at_, ' ', count);
+    at_ += count;
+  }
+  void box(std::string_view piece) {
+    std::memcpy(at_, piece.data(), kBoxBytes);
+    at_ += kBoxBytes;
+  }
+  void lines(std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) box(line);
+  }
+  char* at() const { return at_; }
+
+private:
+  char* at_;
+};
+
+std::size_t style_size(const Style& style, const CellSequences& sequences) {
+  std::size_t size = 0;
+  for (const Attribute& attribute : style.attributes()) {
+    if (attribute.kind == Attribute::Kind::Bold) {
+      size += sequences.bold.size();
+    } else if (attribute.colour < sequences.foreground.size()) {
+      size += sequences.foreground[attribute.colour].size();
+    }
+  }
+  return size;
 }
+
+void put_style(Cursor& out, const Style& style, const CellSequences& sequences) {
+  for (const Attribute& attribute : style.attributes()) {
+    if (attribute.kind == Attribute::Kind::Bold) {
+      out.put(sequences.bold);
+    } else if (attribute.colour < sequences.foreground.size()) {
+      out.put(sequences.foreground[attribute.colour]);
+    }
+  }
+}
+
+}  // namespace
 
 void append_style(std::string& out, const Style& style, const CellSequences& sequences) {
   for (const Attribute& attribute : style.attributes()) {
@@ -74,13 +102,12 @@ void append_style(std::string& out, const Style& style, const CellSequences& seq
   }
 }
 
-}  // namespace
-
 void Table::clear() {
   text_.clear();
   cells_.clear();
   row_starts_.clear();
   column_widths_.clear();
+  multi_line_ = false;
 }
 
 void Table::add_row() { row_starts_.push_back(cells_.size()); }
@@ -94,13 +121,18 @@ void Table::add_cell(std::string_view cell_text, Style style) {
   text_ += cell_text;
 
   std::size_t width = 0;
-  Lines lines(cell_text);
-  for (std::string_view current; lines.next(current);) {
-    ++cell.lines;
-    width = std::max(width, display_width(current));
+  if (cell_text.find('\n') == std::string_view::npos) {
+    cell.lines = cell_text.empty() ? 0 : 1;
+    width = display_width(cell_text);
+  } else {
+    LineCutter lines(cell_text);
+    for (auto current = lines.next(); current; current = lines.next()) {
+      ++cell.lines;
+      width = std::max(width, display_width(*current));
+    }
+    multi_line_ = true;
   }
   cell.width = static_cast<std::uint32_t>(width);
-  cell.one_line = cell.lines == 1 && cell_text.find('\n') == std::string_view::npos;
 
   const std::size_t column = cells_.size() - row_starts_.back();
   if (column == column_widths_.size()) column_widths_.push_back(0);
@@ -119,7 +151,7 @@ void Table::render_separator(std::string& out, std::size_t kind) const {
   out += chars.left;
   for (std::size_t column = 0; column < column_widths_.size(); ++column) {
     if (column != 0) out += chars.junction;
-    append_repeated(out, line, column_widths_[column] + 2);
+    for (std::size_t i = 0; i < column_widths_[column] + 2; ++i) out += line;
   }
   out += chars.right;
   out += '\n';
@@ -139,10 +171,7 @@ void Table::render_row(std::string& out, std::span<const Cell> cells,
       const Cell* cell = column < cells.size() ? &cells[column] : nullptr;
       if (sequences != nullptr && cell != nullptr) append_style(out, cell->style, *sequences);
       std::size_t width = 0;
-      if (cell != nullptr && cell->one_line && index == 0) {
-        out += text(*cell);
-        width = cell->width;
-      } else if (cell != nullptr && index < cell->lines) {
+      if (cell != nullptr && index < cell->lines) {
         const std::string_view current = line_of(text(*cell), index);
         out += current;
         width = display_width(current);
@@ -156,21 +185,71 @@ void Table::render_row(std::string& out, std::span<const Cell> cells,
   }
 }
 
+std::size_t Table::one_line_size(const CellSequences* sequences) const {
+  const std::size_t columns = column_widths_.size();
+  std::size_t inner = 0;  // the columns' own bytes, the same on every line
+  for (const std::size_t width : column_widths_) inner += width;
+  const std::size_t separator = kBoxBytes * (2 * columns + inner + (columns - 1) + 2) + 1;
+  std::size_t rows = row_starts_.size() * (kBoxBytes * (columns + 1) + 2 * columns + inner + 1);
+  // A cell's text takes its bytes where its fill would have taken its width.
+  for (const Cell& cell : cells_) rows = rows + cell.size - cell.width;
+  if (sequences != nullptr) {
+    for (const Cell& cell : cells_) rows += style_size(cell.style, *sequences);
+    rows += row_starts_.size() * columns * sequences->reset.size();
+  }
+  return separator * (row_starts_.size() + 1) + rows;
+}
+
+void Table::render_one_line(char* at, const CellSequences* sequences) const {
+  Cursor out(at);
+  const auto put_separator = [&](const SeparatorChars& chars) {
+    out.box(chars.left);
+    for (std::size_t column = 0; column < column_widths_.size(); ++column) {
+      if (column != 0) out.box(chars.junction);
+      out.lines(column_widths_[column] + 2);
+    }
+    out.box(chars.right);
+    out.put('\n');
+  };
+  put_separator(separators[Top]);
+  for (std::size_t index = 0; index < row_starts_.size(); ++index) {
+    if (index != 0) put_separator(separators[Middle]);
+    const std::span<const Cell> cells = row(index);
+    out.box(border);
+    for (std::size_t column = 0; column < column_widths_.size(); ++column) {
+      if (column != 0) out.box(border);
+      out.put(' ');
+      std::size_t width = 0;
+      if (column < cells.size()) {
+        const Cell& cell = cells[column];
+        if (sequences != nullptr) put_style(out, cell.style, *sequences);
+        out.put(text(cell));
+        width = cell.width;
+      }
+      out.blanks(column_widths_[column] - width);
+      if (sequences != nullptr) out.put(sequences->reset);
+      out.put(' ');
+    }
+    out.box(border);
+    out.put('\n');
+  }
+  put_separator(separators[Bottom]);
+}
+
 void Table::render(std::string& out, const CellSequences* sequences) const {
+  if (!multi_line_ && !column_widths_.empty()) {
+    // Every size is known before the first byte is written: grow the buffer once.
+    const std::size_t start = out.size();
+    out.resize(start + one_line_size(sequences));
+    render_one_line(out.data() + start, sequences);
+    return;
+  }
   render_separator(out, Top);
   for (std::size_t index = 0; index < row_starts_.size(); ++index) {
     if (index != 0) render_separator(out, Middle);
     render_row(out, row(index), sequences);
   }
   render_separator(out, Bottom);
-}
-
-silkmap::parsers::Result<void> print(const Table& table) {
-  const CellSequences* sequences =
-      is_terminal(STDOUT_FILENO) ? process_cell_sequences() : nullptr;
-  Output& output = standard_output();
-  table.render(output.buffer(), sequences);
-  return output.flush();
 }
 
 }  // namespace hexlore

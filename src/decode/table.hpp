@@ -1,6 +1,6 @@
 // Boxed text tables drawn with box-drawing characters: a title row and body rows of cells,
-// each cell a text and a style. A table prints plain, or styled with the escape sequences of
-// the terminal's description when standard output is a terminal that has one.
+// each cell a text and a style. A table renders plain, or styled with the escape sequences
+// worked out from a terminal's description.
 //
 // Cell texts are copied into one buffer of the table and the column widths are kept up to
 // date as cells are added, so filling and printing a table costs a few allocations at most,
@@ -77,7 +77,6 @@ private:
     std::uint32_t size = 0;
     std::uint32_t lines = 0;
     std::uint32_t width = 0;  // the widest of its lines
-    bool one_line = false;    // the text is its only line, with no line feed
     Style style;
   };
 
@@ -86,16 +85,19 @@ private:
   void render_separator(std::string& out, std::size_t kind) const;
   void render_row(std::string& out, std::span<const Cell> cells,
                   const CellSequences* sequences) const;
+  // Tables whose cells are one line at most: the bytes they take, and writing them there.
+  std::size_t one_line_size(const CellSequences* sequences) const;
+  void render_one_line(char* at, const CellSequences* sequences) const;
 
   std::string text_;
   std::vector<Cell> cells_;
   std::vector<std::size_t> row_starts_;  // index of each row's first cell in cells_
   std::vector<std::size_t> column_widths_;
+  bool multi_line_ = false;  // some cell holds a line feed
 };
 
-// Prints `table` on standard output with the bytes already waiting there (standard_output()
-// in output.hpp), in one write, and flushes. The cells are styled when standard output is a
-// terminal and this process's terminal description is available, which is asked each time.
-silkmap::parsers::Result<void> print(const Table& table);
+// Appends the sequences of `style`'s attributes, in order; those the description lacks are
+// left out.
+void append_style(std::string& out, const Style& style, const CellSequences& sequences);
 
 }  // namespace hexlore

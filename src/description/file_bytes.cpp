@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "load.hpp"
+#include "os_error.hpp"
 
 namespace silkmap::parsers {
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "hex_digit.hpp"
 #include "utf8.hpp"
 
 namespace silkmap::parsers::json {
@@ -92,13 +93,6 @@ inline char* append_utf8(char* out, std::uint32_t cp) {
     *out++ = static_cast<char>(0x80 | (cp & 0x3F));
   }
   return out;
-}
-
-constexpr int hex_digit_value(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 constexpr std::array<std::uint64_t, 9> kPowersOfTen{

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "float_text.hpp"
-#include "load.hpp"
+#include "os_error.hpp"
 #include "quoted_text.hpp"
 
 namespace silkmap::parsers::json {

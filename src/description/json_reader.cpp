@@ -12,7 +12,7 @@
 
 #include "hwio_builder.hpp"
 #include "json_cursor.hpp"
-#include "load.hpp"
+#include "os_error.hpp"
 
 namespace silkmap::parsers {
 

@@ -4,22 +4,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "file_bytes.hpp"
 #include "json_reader.hpp"
+#include "os_error.hpp"
 
 namespace silkmap::parsers {
-
-std::string os_error_text(int error_number) {
-  char buffer[256];
-  // The GNU strerror_r returns the text, which need not be in `buffer`.
-  const char* text = strerror_r(error_number, buffer, sizeof buffer);
-  return std::string(text) + " (os error " + std::to_string(error_number) + ")";
-}
 
 template <class W>
 Result<Hwio<W>> load_from_descriptor(int fd) {

@@ -9,16 +9,13 @@
 
 namespace silkmap::parsers {
 
-// "<strerror text> (os error <errno>)"
-std::string os_error_text(int error_number);
-
-// The same for a descriptor that is already open, such as standard input; it is left open.
-template <class W>
-Result<Hwio<W>> load_from_descriptor(int fd);
-
 template <class W>
 Result<Hwio<W>> load_from_json(const std::filesystem::path& path) {
   return Hwio<W>::load_from_json(path);
 }
+
+// The same for a descriptor that is already open, such as standard input; it is left open.
+template <class W>
+Result<Hwio<W>> load_from_descriptor(int fd);
 
 }  // namespace silkmap::parsers

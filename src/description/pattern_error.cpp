@@ -1,37 +1,18 @@
 #include "pattern_error.hpp"
 
-#include <utf8proc.h>
-
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "text_width.hpp"
+#include "utf8.hpp"
 
 namespace silkmap::parsers {
 
 namespace {
 
 re2::StringPiece piece(std::string_view text) { return re2::StringPiece(text.data(), text.size()); }
-
-// Terminal columns of UTF-8 text; a byte that starts no valid character takes one.
-std::size_t display_width(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-  std::size_t width = 0;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    utf8proc_int32_t codepoint = 0;
-    const utf8proc_ssize_t length =
-        utf8proc_iterate(bytes + at, static_cast<utf8proc_ssize_t>(text.size() - at), &codepoint);
-    if (length <= 0) {
-      ++width;
-      ++at;
-      continue;
-    }
-    width += static_cast<std::size_t>(std::max(utf8proc_charwidth(codepoint), 0));
-    at += static_cast<std::size_t>(length);
-  }
-  return width;
-}
 
 // Blank text as wide on a terminal as `text`: a space per column, but its tabs kept as tabs,
 // since how far a tab moves depends on where it stands.
@@ -44,20 +25,6 @@ std::string blank_under(std::string_view text) {
   }
   blank.append(display_width(text), ' ');
   return blank;
-}
-
-// The byte offset of the first byte that starts no valid UTF-8 character.
-std::size_t first_invalid_utf8(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-  std::size_t at = 0;
-  while (at < text.size()) {
-    utf8proc_int32_t codepoint = 0;
-    const utf8proc_ssize_t length =
-        utf8proc_iterate(bytes + at, static_cast<utf8proc_ssize_t>(text.size() - at), &codepoint);
-    if (length <= 0) break;
-    at += static_cast<std::size_t>(length);
-  }
-  return at;
 }
 
 // The offset just past the character class that opens at `open`, or the end of the pattern
@@ -160,7 +127,7 @@ Span offending_span(const RE2& expression, std::string_view pattern) {
     case RE2::ErrorTrailingBackslash:
       return {pattern.empty() ? 0 : pattern.size() - 1, 1};
     case RE2::ErrorBadUTF8:
-      return {first_invalid_utf8(pattern), 1};
+      return {valid_utf8_prefix(pattern), 1};
     case RE2::ErrorMissingBracket:
       // The engine names the class from its "[" to the end of the pattern.
       if (pattern.ends_with(fragment)) return {pattern.size() - fragment.size(), fragment.size()};

@@ -38,8 +38,11 @@ inline std::size_t utf8_sequence_length(const unsigned char* p, const unsigned c
   return length;
 }
 
-inline bool is_valid_utf8(std::string_view text) {
-  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+// How many bytes from the start of `text` are valid UTF-8: the offset of the first byte
+// that starts no valid sequence, or the whole size.
+inline std::size_t valid_utf8_prefix(std::string_view text) {
+  const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* at = begin;
   const auto* const end = at + text.size();
   constexpr std::uint64_t kHighBits = 0x8080808080808080u;
   while (at < end) {
@@ -56,10 +59,12 @@ inline bool is_valid_utf8(std::string_view text) {
       continue;
     }
     const std::size_t length = utf8_sequence_length(at, end);
-    if (length == 0) return false;
+    if (length == 0) break;
     at += length;
   }
-  return true;
+  return static_cast<std::size_t>(at - begin);
 }
+
+inline bool is_valid_utf8(std::string_view text) { return valid_utf8_prefix(text) == text.size(); }
 
 }  // namespace silkmap::parsers

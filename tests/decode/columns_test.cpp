@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "decode/log.hpp"
+#include "io/log.hpp"
 
 namespace hexlore {
 namespace {

@@ -2,7 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <array>
 #include <iostream>
+#include <string_view>
+#include <utility>
 #include <optional>
 
 #include "decode/digits.hpp"
@@ -53,6 +56,36 @@ auto number_reader(std::uint64_t& into, std::string name, Parser parse) {
     into = *number;
   };
 }
+
+// An option whose text must be one of `names`, read into the value of the same position.
+template <class Value, std::size_t N>
+auto choice_reader(Value& into, std::string name,
+                   const std::array<std::pair<std::string_view, Value>, N>& names) {
+  return [&into, name = std::move(name), names](const std::string& text) {
+    std::string allowed;
+    for (const auto& [choice, value] : names) {
+      if (choice == text) {
+        into = value;
+        return;
+      }
+      allowed += (allowed.empty() ? "" : ", ") + std::string(choice);
+    }
+    throw CLI::ValidationError("invalid value '" + text + "' for '" + name +
+                               "': possible values are " + allowed);
+  };
+}
+
+constexpr std::array<std::pair<std::string_view, Format>, 3> kFormats{{
+    {"table", Format::Table},
+    {"fields", Format::Fields},
+    {"json", Format::Json},
+}};
+
+constexpr std::array<std::pair<std::string_view, ColorChoice>, 3> kColorChoices{{
+    {"auto", ColorChoice::Auto},
+    {"always", ColorChoice::Always},
+    {"never", ColorChoice::Never},
+}};
 
 class CommandLine {
  public:
@@ -105,6 +138,14 @@ class CommandLine {
                             number_reader(width_, "--max-width <MAX_WIDTH>", parse_decimal_arg),
                             "Override max table width in characters")
                         ->type_name("MAX_WIDTH");
+    app_.add_option_function<std::string>(
+            "-f,--format", choice_reader(args_.format, "--format <FORMAT>", kFormats),
+            "Output format: table, fields or json")
+        ->type_name("FORMAT");
+    app_.add_option_function<std::string>(
+            "--color", choice_reader(args_.color, "--color <WHEN>", kColorChoices),
+            "When to colour the output: auto, always or never")
+        ->type_name("WHEN");
     list_help_last(app_);
     app_.set_version_flag("-V,--version", "silkmap 0.1.0", "Print version information");
   }

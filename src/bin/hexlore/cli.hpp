@@ -9,6 +9,7 @@
 #include <string_view>
 #include <variant>
 
+#include "decode/view.hpp"
 #include "description/error.hpp"
 
 namespace hexlore {
@@ -29,10 +30,15 @@ struct Print {
 
 using Command = std::variant<Decode, Parse, Print>;
 
+// When to colour: by the rules of each kind of output, always, or never.
+enum class ColorChoice : std::uint8_t { Auto, Always, Never };
+
 struct Args {
   std::filesystem::path json;
   bool debug = false;
   std::optional<std::uint64_t> max_width;  // absent: ask the terminal
+  Format format = Format::Table;
+  ColorChoice color = ColorChoice::Auto;
   std::optional<Command> command;          // absent: the interactive session
 };
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <variant>
 
-#include "decode/decode.hpp"
-#include "decode/output.hpp"
+#include "decode/control_escape.hpp"
+#include "io/output.hpp"
 #include "decode/pair.hpp"
 #include "prompt.hpp"
 
@@ -44,19 +44,22 @@ PromptAnswer next_answer(const Question& question) {
 
 // One typed answer that is not a quit: a pair is decoded, anything else is reported on
 // standard output and the session goes on. Only a failed decode or write ends it.
-Result<void> handle_answer(const silkmap::parsers::Hwio64& description, std::string_view answer,
-                           std::optional<std::uint64_t> max_width) {
+Result<void> handle_answer(Decoder& decoder, std::string_view answer) {
   Result<AddrVal> pair = parse_addr_val(answer);
   if (!pair) return say("Error: " + pair.error().message() + "\n");
-  return decode_one(description.peripherals, pair->address, pair->value, max_width);
+  return decoder.decode(pair->address, pair->value);
 }
 
 }  // namespace
 
 Result<void> run_interactive(const silkmap::parsers::Hwio64& description,
-                             std::optional<std::uint64_t> max_width) {
+                             const DecodeSettings& settings, bool prompt_colour) {
   if (Result<void> greeted = say(kBanner); !greeted) return greeted;
-  const Question question{"addr-val", description.name};
+  // The description's name is the prompt's message: on a terminal its control characters
+  // are shown, not obeyed.
+  ControlEscaper escape(settings.styling.escape_controls);
+  const Question question{"addr-val", escape(description.name), prompt_colour};
+  Decoder decoder(description.peripherals, standard_output(), settings);
   for (;;) {
     PromptAnswer answer = next_answer(question);
     if (const auto* failure = std::get_if<PromptFailure>(&answer)) {
@@ -64,7 +67,7 @@ Result<void> run_interactive(const silkmap::parsers::Hwio64& description,
     }
     const std::string& text = std::get<std::string>(answer);
     if (is_quit(text)) return say("Quit!\n");
-    if (Result<void> handled = handle_answer(description, text, max_width); !handled) {
+    if (Result<void> handled = handle_answer(decoder, text); !handled) {
       return handled;
     }
   }

@@ -8,8 +8,9 @@
 
 #include <fmt/format.h>
 
-#include "decode/log.hpp"
+#include "io/log.hpp"
 #include "decode/terminal.hpp"
+#include "io/output.hpp"
 
 namespace hexlore {
 
@@ -63,7 +64,8 @@ bool colour_in_auto_mode() {
          std::getenv("NO_COLOR") == nullptr;
 }
 
-bool use_colour() {
+bool use_colour(ColorChoice color) {
+  if (color != ColorChoice::Auto) return color == ColorChoice::Always;
   const char* style = std::getenv(kStyleVariable);
   std::string_view value = style != nullptr ? style : "auto";
   if (value == "never") return false;
@@ -88,16 +90,17 @@ void write_record(Level level, std::string_view message) {
   line.append(std::string_view("] "));
   line.append(message);
   line.push_back('\n');
+  standard_output().flush_quietly();
   // A record that cannot be written is lost; logging never fails the caller.
   [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
 }  // namespace
 
-void setup_logging(bool debug) {
+void setup_logging(bool debug, ColorChoice color) {
   setenv(kFilterVariable, debug ? "trace" : "info", 1);
   const char* filter = std::getenv(kFilterVariable);
-  colour = use_colour();
+  colour = use_colour(color);
   log::install(level_named(filter != nullptr ? filter : "info"), write_record);
 }
 

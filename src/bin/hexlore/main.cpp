@@ -8,12 +8,14 @@
 
 #include "cli.hpp"
 #include "decode/decode.hpp"
-#include "decode/log.hpp"
+#include "io/log.hpp"
+#include "io/output.hpp"
 #include "description/hwio.hpp"
 #include "description/load.hpp"
 #include "interactive.hpp"
 #include "logging.hpp"
 #include "parse_command.hpp"
+#include "presentation.hpp"
 #include "print_command.hpp"
 #include "standard_input.hpp"
 
@@ -31,23 +33,30 @@ template <class... Handlers>
 Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 Result<void> dispatch(const Hwio64& hwio, const hexlore::Args& args) {
-  if (!args.command) return hexlore::run_interactive(hwio, args.max_width);
+  const hexlore::Presentation presentation = hexlore::choose_presentation(args);
+  const hexlore::DecodeSettings& settings = presentation.decode;
+  hexlore::Output& out = hexlore::standard_output();
+  if (!args.command) {
+    return hexlore::run_interactive(hwio, settings, presentation.prompt_colour);
+  }
   return std::visit(Overloaded{
                         [&](const hexlore::Decode& decode) {
-                          return hexlore::decode_one(hwio.peripherals, decode.addr, decode.value,
-                                                     args.max_width);
+                          hexlore::Decoder decoder(hwio.peripherals, out, settings);
+                          return decoder.decode(decode.addr, decode.value);
                         },
                         [&](const hexlore::Parse& parse) {
                           return hexlore::run_parse(hwio, parse.file, parse.ignore_failure,
-                                                    args.max_width);
+                                                    settings, out);
                         },
                         [&](const hexlore::Print& print) {
-                          return hexlore::run_print(hwio, print.pattern);
+                          return hexlore::run_print(hwio, print.pattern, settings.format,
+                                                    settings.styling.escape_controls, out);
                         },
                     },
                     *args.command);
 }
 
+// The mode, and then what it left in the writer: a failed last write fails the run.
 Result<void> run(const hexlore::Args& args) {
   hexlore::log::debug("Loading HWIO...");
   Result<Hwio64> hwio =
@@ -56,7 +65,9 @@ Result<void> run(const hexlore::Args& args) {
           : Hwio64::load_from_json(args.json);
   if (!hwio) return silkmap::parsers::Unexpected(std::move(hwio).error());
   hexlore::log::trace("Done loading");
-  return dispatch(*hwio, args);
+  Result<void> result = dispatch(*hwio, args);
+  Result<void> flushed = hexlore::standard_output().flush();
+  return result ? flushed : result;
 }
 
 void append_causes(const Error& error, std::string& report) {
@@ -73,7 +84,7 @@ void report(const Error& error) {
     text += "\nCaused by:\n";
     append_causes(error, text);
   }
-  std::fflush(stdout);
+  hexlore::standard_output().flush_quietly();
   std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
@@ -85,7 +96,7 @@ int main(int argc, char** argv) {
     return parser_exit->status;
   }
   const hexlore::Args& args = std::get<hexlore::Args>(parsed);
-  hexlore::setup_logging(args.debug);
+  hexlore::setup_logging(args.debug, args.color);
   Result<void> result = run(args);
   if (!result) {
     report(result.error());

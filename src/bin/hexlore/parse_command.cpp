@@ -8,10 +8,9 @@
 #include <string_view>
 #include <utility>
 
-#include "decode/decode.hpp"
 #include "decode/pair.hpp"
 #include "description/file_bytes.hpp"
-#include "description/load.hpp"
+#include "description/os_error.hpp"
 #include "standard_input.hpp"
 #include "text_lines.hpp"
 
@@ -40,13 +39,14 @@ Error parse_failure(std::uint64_t line_number, std::string_view line, const Erro
 
 Result<void> run_parse(const silkmap::parsers::Hwio64& description,
                        const std::filesystem::path& file, bool ignore_failure,
-                       std::optional<std::uint64_t> max_width) {
+                       const DecodeSettings& settings, Output& out) {
   Result<silkmap::parsers::FileBytes> text = read_file(file);
   if (!text) return Unexpected(std::move(text).error());
   // The whole text is checked before the first line is decoded, so a bad byte near the end
   // of a file means that nothing of it is printed.
   if (!is_valid_utf8(text->view())) return fail("stream did not contain valid UTF-8");
 
+  Decoder decoder(description.peripherals, out, settings);
   LineCutter lines(text->view());
   std::uint64_t line_number = 0;
   for (auto line = lines.next(); line; line = lines.next(), ++line_number) {
@@ -56,9 +56,9 @@ Result<void> run_parse(const silkmap::parsers::Hwio64& description,
       if (ignore_failure) continue;
       return Unexpected(parse_failure(line_number, *line, pair.error()));
     }
-    Result<void> decoded =
-        decode_one(description.peripherals, pair->address, pair->value, max_width);
-    if (!decoded) return decoded;
+    if (Result<void> decoded = decoder.decode(pair->address, pair->value); !decoded) {
+      return decoded;
+    }
   }
   return {};
 }

@@ -2,17 +2,17 @@
 // printed before the next line is looked at.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
-#include <optional>
 
+#include "decode/decode.hpp"
 #include "description/error.hpp"
 #include "description/hwio.hpp"
+#include "io/output.hpp"
 
 namespace hexlore {
 
 silkmap::parsers::Result<void> run_parse(const silkmap::parsers::Hwio64& description,
                                          const std::filesystem::path& file, bool ignore_failure,
-                                         std::optional<std::uint64_t> max_width);
+                                         const DecodeSettings& settings, Output& out);
 
 }  // namespace hexlore

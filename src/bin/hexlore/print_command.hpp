@@ -1,15 +1,21 @@
-// The print subcommand: one "0x40001000, // CTRL" line for every register whose name the
-// pattern matches, in description order.
+// The print subcommand: every register whose name the pattern matches, in description order,
+// one line each: "0x40001000, // CTRL" in the table format, "0x40001000  TIMER.CTRL" in the
+// fields format, and one JSON object in the json format.
 #pragma once
 
 #include <string_view>
 
+#include "decode/view.hpp"
 #include "description/error.hpp"
 #include "description/hwio.hpp"
+#include "io/output.hpp"
 
 namespace hexlore {
 
+// `escape_controls`: the listing goes to a terminal, so control characters in the names are
+// written visibly.
 silkmap::parsers::Result<void> run_print(const silkmap::parsers::Hwio64& description,
-                                         std::string_view pattern);
+                                         std::string_view pattern, Format format,
+                                         bool escape_controls, Output& out);
 
 }  // namespace hexlore

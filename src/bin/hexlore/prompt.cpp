@@ -1,6 +1,6 @@
 #include "prompt.hpp"
 
-#include "description/load.hpp"
+#include "description/os_error.hpp"
 #include "line_editor.hpp"
 #include "prompt_keys.hpp"
 #include "prompt_screen.hpp"
@@ -26,7 +26,7 @@ PromptFailure failure_of(const ByteRead& read) {
 class PromptRun {
  public:
   PromptRun(const Question& question, const PromptIo& io)
-      : question_(question), io_(io), screen_(question.message) {}
+      : question_(question), io_(io), screen_(question.message, question.colour) {}
 
   PromptAnswer run();
 
@@ -78,7 +78,7 @@ PromptAnswer PromptRun::submit() {
   screen_.erase(io_.out.buffer());
   if (const int error = write_pending(io_.out)) return io_error(error);
   if (const int error = raw_.leave()) return io_error(error);
-  io_.out.append(finished_line(question_.message, editor_.text()));
+  io_.out.append(finished_line(question_.message, editor_.text(), question_.colour));
   if (const int error = write_pending(io_.out)) return io_error(error);
   return editor_.text();
 }

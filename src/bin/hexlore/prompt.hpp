@@ -8,13 +8,14 @@
 #include <string_view>
 #include <variant>
 
-#include "decode/output.hpp"
+#include "io/output.hpp"
 
 namespace hexlore {
 
 struct Question {
   std::string_view name;     // the key the answer is filed under; never shown
   std::string_view message;  // shown in bold after "? "
+  bool colour = true;        // false: the same characters without colour or bold
 };
 
 enum class PromptFailureKind { IoError, Interrupted, Eof, Aborted };

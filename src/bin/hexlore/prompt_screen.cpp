@@ -5,25 +5,25 @@
 #include <fmt/format.h>
 #include <utf8proc.h>
 
-#include "decode/text_width.hpp"
+#include "description/text_width.hpp"
 
 namespace hexlore {
 
 namespace {
 
-constexpr std::string_view green = "\x1b[38;5;10m";
-constexpr std::string_view grey = "\x1b[38;5;8m";
-constexpr std::string_view cyan = "\x1b[38;5;6m";
-constexpr std::string_view default_colour = "\x1b[39m";
-constexpr std::string_view bold = "\x1b[1m";
-constexpr std::string_view normal_intensity = "\x1b[22m";
+// The sequences of the prompt's colours; all empty when it is drawn without colour.
+struct Look {
+  std::string_view green, grey, cyan, default_colour, bold, normal_intensity;
+};
+constexpr Look coloured{"\x1b[38;5;10m", "\x1b[38;5;8m", "\x1b[38;5;6m",
+                        "\x1b[39m",      "\x1b[1m",      "\x1b[22m"};
+constexpr Look plain{};
+
+const Look& look_of(bool colour) { return colour ? coloured : plain; }
 
 // The length of the character or the colour sequence ESC "[" ... "m" starting at `at`.
 std::size_t unit_length(std::string_view text, std::size_t at) {
-  if (text[at] == '\x1b' && at + 1 < text.size() && text[at + 1] == '[') {
-    const std::size_t end = text.find('m', at + 2);
-    if (end != std::string_view::npos) return end - at + 1;
-  }
+  if (const std::size_t sequence = silkmap::parsers::sgr_sequence_length(text, at)) return sequence;
   utf8proc_int32_t codepoint = 0;
   const utf8proc_ssize_t length =
       utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
@@ -57,7 +57,7 @@ ScreenPosition position_after(std::string_view text, ScreenPosition start, std::
   ScreenPosition at = start;
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t length = unit_length(text, i);
-    const std::size_t columns = display_width(text.substr(i, length));
+    const std::size_t columns = silkmap::parsers::display_width(text.substr(i, length));
     at = placed(at, columns, width);
     at.column += columns;
     i += length;
@@ -65,23 +65,26 @@ ScreenPosition position_after(std::string_view text, ScreenPosition start, std::
   return at;
 }
 
-std::string question_line(std::string_view message) {
+std::string question_line(std::string_view message, bool colour) {
+  const Look& look = look_of(colour);
   std::string line;
   for (const std::string_view part :
-       {green, std::string_view("? "), default_colour, bold, message, normal_intensity,
-        std::string_view(" "), grey, std::string_view("›"), default_colour,
-        std::string_view(" ")}) {
+       {look.green, std::string_view("? "), look.default_colour, look.bold, message,
+        look.normal_intensity, std::string_view(" "), look.grey, std::string_view("›"),
+        look.default_colour, std::string_view(" ")}) {
     line += part;
   }
   return line;
 }
 
-std::string finished_line(std::string_view message, std::string_view answer) {
+std::string finished_line(std::string_view message, std::string_view answer, bool colour) {
+  const Look& look = look_of(colour);
   std::string line;
   for (const std::string_view part :
-       {green, std::string_view("✔"), default_colour, std::string_view(" "), bold, message,
-        normal_intensity, std::string_view(" "), grey, std::string_view("·"), default_colour,
-        std::string_view(" "), cyan, answer, default_colour, std::string_view("\n")}) {
+       {look.green, std::string_view("✔"), look.default_colour, std::string_view(" "), look.bold,
+        message, look.normal_intensity, std::string_view(" "), look.grey, std::string_view("·"),
+        look.default_colour, std::string_view(" "), look.cyan, answer, look.default_colour,
+        std::string_view("\n")}) {
     line += part;
   }
   return line;
@@ -109,7 +112,7 @@ void PromptScreen::draw(std::string& out, const LineEditor& editor, std::size_t 
   if (editor.cursor() < text.size()) {
     const std::string_view before = text.substr(0, editor.cursor());
     const std::string_view next = text.substr(editor.cursor(), unit_length(text, editor.cursor()));
-    cursor = placed(position_after(before, after_question, width), display_width(next), width);
+    cursor = placed(position_after(before, after_question, width), silkmap::parsers::display_width(next), width);
     if (cursor.column >= width) cursor = {cursor.row + 1, 0};
     cursor_up(out, end.row - cursor.row);
     to_column(out, cursor.column);

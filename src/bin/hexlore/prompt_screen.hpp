@@ -25,15 +25,19 @@ struct ScreenPosition {
 // the column is then `width`.
 ScreenPosition position_after(std::string_view text, ScreenPosition start, std::size_t width);
 
-// "? " in green, the message in bold, " › " with the "›" in grey.
-std::string question_line(std::string_view message);
+// "? " in green, the message in bold, " › " with the "›" in grey; without `colour` the same
+// characters alone.
+std::string question_line(std::string_view message, bool colour = true);
 
-// "✔ " in green, the message in bold, " · " with the "·" in grey, the answer in cyan, "\n".
-std::string finished_line(std::string_view message, std::string_view answer);
+// "✔ " in green, the message in bold, " · " with the "·" in grey, the answer in cyan, "\n";
+// without `colour` the same characters alone.
+std::string finished_line(std::string_view message, std::string_view answer,
+                          bool colour = true);
 
 class PromptScreen {
  public:
-  explicit PromptScreen(std::string_view message) : question_(question_line(message)) {}
+  explicit PromptScreen(std::string_view message, bool colour = true)
+      : question_(question_line(message, colour)) {}
 
   // The first drawing, or a drawing over the last one, with the cursor where the editor has it.
   void draw(std::string& out, const LineEditor& editor, std::size_t width);

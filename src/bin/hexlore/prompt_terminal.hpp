@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "decode/output.hpp"
+#include "io/output.hpp"
 
 namespace hexlore {
 

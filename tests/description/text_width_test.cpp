@@ -1,4 +1,4 @@
-#include "decode/text_width.hpp"
+#include "description/text_width.hpp"
 
 #include <gtest/gtest.h>
 

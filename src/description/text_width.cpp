@@ -2,20 +2,7 @@
 
 #include <utf8proc.h>
 
-namespace hexlore {
-
-namespace {
-
-constexpr char escape = '\x1b';
-
-// The length of the sequence ESC "[" ... "m" starting at `at`, or 0 when none starts there.
-std::size_t escape_sequence_length(std::string_view text, std::size_t at) {
-  if (text[at] != escape || at + 1 >= text.size() || text[at + 1] != '[') return 0;
-  const std::size_t end = text.find('m', at + 2);
-  return end == std::string_view::npos ? 0 : end - at + 1;
-}
-
-}  // namespace
+namespace silkmap::parsers {
 
 std::size_t display_width(std::string_view text) {
   std::size_t width = 0;
@@ -23,7 +10,7 @@ std::size_t display_width(std::string_view text) {
   while (at < text.size()) {
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte < 0x80) {
-      if (const std::size_t skip = escape_sequence_length(text, at); skip != 0) {
+      if (const std::size_t skip = sgr_sequence_length(text, at); skip != 0) {
         at += skip;
         continue;
       }
@@ -40,10 +27,11 @@ std::size_t display_width(std::string_view text) {
       ++at;
       continue;
     }
-    width += static_cast<std::size_t>(utf8proc_charwidth(codepoint));
+    const int columns = utf8proc_charwidth(codepoint);
+    width += columns > 0 ? static_cast<std::size_t>(columns) : 0;
     at += static_cast<std::size_t>(length);
   }
   return width;
 }
 
-}  // namespace hexlore
+}  // namespace silkmap::parsers

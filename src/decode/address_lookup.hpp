@@ -1,0 +1,51 @@
+// Finding the register at an address, together with the peripheral it was found in: the walk
+// over the description, and an index that gives exactly what the walk gives, built once for
+// the modes that decode many pairs.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "description/error.hpp"
+#include "description/hwio.hpp"
+
+namespace hexlore {
+
+using Word = std::uint64_t;
+using silkmap::parsers::Error;
+using silkmap::parsers::Result;
+using Peripheral = silkmap::parsers::Peripheral64;
+using Register = silkmap::parsers::Register64;
+using Field = silkmap::parsers::Field64;
+
+struct Located {
+  const Peripheral* peripheral = nullptr;
+  const Register* reg = nullptr;
+};
+
+// "Couldn't find register @ 0x0000abcd"
+Error register_not_found(Word address);
+
+// The walk in description order: the first register at `address` in the first peripheral
+// whose range may hold it. A peripheral's registers are taken to be in ascending address
+// order, so one whose base lies above the address, or whose last register lies below it, is
+// passed over.
+Result<Located> find_register_by_addr(std::span<const Peripheral> peripherals, Word address);
+
+// Every address the walk finds a register at, sorted, with what the walk gives there.
+class AddressIndex {
+public:
+  explicit AddressIndex(std::span<const Peripheral> peripherals);
+
+  // What find_register_by_addr gives, without the walk.
+  Result<Located> find(Word address) const;
+
+  std::size_t size() const { return addresses_.size(); }
+
+private:
+  std::vector<Word> addresses_;
+  std::vector<Located> found_;
+};
+
+}  // namespace hexlore

@@ -1,0 +1,28 @@
+// The json view of a decoded register: one compact JSON object on one line (JSON Lines) with
+// the peripheral, the register, the pair, the register's width, access and reset value, and
+// its rows. Numbers that can exceed 2^53 are strings in the form the text views write them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "rows.hpp"
+#include "view.hpp"
+
+namespace hexlore {
+
+class JsonView {
+public:
+  // `for_terminal`: see append_json_string.
+  void print(const Located& found, Word value, bool for_terminal, std::string& out);
+
+private:
+  std::vector<Row> rows_;
+};
+
+// The keys a decoded register and a listed register share, from "peripheral" to
+// "reset_value"; `value` is written after "address" when given.
+void append_register_members(std::string& out, const Located& found, const Word* value,
+                             bool for_terminal);
+
+}  // namespace hexlore
