@@ -59,14 +59,31 @@ AddressIndex::AddressIndex(std::span<const Peripheral> peripherals) {
     addresses_.push_back(entry.address);
     found_.push_back(entry.found);
   }
+
+  // At most half full, so that a miss ends at a free slot soon.
+  unsigned bits = 1;
+  while ((std::size_t{1} << bits) < 2 * addresses_.size()) ++bits;
+  shift_ = 64 - bits;
+  slots_.assign(std::size_t{1} << bits, 0);
+  for (std::size_t i = 0; i < addresses_.size(); ++i) {
+    std::size_t slot = slot_of(addresses_[i]);
+    while (slots_[slot] != 0) slot = (slot + 1) & (slots_.size() - 1);
+    slots_[slot] = static_cast<std::uint32_t>(i + 1);
+  }
+}
+
+std::size_t AddressIndex::slot_of(Word address) const {
+  // Fibonacci hashing: register addresses differ in their low bits, the product mixes them
+  // into the top bits that pick the slot.
+  return static_cast<std::size_t>((address * 0x9e3779b97f4a7c15u) >> shift_);
 }
 
 Result<Located> AddressIndex::find(Word address) const {
-  const auto at = std::lower_bound(addresses_.begin(), addresses_.end(), address);
-  if (at == addresses_.end() || *at != address) {
-    return silkmap::parsers::Unexpected(register_not_found(address));
+  for (std::size_t slot = slot_of(address);; slot = (slot + 1) & (slots_.size() - 1)) {
+    const std::uint32_t entry = slots_[slot];
+    if (entry == 0) return silkmap::parsers::Unexpected(register_not_found(address));
+    if (addresses_[entry - 1] == address) return found_[entry - 1];
   }
-  return found_[static_cast<std::size_t>(at - addresses_.begin())];
 }
 
 }  // namespace hexlore

@@ -33,7 +33,8 @@ Error register_not_found(Word address);
 // passed over.
 Result<Located> find_register_by_addr(std::span<const Peripheral> peripherals, Word address);
 
-// Every address the walk finds a register at, sorted, with what the walk gives there.
+// Every address the walk finds a register at, with what the walk gives there, in a hash
+// table: one probe or two per pair instead of the walk.
 class AddressIndex {
 public:
   explicit AddressIndex(std::span<const Peripheral> peripherals);
@@ -44,8 +45,12 @@ public:
   std::size_t size() const { return addresses_.size(); }
 
 private:
+  std::size_t slot_of(Word address) const;
+
   std::vector<Word> addresses_;
   std::vector<Located> found_;
+  std::vector<std::uint32_t> slots_;  // 1 + an index into addresses_, 0 for a free slot
+  unsigned shift_ = 64;               // 64 minus the bits of a slot number
 };
 
 }  // namespace hexlore

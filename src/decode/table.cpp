@@ -30,6 +30,14 @@ constexpr SeparatorChars separators[] = {
 // Every box-drawing character here is three bytes of UTF-8.
 constexpr std::size_t kBoxBytes = 3;
 
+// A stretch of line characters, copied whole where a column's line is drawn.
+constexpr std::size_t kLineRun = 64;
+constexpr std::array<char, kLineRun * kBoxBytes> line_run = [] {
+  std::array<char, kLineRun * kBoxBytes> run{};
+  for (std::size_t i = 0; i < run.size(); ++i) run[i] = line[i % kBoxBytes];
+  return run;
+}();
+
 // Line `index` of `text`, empty when the text has fewer lines.
 std::string_view line_of(std::string_view text, std::uint32_t index) {
   LineCutter lines(text);
@@ -43,16 +51,39 @@ std::string_view line_of(std::string_view text, std::uint32_t index) {
 
 // Writes into memory already sized for it: the hot path of rendering, without a capacity
 // check per piece.
+// The memory ends kSlack bytes after the last byte written, so that short runs of blanks
+// can be stored in one piece.
+constexpr std::size_t kSlack = 16;
+
 class Cursor {
 public:
   explicit Cursor(char* at) : at_(at) {}
+  // Cell texts are mostly a few bytes: two overlapping fixed-size copies do them without a
+  // call into the library.
   void put(std::string_view text) {
-    std::memcpy(at_, text.data(), text.size());
-    at_ += text.size();
+    const std::size_t size = text.size();
+    const char* from = text.data();
+    if (size >= 8 && size <= 16) {
+      std::memcpy(at_, from, 8);
+      std::memcpy(at_ + size - 8, from + size - 8, 8);
+    } else if (size >= 4 && size < 8) {
+      std::memcpy(at_, from, 4);
+      std::memcpy(at_ + size - 4, from + size - 4, 4);
+    } else if (size < 4) {
+      for (std::size_t i = 0; i < size; ++i) at_[i] = from[i];
+    } else {
+      std::memcpy(at_, from, size);
+    }
+    at_ += size;
   }
   void put(char c) { *at_++ = c; }
   void blanks(std::size_t count) {
-    std::memset(at_, ' ', count);
+    static constexpr char sixteen[kSlack + 1] = "                ";
+    if (count <= kSlack) {
+      std::memcpy(at_, sixteen, kSlack);
+    } else {
+      std::memset(at_, ' ', count);
+    }
     at_ += count;
   }
   void box(std::string_view piece) {
@@ -60,7 +91,12 @@ public:
     at_ += kBoxBytes;
   }
   void lines(std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) box(line);
+    while (count > 0) {
+      const std::size_t now = count < kLineRun ? count : kLineRun;
+      std::memcpy(at_, line_run.data(), now * kBoxBytes);
+      at_ += now * kBoxBytes;
+      count -= now;
+    }
   }
   char* at() const { return at_; }
 
@@ -121,7 +157,10 @@ void Table::add_cell(std::string_view cell_text, Style style) {
   text_ += cell_text;
 
   std::size_t width = 0;
-  if (cell_text.find('\n') == std::string_view::npos) {
+  if (silkmap::parsers::printable_ascii_prefix(cell_text) == cell_text.size()) {
+    cell.lines = cell_text.empty() ? 0 : 1;
+    width = cell_text.size();
+  } else if (cell_text.find('\n') == std::string_view::npos) {
     cell.lines = cell_text.empty() ? 0 : 1;
     width = display_width(cell_text);
   } else {
@@ -240,8 +279,10 @@ void Table::render(std::string& out, const CellSequences* sequences) const {
   if (!multi_line_ && !column_widths_.empty()) {
     // Every size is known before the first byte is written: grow the buffer once.
     const std::size_t start = out.size();
-    out.resize(start + one_line_size(sequences));
+    const std::size_t size = one_line_size(sequences);
+    out.resize(start + size + kSlack);
     render_one_line(out.data() + start, sequences);
+    out.resize(start + size);
     return;
   }
   render_separator(out, Top);

@@ -5,8 +5,8 @@
 namespace silkmap::parsers {
 
 std::size_t display_width(std::string_view text) {
-  std::size_t width = 0;
-  std::size_t at = 0;
+  std::size_t at = printable_ascii_prefix(text);
+  std::size_t width = at;
   while (at < text.size()) {
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte < 0x80) {

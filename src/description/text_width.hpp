@@ -8,6 +8,13 @@
 
 namespace silkmap::parsers {
 
+// How many bytes at the start of `text` are printable ASCII, one column each.
+inline std::size_t printable_ascii_prefix(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size() && static_cast<unsigned char>(text[at] - 0x20) < 0x5f) ++at;
+  return at;
+}
+
 // `text` is UTF-8; a byte that starts no valid character counts as one column.
 std::size_t display_width(std::string_view text);
 
