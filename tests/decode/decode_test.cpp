@@ -5,24 +5,15 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "decode/run_cutter.hpp"
+#include "decode/terminfo.hpp"
+#include "support/json_value.hpp"
+
 namespace hexlore {
 namespace {
-
-// The header colour is decided once per process; these tests expect it off.
-class PlainHeader : public ::testing::Environment {
-public:
-  void SetUp() override {
-    ::unsetenv("CLICOLOR_FORCE");
-    ::setenv("NO_COLOR", "1", 1);
-  }
-};
-const auto* const plain_header = ::testing::AddGlobalTestEnvironment(new PlainHeader);
 
 std::vector<std::size_t> run_sizes(const std::vector<std::string>& names, std::uint64_t budget) {
   std::vector<Field> fields;
@@ -94,46 +85,54 @@ TEST(WidthBudget, FirstTerminalThatAnswersDecides) {
   }
 }
 
-// Runs `decode` with standard output on the file at `path` (a fresh temporary file when
-// empty) and gives its result and what it wrote.
-struct Captured {
-  Result<void> result;
-  std::string out;
-};
-
-Captured capture(const std::function<Result<void>()>& decode, const char* path = nullptr) {
-  std::fflush(stdout);
-  std::FILE* file = path != nullptr ? std::fopen(path, "w") : std::tmpfile();
-  EXPECT_NE(file, nullptr);
-  const int saved = ::dup(STDOUT_FILENO);
-  ::dup2(::fileno(file), STDOUT_FILENO);
-  Captured captured{decode(), {}};
-  ::dup2(saved, STDOUT_FILENO);
-  ::close(saved);
-  if (path == nullptr) {
-    std::rewind(file);
-    std::array<char, 4096> chunk;
-    for (std::size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), file)) > 0;) {
-      captured.out.append(chunk.data(), n);
-    }
-  }
-  std::fclose(file);
-  return captured;
+int queries = 0;
+std::optional<WindowSize> counted_window_size(int fd) {
+  ++queries;
+  return fake_window_size(fd);
 }
 
-const Field ctrl_fields[] = {{"EN", 0x1, {}}, {"MODE", 0x6, {}}};
+TEST(WidthBudget, AsksEachPairOnATerminalAndOnceWithout) {
+  answers = {std::nullopt, std::nullopt, std::nullopt};
+  queries = 0;
+  WidthBudget none({}, counted_window_size);
+  EXPECT_EQ(none.next(), 250u);
+  EXPECT_EQ(none.next(), 250u);
+  EXPECT_EQ(queries, 3) << "three streams asked once, then never again";
+
+  answers = {std::nullopt, WindowSize{100, 30}, std::nullopt};
+  queries = 0;
+  WidthBudget terminal({}, counted_window_size);
+  EXPECT_EQ(terminal.next(), 100u);
+  answers[1] = WindowSize{60, 30};  // the window was resized
+  EXPECT_EQ(terminal.next(), 60u);
+  EXPECT_EQ(queries, 2);
+}
+
+using silkmap::parsers::FieldValue64;
+using silkmap::parsers::RegisterPerm;
+
+const FieldValue64 mode_names[] = {{"off", 0, false}, {"fast", 1, false}};
+const Field ctrl_fields[] = {{"EN", 0x1, {}}, {"MODE", 0x6, mode_names}};
 const Field status_fields[] = {{"READY", 0x80, {}}, {"ERR", 0x8, {}}};
-Register make_register(std::string_view name, Word addr, std::span<const Field> fields) {
+const Field wide_fields[] = {{"\u65e5\u672c", 0xf0, {}}, {"A", 0xf, {}}};
+const Field hostile_fields[] = {{"\x1b[2J", 0x1, {}}};
+Register make_register(std::string_view name, Word addr, std::span<const Field> fields,
+                       RegisterPerm perm = RegisterPerm::ReadWrite) {
   Register reg;
   reg.name = name;
   reg.addr = addr;
+  reg.width = 8;
+  reg.reset_value = 0x1f;
+  reg.perm = perm;
   reg.fields = fields;
   return reg;
 }
 const Register timer_registers[] = {
     make_register("CTRL", 0x40001000, ctrl_fields),
-    make_register("STATUS", 0x40001004, status_fields),
+    make_register("STATUS", 0x40001004, status_fields, RegisterPerm::Read),
     make_register("EMPTY", 0x40001008, {}),
+    make_register("WIDE", 0x4000100c, wide_fields, RegisterPerm::Write),
+    make_register("\x1b]0;title\x07", 0x40001010, hostile_fields),
 };
 const Peripheral peripherals[] = {{"TIMER", 0x40001000, timer_registers}};
 
@@ -143,7 +142,31 @@ std::string lines(const std::vector<std::string>& each) {
   return out;
 }
 
-TEST(DecodeOne, HeaderTablesAndClosingLine) {
+struct Decoded {
+  Result<void> result;
+  std::string out;
+};
+
+// Decodes the pairs in order into a writer that keeps everything, and gives what it wrote.
+Decoded decode(const DecodeSettings& settings, std::vector<std::pair<Word, Word>> pairs) {
+  Output out(-1);
+  Decoder decoder(peripherals, out, settings);
+  Result<void> result;
+  for (const auto& [address, value] : pairs) {
+    result = decoder.decode(address, value);
+    if (!result) break;
+  }
+  return {result, out.buffer()};
+}
+
+DecodeSettings settings_of(Format format, std::optional<std::uint64_t> max_width = 250) {
+  DecodeSettings settings;
+  settings.format = format;
+  settings.max_width = max_width;
+  return settings;
+}
+
+TEST(DecodeTable, HeaderTablesAndClosingLine) {
   struct Case {
     Word address, value;
     std::optional<std::uint64_t> max_width;
@@ -158,39 +181,228 @@ TEST(DecodeOne, HeaderTablesAndClosingLine) {
        {"CTRL // 0x40001000: 0x1ffffffff", "╭─────╮", "│ 0   │", "├─────┤", "│ EN  │",
         "├─────┤", "│ 0x1 │", "╰─────╯", "╭───────╮", "│ 2 - 1 │", "├───────┤", "│ MODE  │",
         "├───────┤", "│ 0x3   │", "╰───────╯", ""}},
-      {0x40001004, 0x70, {},
+      {0x40001004, 0x70, 250,
        {"STATUS // 0x40001004: 0x00000070", "╭───────┬───────┬─────╮",
         "│ 7     │ 6 - 4 │ 3   │", "├───────┼───────┼─────┤", "│ READY │ ?     │ ERR │",
         "├───────┼───────┼─────┤", "│ 0x0   │ 0x7   │ 0x0 │", "╰───────┴───────┴─────╯", ""}},
-      {0x40001008, 0, {}, {"EMPTY // 0x40001008: 0x00000000", ""}},
+      {0x40001008, 0, 250, {"EMPTY // 0x40001008: 0x00000000", ""}},
+      {0x4000100c, 0x5a, 250,
+       {"WIDE // 0x4000100c: 0x0000005a", "╭───────┬───────╮", "│ 7 - 4 │ 3 - 0 │",
+        "├───────┼───────┤", "│ \u65e5\u672c  │ A     │", "├───────┼───────┤",
+        "│ 0x5   │ 0xa   │", "╰───────┴───────╯", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected.front());
-    const Captured got =
-        capture([&] { return decode_one(peripherals, c.address, c.value, c.max_width); });
+    const Decoded got = decode(settings_of(Format::Table, c.max_width), {{c.address, c.value}});
     ASSERT_TRUE(got.result) << got.result.error().message();
     EXPECT_EQ(got.out, lines(c.expected));
   }
 }
 
-TEST(DecodeOne, NotFoundWritesNothing) {
-  const Captured got = capture([] { return decode_one(peripherals, 0x1000, 0, {}); });
-  ASSERT_FALSE(got.result);
-  EXPECT_EQ(got.result.error().message(), "Couldn't find register @ 0x00001000");
-  EXPECT_EQ(got.out, "");
+// The built-in description's sequences: bold ESC[1m, colours ESC[3Nm, reset ESC[0m.
+const CellSequences builtin_sequences = cell_sequences(TermInfo::builtin());
+
+TEST(DecodeTable, StyledByTheStylingHandedIn) {
+  DecodeSettings settings = settings_of(Format::Table);
+  settings.styling.header_colour = true;
+  settings.styling.cells = &builtin_sequences;
+  const Decoded got = decode(settings, {{0x40001004, 0x8}});
+  ASSERT_TRUE(got.result);
+  EXPECT_EQ(got.out, lines({
+      "\x1b[1;34mSTATUS\x1b[0m // \x1b[1;94m0x40001004\x1b[0m: \x1b[94m0x00000008\x1b[0m",
+      "╭───────┬───────┬─────╮",
+      "│ \x1b[1m7    \x1b[0m │ \x1b[1m6 - 4\x1b[0m │ \x1b[1m3  \x1b[0m │",
+      "├───────┼───────┼─────┤",
+      "│ \x1b[37mREADY\x1b[0m │ ?    \x1b[0m │ \x1b[32mERR\x1b[0m │",
+      "├───────┼───────┼─────┤",
+      "│ \x1b[37m0x0  \x1b[0m │ \x1b[37m0x0  \x1b[0m │ \x1b[32m0x1\x1b[0m │",
+      "╰───────┴───────┴─────╯",
+      "",
+  }));
 }
 
-TEST(DecodeOne, WriteErrorComesBackAsTheSystemText) {
-  for (const Word addr : {Word{0x40001000}, Word{0x40001008}}) {
-    const Captured got =
-        capture([&] { return decode_one(peripherals, addr, 0, {}); }, "/dev/full");
+TEST(Decoder, NotFoundWritesNothingInEveryFormat) {
+  for (const Format format : {Format::Table, Format::Fields, Format::Json}) {
+    const Decoded got = decode(settings_of(format), {{0x1000, 0}});
     ASSERT_FALSE(got.result);
-    EXPECT_EQ(got.result.error().message(), "No space left on device (os error 28)");
+    EXPECT_EQ(got.result.error().message(), "Couldn't find register @ 0x00001000");
+    EXPECT_EQ(got.out, "");
   }
-  // Nothing failed stays behind for the next pair.
-  const Captured next = capture([] { return decode_one(peripherals, 0x40001008, 0, {}); });
-  ASSERT_TRUE(next.result);
-  EXPECT_EQ(next.out, "EMPTY // 0x40001008: 0x00000000\n\n");
+}
+
+TEST(Decoder, AFailedWriteComesBackAsTheSystemText) {
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  Output out(full);
+  DecodeSettings settings = settings_of(Format::Table);
+  settings.flush_each_pair = true;
+  Decoder decoder(peripherals, out, settings);
+  const Result<void> result = decoder.decode(0x40001008, 0);
+  ::close(full);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message(), "No space left on device (os error 28)");
+  EXPECT_EQ(out.buffer(), "") << "what failed is not kept for the next write";
+}
+
+TEST(Decoder, WaitsForAFullBufferUnlessEachPairIsWatched) {
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe2(pipe_ends, O_NONBLOCK | O_CLOEXEC), 0);
+  Output out(pipe_ends[1]);
+  for (const bool each : {false, true}) {
+    DecodeSettings settings = settings_of(Format::Table);
+    settings.flush_each_pair = each;
+    Decoder decoder(peripherals, out, settings);
+    ASSERT_TRUE(decoder.decode(0x40001008, 0));
+    char bytes[256];
+    const ssize_t got = ::read(pipe_ends[0], bytes, sizeof bytes);
+    SCOPED_TRACE(each ? "each pair" : "when full");
+    EXPECT_EQ(got > 0 ? std::string(bytes, static_cast<std::size_t>(got)) : "",
+              each ? "EMPTY // 0x40001008: 0x00000000\n\n" : "");
+    ASSERT_TRUE(out.flush());
+    while (::read(pipe_ends[0], bytes, sizeof bytes) > 0) {
+    }
+  }
+  ::close(pipe_ends[0]);
+  ::close(pipe_ends[1]);
+}
+
+TEST(DecodeFields, AlignedRowsWithMeanings) {
+  struct Case {
+    Word address, value;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {0x40001000, 0x3,
+       {"CTRL // 0x40001000: 0x00000003", "  TIMER · read-write · 8-bit · reset 0x0000001f",
+        "  7 - 3  ?     0x0", "  2 - 1  MODE  0x1  fast", "  0      EN    0x1", ""}},
+      {0x40001004, 0x1f7,
+       {"STATUS // 0x40001004: 0x000001f7", "  TIMER · read-only · 8-bit · reset 0x0000001f",
+        "  8      ?      0x1  beyond the register's width", "  7      READY  0x1",
+        "  6 - 4  ?      0x7  reserved bits set", "  3      ERR    0x0",
+        "  2 - 0  ?      0x7  reserved bits set", ""}},
+      {0x4000100c, 0x5a,
+       {"WIDE // 0x4000100c: 0x0000005a", "  TIMER · write-only · 8-bit · reset 0x0000001f",
+        "  7 - 4  \u65e5\u672c  0x5", "  3 - 0  A     0xa", ""}},
+      {0x40001008, 0,
+       {"EMPTY // 0x40001008: 0x00000000", "  TIMER · read-write · 8-bit · reset 0x0000001f",
+        "  7 - 0  ?  0x0", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected.front());
+    const Decoded got = decode(settings_of(Format::Fields), {{c.address, c.value}});
+    ASSERT_TRUE(got.result);
+    EXPECT_EQ(got.out, lines(c.expected));
+  }
+}
+
+TEST(DecodeFields, ValuesStyledAsTheTableValueCellsAndThePaddingNot) {
+  DecodeSettings settings = settings_of(Format::Fields);
+  settings.styling.cells = &builtin_sequences;
+  const Decoded got = decode(settings, {{0x40001004, 0x108}});
+  ASSERT_TRUE(got.result);
+  EXPECT_EQ(got.out, lines({
+      "STATUS // 0x40001004: 0x00000108", "  TIMER · read-only · 8-bit · reset 0x0000001f",
+      "  8      ?      \x1b[31m0x1\x1b[0m  beyond the register's width",
+      "  7      READY  \x1b[37m0x0\x1b[0m", "  6 - 4  ?      \x1b[37m0x0\x1b[0m",
+      "  3      ERR    \x1b[32m0x1\x1b[0m", "  2 - 0  ?      \x1b[37m0x0\x1b[0m", ""}));
+}
+
+TEST(DecodeJson, OneObjectPerLineThatReadsBack) {
+  const Decoded got = decode(settings_of(Format::Json),
+                             {{0x40001000, 0x1ffffffff}, {0x40001004, 0x80}, {0x40001008, 0}});
+  ASSERT_TRUE(got.result);
+  std::vector<testing::JsonValue> objects;
+  for (std::string_view rest = got.out; !rest.empty();) {
+    const std::size_t end = rest.find('\n');
+    ASSERT_NE(end, std::string_view::npos) << "every object ends its line";
+    std::string error;
+    auto value = testing::parse_json_value(rest.substr(0, end), &error);
+    ASSERT_TRUE(value) << error << " in " << rest.substr(0, end);
+    objects.push_back(*value);
+    rest.remove_prefix(end + 1);
+  }
+  ASSERT_EQ(objects.size(), 3u);
+
+  const testing::JsonValue& ctrl = objects[0];
+  EXPECT_EQ(ctrl.keys(), (std::vector<std::string>{"peripheral", "register", "address", "value",
+                                                   "width", "access", "reset_value", "rows"}));
+  EXPECT_EQ(ctrl.find("peripheral")->text, "TIMER");
+  EXPECT_EQ(ctrl.find("register")->text, "CTRL");
+  EXPECT_EQ(ctrl.find("address")->text, "0x40001000");
+  EXPECT_EQ(ctrl.find("value")->text, "0x1ffffffff");
+  EXPECT_EQ(ctrl.find("width")->number, 8u);
+  EXPECT_EQ(ctrl.find("access")->text, "read-write");
+  EXPECT_EQ(ctrl.find("reset_value")->text, "0x0000001f");
+  const auto& rows = ctrl.find("rows")->items;
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].keys(), (std::vector<std::string>{"kind", "high", "low", "value"}));
+  EXPECT_EQ(rows[0].find("kind")->text, "beyond");
+  EXPECT_EQ(rows[0].find("high")->number, 32u);
+  EXPECT_EQ(rows[0].find("low")->number, 8u);
+  EXPECT_EQ(rows[0].find("value")->text, "0x1ffffff");
+  EXPECT_EQ(rows[1].find("kind")->text, "reserved");
+  EXPECT_EQ(rows[2].keys(),
+            (std::vector<std::string>{"kind", "high", "low", "name", "value", "meaning"}));
+  EXPECT_EQ(rows[2].find("name")->text, "MODE");
+  EXPECT_EQ(rows[2].find("value")->text, "0x3");
+  EXPECT_EQ(rows[2].find("meaning")->kind, testing::JsonValue::Kind::Null);
+  EXPECT_EQ(rows[3].find("name")->text, "EN");
+
+  EXPECT_EQ(objects[1].find("access")->text, "read-only");
+  EXPECT_EQ(objects[1].find("rows")->items[0].find("meaning")->kind,
+            testing::JsonValue::Kind::Null);
+  EXPECT_EQ(objects[2].find("rows")->items.size(), 1u);
+}
+
+TEST(DecodeJson, NamedValueAndEscapedNames) {
+  const Decoded got = decode(settings_of(Format::Json), {{0x40001000, 0x2}, {0x40001010, 1}});
+  ASSERT_TRUE(got.result);
+  const std::size_t end = got.out.find('\n');
+  auto ctrl = testing::parse_json_value(std::string_view(got.out).substr(0, end));
+  ASSERT_TRUE(ctrl);
+  EXPECT_EQ(ctrl->find("rows")->items[1].find("meaning")->text, "fast");
+  auto hostile = testing::parse_json_value(std::string_view(got.out).substr(end + 1));
+  ASSERT_TRUE(hostile);
+  EXPECT_EQ(hostile->find("register")->text, "\x1b]0;title\x07") << "the name round-trips";
+  EXPECT_EQ(got.out.find('\x1b'), std::string::npos) << "and no ESC is written raw";
+}
+
+TEST(Decoder, ControlCharactersOfTheDescriptionShownOnATerminal) {
+  struct Case {
+    Format format;
+    bool escape;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {Format::Table, true,
+       lines({"\\x1b]0;title\\x07 // 0x40001010: 0x00000001", "╭─────────╮", "│ 0       │",
+              "├─────────┤", "│ \\x1b[2J │", "├─────────┤", "│ 0x1     │", "╰─────────╯", ""})},
+      // Raw, ESC takes no column: "[2J" is three wide.
+      {Format::Table, false,
+       lines({"\x1b]0;title\x07 // 0x40001010: 0x00000001", "╭─────╮", "│ 0   │",
+              "├─────┤", "│ \x1b[2J │", "├─────┤", "│ 0x1 │", "╰─────╯", ""})},
+      {Format::Fields, true,
+       lines({"\\x1b]0;title\\x07 // 0x40001010: 0x00000001",
+              "  TIMER · read-write · 8-bit · reset 0x0000001f", "  7 - 1  ?        0x0",
+              "  0      \\x1b[2J  0x1", ""})},
+  };
+  for (const Case& c : cases) {
+    DecodeSettings settings = settings_of(c.format);
+    settings.styling.escape_controls = c.escape;
+    const Decoded got = decode(settings, {{0x40001010, 1}});
+    ASSERT_TRUE(got.result);
+    EXPECT_EQ(got.out, c.expected);
+  }
+}
+
+TEST(Decoder, TheIndexGivesTheSameRegistersAsTheWalk) {
+  // The first decode walks, the later ones use the index built at the second.
+  std::vector<std::pair<Word, Word>> pairs;
+  for (const Register& reg : timer_registers) pairs.emplace_back(reg.addr, 1);
+  for (const Register& reg : timer_registers) pairs.emplace_back(reg.addr, 1);
+  std::string one_by_one;
+  for (const auto& pair : pairs) one_by_one += decode(settings_of(Format::Json), {pair}).out;
+  EXPECT_EQ(decode(settings_of(Format::Json), pairs).out, one_by_one);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace hexlore {
+namespace silkmap::parsers {
 namespace {
 
 TEST(DisplayWidth, CountsTerminalColumns) {
@@ -32,4 +32,4 @@ TEST(DisplayWidth, CountsTerminalColumns) {
 }
 
 }  // namespace
-}  // namespace hexlore
+}  // namespace silkmap::parsers

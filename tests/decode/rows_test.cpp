@@ -1,0 +1,111 @@
+#include "decode/rows.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace hexlore {
+namespace {
+
+using silkmap::parsers::FieldValue64;
+
+// "F 7-4 MODE 0x2 fast": kind (F field, R reserved, B beyond), bits, name, value, meaning.
+std::vector<std::string> shown(const Register& reg, Word value) {
+  std::vector<Row> rows;
+  register_rows(reg, value, rows);
+  std::vector<std::string> lines;
+  for (const Row& row : rows) {
+    char bits[64];
+    std::snprintf(bits, sizeof bits, " %u-%u ", row.high, row.low);
+    char number[32];
+    std::snprintf(number, sizeof number, " 0x%llx", static_cast<unsigned long long>(row.value));
+    std::string line = row.kind == RowKind::Bits ? "F" : row.kind == RowKind::Reserved ? "R" : "B";
+    line += bits + std::string(row.name) + number;
+    if (row.has_meaning) line += " " + std::string(row.meaning);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+Register reg_of(std::uint32_t width, std::span<const Field> fields) {
+  Register reg;
+  reg.name = "R";
+  reg.width = width;
+  reg.fields = fields;
+  return reg;
+}
+
+const FieldValue64 modes[] = {{"slow", 0, false}, {"fast", 2, false}, {"also_fast", 2, false}};
+
+TEST(RegisterRows, Cases) {
+  struct Case {
+    std::string what;
+    std::uint32_t width;
+    std::vector<Field> fields;
+    Word value;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"fields from low to high, gaps between them",
+       8,
+       {{"EN", 0x1, {}}, {"MODE", 0x30, modes}},
+       0x2f,
+       {"R 7-6 ? 0x0", "F 5-4 MODE 0x2 fast", "R 3-1 ? 0x7 reserved bits set", "F 0-0 EN 0x1"}},
+      {"the first named value of two with the same value",
+       4,
+       {{"MODE", 0xc, modes}},
+       0x8,
+       {"F 3-2 MODE 0x2 fast", "R 1-0 ? 0x0"}},
+      {"a named value that does not match leaves no meaning",
+       2,
+       {{"MODE", 0x3, modes}},
+       0x1,
+       {"F 1-0 MODE 0x1"}},
+      {"overlapping fields: same high bit by low bit, then description order",
+       8,
+       {{"LOW", 0x0f, {}}, {"ALL", 0xff, {}}, {"ALSO_ALL", 0xff, {}}, {"HIGH", 0xf0, {}}},
+       0xa5,
+       {"F 7-4 HIGH 0xa", "F 7-0 ALL 0xa5", "F 7-0 ALSO_ALL 0xa5", "F 3-0 LOW 0x5"}},
+      {"a mask with holes keeps its uncompacted value; the hole is reserved",
+       8,
+       {{"HOLEY", 0x90, {}}},
+       0xff,
+       {"F 7-4 HOLEY 0x9", "R 6-5 ? 0x3 reserved bits set", "R 3-0 ? 0xf reserved bits set"}},
+      {"bits set beyond the width; a run crossing the width is cut there",
+       8,
+       {{"A", 0x3, {}}},
+       0x1f00,
+       {"B 12-8 ? 0x1f beyond the register's width", "R 7-2 ? 0x0", "F 1-0 A 0x0"}},
+      {"a field beyond the width reaches the range up to it",
+       4,
+       {{"FAR", 0x100, {}}},
+       0,
+       {"F 8-8 FAR 0x0", "B 7-4 ? 0x0", "R 3-0 ? 0x0"}},
+      {"a 64-bit register",
+       64,
+       {{"TOP", 0x8000000000000000, {}}, {"LOW", 0xff, {}}},
+       0x8000000100000001,
+       {"F 63-63 TOP 0x1", "R 62-8 ? 0x1000000 reserved bits set", "F 7-0 LOW 0x1"}},
+      {"width 0 and value 0, no fields: nothing at all", 0, {}, 0, {}},
+      {"width 0 with a value: every bit beyond", 0, {}, 0x5, {"B 2-0 ? 0x5 beyond the register's width"}},
+      {"no fields", 4, {}, 0x3, {"R 3-0 ? 0x3 reserved bits set"}},
+      {"a mask of 0 is no field and covers nothing", 2, {{"NONE", 0, {}}}, 0, {"R 1-0 ? 0x0"}},
+      {"a width above 64 counts as 64", 99, {{"ALL", ~Word{0}, {}}}, 1, {"F 63-0 ALL 0x1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(shown(reg_of(c.width, c.fields), c.value), c.expected);
+  }
+}
+
+TEST(AccessText, ForEachPermission) {
+  using silkmap::parsers::RegisterPerm;
+  EXPECT_EQ(access_text(RegisterPerm::Read), "read-only");
+  EXPECT_EQ(access_text(RegisterPerm::Write), "write-only");
+  EXPECT_EQ(access_text(RegisterPerm::ReadWrite), "read-write");
+}
+
+}  // namespace
+}  // namespace hexlore

@@ -1,0 +1,33 @@
+// Reading JSON text back into values, for tests that check what the tool writes as JSON: any
+// document, through the description reader's strict tokenizer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace hexlore::testing {
+
+struct JsonValue {
+  enum class Kind { Null, Bool, Number, String, Array, Object };
+  Kind kind = Kind::Null;
+  bool boolean = false;
+  std::uint64_t number = 0;  // unsigned integers only: the tool writes no others
+  std::string text;
+  std::vector<JsonValue> items;                             // Array
+  std::vector<std::pair<std::string, JsonValue>> members;   // Object, in document order
+
+  // The member named `key`; nullptr when there is none or this is no object.
+  const JsonValue* find(std::string_view key) const;
+  // The members' keys in order.
+  std::vector<std::string> keys() const;
+};
+
+// One whole document; nothing when it is not valid JSON (the reader's message in `error`).
+std::optional<JsonValue> parse_json_value(std::string_view document, std::string* error = nullptr);
+
+}  // namespace hexlore::testing
