@@ -45,7 +45,10 @@ TEST(Help, TopLevelHelpListsOptionsAndSubcommandsInOrder) {
                     {kDescription, "Usage: hexlore", "-j,--json JSON",
                      "Path to JSON register description (generate with silkgen)", "-d,--debug",
                      "Enable debug logs", "-w,--max-width MAX_WIDTH",
-                     "Override max table width in characters", "-h,--help", "-V,--version"});
+                     "Override max table width in characters", "-f,--format FORMAT",
+                     "Output format: table, fields or json", "--color WHEN",
+                     "When to colour the output: auto, always or never", "-h,--help",
+                     "-V,--version"});
     expect_in_order(
         result.out,
         {"decode", "parse", "Parse a file of address/value pairs each on their own line", "print",
@@ -138,6 +141,14 @@ TEST(Rejection, BadCommandLinesEndWithStatusTwoBeforeLoading) {
       {{"-j", kMissing, "-w", "0x10", "decode", "1", "2"}, invalid},
       {{"-j", kMissing, "-w", "", "decode", "1", "2"}, empty},
       {{"-j", kMissing, "-w", "18446744073709551616", "decode", "1", "2"}, too_large},
+      {{"-j", kMissing, "-f", "yaml", "decode", "1", "2"},
+       "possible values are table, fields, json"},
+      {{"-j", kMissing, "--format", "Table", "print", "a"}, "'Table'"},
+      {{"-j", kMissing, "-f", "", "print", "a"}, "possible values"},
+      {{"-j", kMissing, "--color", "sometimes", "print", "a"},
+       "possible values are auto, always, never"},
+      {{"-j", kMissing, "--color=yes", "print", "a"}, "'yes'"},
+      {{"-j", kMissing, "print", "-f", "json", "a"}, "-f"},
       // The top-level options stand before the subcommand only.
       {{"decode", "-j", kDemo, "1", "2"}, ""},
       {{"-j", kMissing, "decode", "1", "2", "--json", kDemo}, "--json"},
