@@ -61,10 +61,11 @@ bool read_value(Cursor& cursor, JsonValue& out) {
     case '{':
       out.kind = JsonValue::Kind::Object;
       return read_sequence(cursor, '}', [&] {
-        auto& member = out.members.emplace_back();
-        if (cursor.peek_token() != '"') return cursor.fail_here(std::string_view("key must be a string"));
-        return read_string(cursor, member.first) && cursor.read_colon() &&
-               read_value(cursor, member.second);
+        if (cursor.peek_token() != '"') {
+          return cursor.fail_here(std::string_view("key must be a string"));
+        }
+        return read_string(cursor, out.names.emplace_back()) && cursor.read_colon() &&
+               read_value(cursor, out.items.emplace_back());
       });
     default: {
       Number number;
@@ -82,17 +83,14 @@ bool read_value(Cursor& cursor, JsonValue& out) {
 }  // namespace
 
 const JsonValue* JsonValue::find(std::string_view key) const {
-  for (const auto& [name, value] : members) {
-    if (name == key) return &value;
+  if (kind != Kind::Object) return nullptr;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == key) return &items[i];
   }
   return nullptr;
 }
 
-std::vector<std::string> JsonValue::keys() const {
-  std::vector<std::string> names;
-  for (const auto& member : members) names.push_back(member.first);
-  return names;
-}
+std::vector<std::string> JsonValue::keys() const { return names; }
 
 std::optional<JsonValue> parse_json_value(std::string_view document, std::string* error) {
   std::string arena(document.size() + 1, '\0');

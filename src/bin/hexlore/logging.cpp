@@ -3,13 +3,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <utility>
 
-#include <fmt/format.h>
-
-#include "io/log.hpp"
+#include "decode/control_escape.hpp"
 #include "decode/terminal.hpp"
+#include "io/log.hpp"
 #include "io/output.hpp"
 
 namespace hexlore {
@@ -73,23 +73,28 @@ bool use_colour(ColorChoice color) {
   return colour_in_auto_mode();
 }
 
-// Decided once when the log is installed; the sink has no other way to learn it.
+// Decided once when the log is installed; the sink has no other way to learn them.
 bool colour = false;
+bool to_terminal = false;  // records carry names of the description: escape their controls
 
 void write_record(Level level, std::string_view message) {
   LevelStyle style = style_of(level);
-  fmt::memory_buffer line;
-  line.push_back('[');
+  std::string line;
+  line += '[';
   if (colour) {
-    line.append(style.sequences);
-    line.append(style.name);
-    line.append(std::string_view("\x1b[0m"));
+    line += style.sequences;
+    line += style.name;
+    line += "\x1b[0m";
   } else {
-    line.append(style.name);
+    line += style.name;
   }
-  line.append(std::string_view("] "));
-  line.append(message);
-  line.push_back('\n');
+  line += "] ";
+  if (to_terminal) {
+    append_escaped_controls(line, message);
+  } else {
+    line += message;
+  }
+  line += '\n';
   standard_output().flush_quietly();
   // A record that cannot be written is lost; logging never fails the caller.
   [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
@@ -101,6 +106,7 @@ void setup_logging(bool debug, ColorChoice color) {
   setenv(kFilterVariable, debug ? "trace" : "info", 1);
   const char* filter = std::getenv(kFilterVariable);
   colour = use_colour(color);
+  to_terminal = is_terminal(STDERR_FILENO);
   log::install(level_named(filter != nullptr ? filter : "info"), write_record);
 }
 

@@ -274,6 +274,17 @@ TEST(ControlCharacters, ShownOnATerminalAndPassedOnThroughAPipe) {
   }
 }
 
+TEST(ControlCharacters, TraceRecordsOnATerminalShowThemToo) {
+  Invocation invocation = hexlore({"-j", kHostile, "-d", "decode", "0x1000", "1"});
+  invocation.on_terminal({80, 24, false, false, true});
+  const RunResult result = run(invocation);
+  EXPECT_EQ(result.exit_code, 0) << result;
+  EXPECT_NE(result.terminal.find("field F\\x7f mask 0x1"), std::string::npos) << result;
+  EXPECT_EQ(result.terminal.find('\x7f'), std::string::npos) << result;
+  EXPECT_NE(run(hexlore({"-j", kHostile, "-d", "decode", "0x1000", "1"})).err.find("F\x7f mask"),
+            std::string::npos);
+}
+
 TEST(ControlCharacters, ThePromptShowsTheDescriptionNameVisibly) {
   Invocation invocation = hexlore({"-j", kHostile}).set_env("NO_COLOR", "1");
   invocation.on_terminal({80, 24, true, true, false});
