@@ -16,7 +16,7 @@ namespace hexlore {
 class Output {
 public:
   // Pending bytes past this size are written at the next flush_if_full().
-  static constexpr std::size_t kFullSize = 64 * 1024;
+  static constexpr std::size_t kFullSize = 1024 * 1024;
 
   // A writer of the descriptor `fd`; a negative one keeps everything in the buffer (tests).
   explicit Output(int fd);

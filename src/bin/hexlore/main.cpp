@@ -1,5 +1,7 @@
 // The entry point: read the command line, install the log, load the description once, run
 // the one mode asked for, and turn its outcome into the exit status.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -70,6 +72,15 @@ Result<void> run(const hexlore::Args& args) {
   return result ? flushed : result;
 }
 
+// A pipe on standard output holds a whole buffer of the writer, so that a long run is not
+// stopped at every 64 KiB until the reader has caught up. Nothing changes for anything else.
+void widen_output_pipe() {
+  struct stat status {};
+  if (::fstat(STDOUT_FILENO, &status) == 0 && S_ISFIFO(status.st_mode)) {
+    (void)::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, static_cast<int>(hexlore::Output::kFullSize));
+  }
+}
+
 void append_causes(const Error& error, std::string& report) {
   for (const Error& cause : error.causes()) {
     report += "    " + cause.message() + "\n";
@@ -97,6 +108,7 @@ int main(int argc, char** argv) {
   }
   const hexlore::Args& args = std::get<hexlore::Args>(parsed);
   hexlore::setup_logging(args.debug, args.color);
+  widen_output_pipe();
   Result<void> result = run(args);
   if (!result) {
     report(result.error());
