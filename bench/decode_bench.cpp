@@ -64,9 +64,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no pairs in %s\n", input->pairs_path);
     return 1;
   }
-  benchmark::RegisterBenchmark("decode_one/fixed_width", decode_pairs, std::cref(input->hwio),
+  benchmark::RegisterBenchmark("decode/fixed_width", decode_pairs, std::cref(input->hwio),
                                std::cref(pairs), std::optional<std::uint64_t>(250));
-  benchmark::RegisterBenchmark("decode_one/asks_terminal", decode_pairs, std::cref(input->hwio),
+  benchmark::RegisterBenchmark("decode/asks_terminal", decode_pairs, std::cref(input->hwio),
                                std::cref(pairs), std::nullopt);
   return bench::run_with_output_discarded(argc, argv);
 }

@@ -240,6 +240,33 @@ TEST(ColorSwitch, NeverDrawsThePromptWithoutColour) {
   }
 }
 
+TEST(Views, TheSessionDecodesEachAnswerInTheChosenView) {
+  struct Case {
+    std::string format;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"fields", "IN // 0x40001000: 0x00000005\r\n  GPIO0 · read-only · 32-bit · reset "
+                 "0x00000000\r\n  31 - 8  ?     0x0\r\n  7 - 0   PINS  0x5\r\n\r\n"},
+      {"json", "{\"peripheral\":\"GPIO0\",\"register\":\"IN\",\"address\":\"0x40001000\","
+               "\"value\":\"0x00000005\",\"width\":32,\"access\":\"read-only\","
+               "\"reset_value\":\"0x00000000\",\"rows\":[{\"kind\":\"reserved\",\"high\":31,"
+               "\"low\":8,\"value\":\"0x0\"},{\"kind\":\"field\",\"high\":7,\"low\":0,"
+               "\"name\":\"PINS\",\"value\":\"0x5\",\"meaning\":null}]}\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    Invocation invocation =
+        hexlore({"-j", HEXLORE_TEST_DATA "/interactive/chip.json", "-f", c.format});
+    invocation.set_env("NO_COLOR", "1").on_terminal({80, 24, true, true, false});
+    invocation.steps = {{"chip", "40001000 5\r"}, {c.shown, ""}, {"chip", "q\r"}};
+    const RunResult result = run(invocation);
+    EXPECT_EQ(result.exit_code, 0) << result;
+    EXPECT_NE(result.terminal.find(c.shown), std::string::npos) << result;
+    EXPECT_NE(result.terminal.find("Quit!"), std::string::npos) << result;
+  }
+}
+
 // The names of the hostile description written visibly on a terminal, raw on a pipe.
 TEST(ControlCharacters, ShownOnATerminalAndPassedOnThroughAPipe) {
   struct Case {
