@@ -36,7 +36,7 @@ Result<Located> find_register_by_addr(std::span<const Peripheral> peripherals, W
 // Every address the walk finds a register at, with what the walk gives there, in a hash
 // table: one probe or two per pair instead of the walk.
 class AddressIndex {
-public:
+ public:
   explicit AddressIndex(std::span<const Peripheral> peripherals);
 
   // What find_register_by_addr gives, without the walk.
@@ -44,7 +44,7 @@ public:
 
   std::size_t size() const { return addresses_.size(); }
 
-private:
+ private:
   std::size_t slot_of(Word address) const;
 
   std::vector<Word> addresses_;

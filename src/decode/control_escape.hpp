@@ -19,14 +19,14 @@ void append_escaped_controls(std::string& out, std::string_view text);
 // Texts without control characters are given back as they are, so the common case copies
 // nothing; the escaped ones stay valid until clear().
 class ControlEscaper {
-public:
+ public:
   explicit ControlEscaper(bool on) : on_(on) {}
 
   bool on() const { return on_; }
   std::string_view operator()(std::string_view text);
   void clear() { escaped_.clear(); }
 
-private:
+ private:
   bool on_;
   std::deque<std::string> escaped_;  // a deque never moves what it holds
 };

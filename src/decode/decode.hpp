@@ -28,14 +28,13 @@ std::uint64_t width_budget(std::optional<std::uint64_t> max_width,
 // resized window counts from the next one; once none of the three streams has answered,
 // none is asked again.
 class WidthBudget {
-public:
-  explicit WidthBudget(std::optional<std::uint64_t> max_width,
-                       WindowSizeQuery query = window_size)
+ public:
+  explicit WidthBudget(std::optional<std::uint64_t> max_width, WindowSizeQuery query = window_size)
       : max_width_(max_width), query_(query) {}
 
   std::uint64_t next();
 
-private:
+ private:
   std::optional<std::uint64_t> max_width_;
   WindowSizeQuery query_;
   bool no_terminal_ = false;
@@ -49,7 +48,7 @@ struct DecodeSettings {
 };
 
 class Decoder {
-public:
+ public:
   Decoder(std::span<const Peripheral> peripherals, Output& out, const DecodeSettings& settings,
           WindowSizeQuery query = window_size);
 
@@ -58,7 +57,7 @@ public:
   // a failed write comes back as its error.
   Result<void> decode(Word address, Word value);
 
-private:
+ private:
   // The first lookup walks the description; the second builds the index that the rest use,
   // so that a run of many pairs pays for the index once and a single decode never does.
   Result<Located> find(Word address);

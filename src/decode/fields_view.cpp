@@ -16,7 +16,9 @@ namespace {
 
 using silkmap::parsers::display_width;
 
-void append_blanks(std::string& out, std::size_t count) { out.append(count, ' '); }
+void append_blanks(std::string& out, std::size_t count) {
+  out.append(count, ' ');
+}
 
 void append_value(std::string& out, const Row& row, const Styling& styling) {
   const NumberText text = NumberText::short_hex(row.value);

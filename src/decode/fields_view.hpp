@@ -13,11 +13,11 @@
 namespace hexlore {
 
 class FieldsView {
-public:
+ public:
   void print(const Located& found, Word address, Word value, const Styling& styling,
              ControlEscaper& escape, std::string& out);
 
-private:
+ private:
   // One row as shown; labels are ASCII, so their size is their width.
   struct Shown {
     std::size_t label_at, label_size;  // in labels_

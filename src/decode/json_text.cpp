@@ -14,14 +14,22 @@ void append_unicode_escape(std::string& out, unsigned code) {
 // The short form of a byte below 0x20 or a quote, 0 when it has none.
 char short_escape(unsigned char byte) {
   switch (byte) {
-    case '"': return '"';
-    case '\\': return '\\';
-    case '\b': return 'b';
-    case '\f': return 'f';
-    case '\n': return 'n';
-    case '\r': return 'r';
-    case '\t': return 't';
-    default: return 0;
+    case '"':
+      return '"';
+    case '\\':
+      return '\\';
+    case '\b':
+      return 'b';
+    case '\f':
+      return 'f';
+    case '\n':
+      return 'n';
+    case '\r':
+      return 'r';
+    case '\t':
+      return 't';
+    default:
+      return 0;
   }
 }
 
@@ -35,8 +43,8 @@ void append_json_string(std::string& out, std::string_view text, bool for_termin
     const bool c1 = for_terminal && byte == 0xc2 && at + 1 < text.size() &&
                     static_cast<unsigned char>(text[at + 1]) <= 0x9f &&
                     static_cast<unsigned char>(text[at + 1]) >= 0x80;
-    const bool escaped = byte < 0x20 || byte == '"' || byte == '\\' ||
-                         (for_terminal && byte == 0x7f) || c1;
+    const bool escaped =
+        byte < 0x20 || byte == '"' || byte == '\\' || (for_terminal && byte == 0x7f) || c1;
     if (!escaped) continue;
     out.append(text.substr(plain_from, at - plain_from));
     if (c1) {

@@ -12,11 +12,11 @@
 namespace hexlore {
 
 class JsonView {
-public:
+ public:
   // `for_terminal`: see append_json_string.
   void print(const Located& found, Word value, bool for_terminal, std::string& out);
 
-private:
+ private:
   std::vector<Row> rows_;
 };
 

@@ -10,7 +10,7 @@
 namespace hexlore {
 
 class NumberText {
-public:
+ public:
   // "0x" and at least eight lower-case digits, as addresses and register values are shown.
   static NumberText padded_hex(std::uint64_t number) { return hex(number, 8); }
   // "0x" and the digits without leading zeros ("0x0", "0x1f"), as field values are shown.
@@ -32,7 +32,7 @@ public:
   }
   operator std::string_view() const { return view(); }  // NOLINT: used as a text
 
-private:
+ private:
   static NumberText hex(std::uint64_t number, unsigned min_digits) {
     constexpr char digits[] = "0123456789abcdef";
     const unsigned significant =

@@ -9,8 +9,12 @@ namespace {
 
 constexpr std::uint32_t kWordBits = 64;
 
-std::uint32_t top_bit(Word bits) { return 63u - static_cast<std::uint32_t>(std::countl_zero(bits)); }
-std::uint32_t low_bit(Word bits) { return static_cast<std::uint32_t>(std::countr_zero(bits)); }
+std::uint32_t top_bit(Word bits) {
+  return 63u - static_cast<std::uint32_t>(std::countl_zero(bits));
+}
+std::uint32_t low_bit(Word bits) {
+  return static_cast<std::uint32_t>(std::countr_zero(bits));
+}
 
 // Bits `low` to `high` set, for 0 <= low <= high <= 63.
 Word bit_range(std::uint32_t high, std::uint32_t low) {
@@ -20,7 +24,8 @@ Word bit_range(std::uint32_t high, std::uint32_t low) {
 
 Row field_row(const Field& field, Word value) {
   const std::uint32_t low = low_bit(field.mask);
-  Row row{RowKind::Bits, top_bit(field.mask), low, field.name, (value & field.mask) >> low, {}, false};
+  Row row{RowKind::Bits, top_bit(field.mask), low, field.name, (value & field.mask) >> low, {},
+          false};
   for (const silkmap::parsers::FieldValue64& named : field.values) {
     if (named.value == row.value) {
       row.meaning = named.name;

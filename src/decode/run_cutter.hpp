@@ -13,14 +13,14 @@ namespace hexlore {
 // each field's name length in bytes plus 3; the field that takes it past the budget opens the
 // next run, and the estimate starts again at 0 after that field.
 class RunCutter {
-public:
+ public:
   RunCutter(std::span<const Field> fields, std::uint64_t budget)
       : fields_(fields), budget_(budget) {}
 
   // The next run; empty once every field has been given out.
   std::span<const Field> next();
 
-private:
+ private:
   std::span<const Field> fields_;
   std::uint64_t budget_;
   std::uint64_t estimate_ = 1;

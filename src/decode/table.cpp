@@ -32,7 +32,7 @@ constexpr std::size_t kBoxBytes = 3;
 
 // A stretch of line characters, copied whole where a column's line is drawn.
 constexpr std::size_t kLineRun = 64;
-constexpr std::array<char, kLineRun * kBoxBytes> line_run = [] {
+constexpr std::array<char, kLineRun* kBoxBytes> line_run = [] {
   std::array<char, kLineRun * kBoxBytes> run{};
   for (std::size_t i = 0; i < run.size(); ++i) run[i] = line[i % kBoxBytes];
   return run;
@@ -56,7 +56,7 @@ std::string_view line_of(std::string_view text, std::uint32_t index) {
 constexpr std::size_t kSlack = 16;
 
 class Cursor {
-public:
+ public:
   explicit Cursor(char* at) : at_(at) {}
   // Cell texts are mostly a few bytes: two overlapping fixed-size copies do them without a
   // call into the library.
@@ -100,7 +100,7 @@ public:
   }
   char* at() const { return at_; }
 
-private:
+ private:
   char* at_;
 };
 

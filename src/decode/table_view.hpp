@@ -18,14 +18,14 @@ namespace hexlore {
 Style value_style(bool is_field, Word value);
 
 class TableView {
-public:
+ public:
   // Appends the view of `reg` holding `value` to `out`. The columns of each run are worked
   // out just before its table is drawn, so that the trace records of a run stand right
   // above its table.
   void print(const Register& reg, Word address, Word value, std::uint64_t budget,
              const Styling& styling, ControlEscaper& escape, std::string& out);
 
-private:
+ private:
   void fill(std::span<const FieldColumn> columns, ControlEscaper& escape);
 
   std::vector<FieldColumn> columns_;

@@ -65,6 +65,8 @@ inline std::size_t valid_utf8_prefix(std::string_view text) {
   return static_cast<std::size_t>(at - begin);
 }
 
-inline bool is_valid_utf8(std::string_view text) { return valid_utf8_prefix(text) == text.size(); }
+inline bool is_valid_utf8(std::string_view text) {
+  return valid_utf8_prefix(text) == text.size();
+}
 
 }  // namespace silkmap::parsers

@@ -8,7 +8,9 @@
 
 namespace hexlore {
 
-Output::Output(int fd) : fd_(fd) { buffer_.reserve(kFullSize + kFullSize / 4); }
+Output::Output(int fd) : fd_(fd) {
+  buffer_.reserve(kFullSize + kFullSize / 4);
+}
 
 silkmap::parsers::Result<void> Output::flush() {
   if (const int error_number = write_pending()) {

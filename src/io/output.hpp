@@ -14,7 +14,7 @@
 namespace hexlore {
 
 class Output {
-public:
+ public:
   // Pending bytes past this size are written at the next flush_if_full().
   static constexpr std::size_t kFullSize = 1024 * 1024;
 
@@ -47,7 +47,7 @@ public:
   // flush() for callers that need the errno itself: 0, or the errno of the failed write.
   int write_pending();
 
-private:
+ private:
   int fd_;
   int deferred_error_ = 0;
   std::string buffer_;

@@ -26,9 +26,9 @@ std::size_t mismatches(std::span<const Peripheral> peripherals, std::size_t& pro
   for (const Word address : probes) {
     const Result<Located> walked = find_register_by_addr(peripherals, address);
     const Result<Located> indexed = index.find(address);
-    const bool same = walked.has_value() == indexed.has_value() &&
-                      (!walked || (walked->reg == indexed->reg &&
-                                   walked->peripheral == indexed->peripheral));
+    const bool same =
+        walked.has_value() == indexed.has_value() &&
+        (!walked || (walked->reg == indexed->reg && walked->peripheral == indexed->peripheral));
     if (!same) {
       std::printf("  differs at 0x%llx\n", static_cast<unsigned long long>(address));
       ++wrong;

@@ -18,11 +18,12 @@ Register reg_at(std::string_view name, Word addr) {
 
 // Peripherals in description order; each list is meant to exercise one part of the
 // pass-over rule.
-const Register timer_registers[] = {
-    reg_at("T_CTRL", 0x1000),        reg_at("T_DATA", 0x1004),
-    reg_at("T_DUP_FIRST", 0x1008),   reg_at("T_DUP_SECOND", 0x1008),
-    reg_at("T_ABOVE_LAST", 0x1020),  // above the last listed register: never found
-    reg_at("T_LAST", 0x1010),
+const Register timer_registers[] =
+    {
+        reg_at("T_CTRL", 0x1000),       reg_at("T_DATA", 0x1004),
+        reg_at("T_DUP_FIRST", 0x1008),  reg_at("T_DUP_SECOND", 0x1008),
+        reg_at("T_ABOVE_LAST", 0x1020),  // above the last listed register: never found
+        reg_at("T_LAST", 0x1010),
 };
 const Register gpio_registers[] = {
     reg_at("G_BELOW_BASE", 0x1f00),  // below its peripheral's addr: never found
@@ -54,11 +55,11 @@ TEST(FindRegisterByAddr, FollowsThePassOverRule) {
   const std::vector<LookupCase> cases = {
       {0x1000, "T_CTRL"},
       {0x1004, "T_DATA"},
-      {0x1010, "T_LAST"},        // the last register's own addr
-      {0x1008, "T_DUP_FIRST"},   // the first of two at one addr
-      {0x2000, "G_CTRL"},        // the earlier peripheral wins
-      {0x2004, "U_ONLY"},        // searched on after a peripheral without it
-      {0x4000, "D_AT_SPI_BASE"}, // SPI's base holds nothing, a later peripheral does
+      {0x1010, "T_LAST"},         // the last register's own addr
+      {0x1008, "T_DUP_FIRST"},    // the first of two at one addr
+      {0x2000, "G_CTRL"},         // the earlier peripheral wins
+      {0x2004, "U_ONLY"},         // searched on after a peripheral without it
+      {0x4000, "D_AT_SPI_BASE"},  // SPI's base holds nothing, a later peripheral does
       {0x1020, "Couldn't find register @ 0x00001020"},
       {0x1f00, "Couldn't find register @ 0x00001f00"},
       {0x1f, "Couldn't find register @ 0x0000001f"},

@@ -15,7 +15,7 @@ TEST(ControlEscape, ControlCharactersBecomeVisible) {
       {"\x1b[31mRED", "\\x1b[31mRED"},
       {"a\tb\nc\rd", "a\\x09b\\x0ac\\x0dd"},
       {"\x7f", "\\x7f"},
-      {"\u009b2J", "\\x9b2J"},       // C1 CSI, two bytes of UTF-8
+      {"\u009b2J", "\\x9b2J"},  // C1 CSI, two bytes of UTF-8
       {"\u0080\u009f", "\\x80\\x9f"},
       {"\u00a0\u00e9\u65e5", "\u00a0\u00e9\u65e5"},  // above the C1 range: unchanged
       {"x\x01", "x\\x01"},

@@ -173,23 +173,30 @@ TEST(DecodeTable, HeaderTablesAndClosingLine) {
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
-      {0x40001000, 3, 80,
-       {"CTRL // 0x40001000: 0x00000003", "╭─────┬───────╮", "│ 0   │ 2 - 1 │",
-        "├─────┼───────┤", "│ EN  │ MODE  │", "├─────┼───────┤", "│ 0x1 │ 0x1   │",
-        "╰─────┴───────╯", ""}},
-      {0x40001000, 0x1ffffffff, 0,
-       {"CTRL // 0x40001000: 0x1ffffffff", "╭─────╮", "│ 0   │", "├─────┤", "│ EN  │",
-        "├─────┤", "│ 0x1 │", "╰─────╯", "╭───────╮", "│ 2 - 1 │", "├───────┤", "│ MODE  │",
-        "├───────┤", "│ 0x3   │", "╰───────╯", ""}},
-      {0x40001004, 0x70, 250,
-       {"STATUS // 0x40001004: 0x00000070", "╭───────┬───────┬─────╮",
-        "│ 7     │ 6 - 4 │ 3   │", "├───────┼───────┼─────┤", "│ READY │ ?     │ ERR │",
-        "├───────┼───────┼─────┤", "│ 0x0   │ 0x7   │ 0x0 │", "╰───────┴───────┴─────╯", ""}},
+      {0x40001000,
+       3,
+       80,
+       {"CTRL // 0x40001000: 0x00000003", "╭─────┬───────╮", "│ 0   │ 2 - 1 │", "├─────┼───────┤",
+        "│ EN  │ MODE  │", "├─────┼───────┤", "│ 0x1 │ 0x1   │", "╰─────┴───────╯", ""}},
+      {0x40001000,
+       0x1ffffffff,
+       0,
+       {"CTRL // 0x40001000: 0x1ffffffff", "╭─────╮", "│ 0   │", "├─────┤", "│ EN  │", "├─────┤",
+        "│ 0x1 │", "╰─────╯", "╭───────╮", "│ 2 - 1 │", "├───────┤", "│ MODE  │", "├───────┤",
+        "│ 0x3   │", "╰───────╯", ""}},
+      {0x40001004,
+       0x70,
+       250,
+       {"STATUS // 0x40001004: 0x00000070", "╭───────┬───────┬─────╮", "│ 7     │ 6 - 4 │ 3   │",
+        "├───────┼───────┼─────┤", "│ READY │ ?     │ ERR │", "├───────┼───────┼─────┤",
+        "│ 0x0   │ 0x7   │ 0x0 │", "╰───────┴───────┴─────╯", ""}},
       {0x40001008, 0, 250, {"EMPTY // 0x40001008: 0x00000000", ""}},
-      {0x4000100c, 0x5a, 250,
+      {0x4000100c,
+       0x5a,
+       250,
        {"WIDE // 0x4000100c: 0x0000005a", "╭───────┬───────╮", "│ 7 - 4 │ 3 - 0 │",
-        "├───────┼───────┤", "│ \u65e5\u672c  │ A     │", "├───────┼───────┤",
-        "│ 0x5   │ 0xa   │", "╰───────┴───────╯", ""}},
+        "├───────┼───────┤", "│ \u65e5\u672c  │ A     │", "├───────┼───────┤", "│ 0x5   │ 0xa   │",
+        "╰───────┴───────╯", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected.front());
@@ -208,17 +215,18 @@ TEST(DecodeTable, StyledByTheStylingHandedIn) {
   settings.styling.cells = &builtin_sequences;
   const Decoded got = decode(settings, {{0x40001004, 0x8}});
   ASSERT_TRUE(got.result);
-  EXPECT_EQ(got.out, lines({
-      "\x1b[1;34mSTATUS\x1b[0m // \x1b[1;94m0x40001004\x1b[0m: \x1b[94m0x00000008\x1b[0m",
-      "╭───────┬───────┬─────╮",
-      "│ \x1b[1m7    \x1b[0m │ \x1b[1m6 - 4\x1b[0m │ \x1b[1m3  \x1b[0m │",
-      "├───────┼───────┼─────┤",
-      "│ \x1b[37mREADY\x1b[0m │ ?    \x1b[0m │ \x1b[32mERR\x1b[0m │",
-      "├───────┼───────┼─────┤",
-      "│ \x1b[37m0x0  \x1b[0m │ \x1b[37m0x0  \x1b[0m │ \x1b[32m0x1\x1b[0m │",
-      "╰───────┴───────┴─────╯",
-      "",
-  }));
+  EXPECT_EQ(got.out,
+            lines({
+                "\x1b[1;34mSTATUS\x1b[0m // \x1b[1;94m0x40001004\x1b[0m: \x1b[94m0x00000008\x1b[0m",
+                "╭───────┬───────┬─────╮",
+                "│ \x1b[1m7    \x1b[0m │ \x1b[1m6 - 4\x1b[0m │ \x1b[1m3  \x1b[0m │",
+                "├───────┼───────┼─────┤",
+                "│ \x1b[37mREADY\x1b[0m │ ?    \x1b[0m │ \x1b[32mERR\x1b[0m │",
+                "├───────┼───────┼─────┤",
+                "│ \x1b[37m0x0  \x1b[0m │ \x1b[37m0x0  \x1b[0m │ \x1b[32m0x1\x1b[0m │",
+                "╰───────┴───────┴─────╯",
+                "",
+            }));
 }
 
 TEST(Decoder, NotFoundWritesNothingInEveryFormat) {
@@ -272,18 +280,22 @@ TEST(DecodeFields, AlignedRowsWithMeanings) {
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
-      {0x40001000, 0x3,
+      {0x40001000,
+       0x3,
        {"CTRL // 0x40001000: 0x00000003", "  TIMER · read-write · 8-bit · reset 0x0000001f",
         "  7 - 3  ?     0x0", "  2 - 1  MODE  0x1  fast", "  0      EN    0x1", ""}},
-      {0x40001004, 0x1f7,
+      {0x40001004,
+       0x1f7,
        {"STATUS // 0x40001004: 0x000001f7", "  TIMER · read-only · 8-bit · reset 0x0000001f",
         "  8      ?      0x1  beyond the register's width", "  7      READY  0x1",
         "  6 - 4  ?      0x7  reserved bits set", "  3      ERR    0x0",
         "  2 - 0  ?      0x7  reserved bits set", ""}},
-      {0x4000100c, 0x5a,
+      {0x4000100c,
+       0x5a,
        {"WIDE // 0x4000100c: 0x0000005a", "  TIMER · write-only · 8-bit · reset 0x0000001f",
         "  7 - 4  \u65e5\u672c  0x5", "  3 - 0  A     0xa", ""}},
-      {0x40001008, 0,
+      {0x40001008,
+       0,
        {"EMPTY // 0x40001008: 0x00000000", "  TIMER · read-write · 8-bit · reset 0x0000001f",
         "  7 - 0  ?  0x0", ""}},
   };
@@ -300,11 +312,12 @@ TEST(DecodeFields, ValuesStyledAsTheTableValueCellsAndThePaddingNot) {
   settings.styling.cells = &builtin_sequences;
   const Decoded got = decode(settings, {{0x40001004, 0x108}});
   ASSERT_TRUE(got.result);
-  EXPECT_EQ(got.out, lines({
-      "STATUS // 0x40001004: 0x00000108", "  TIMER · read-only · 8-bit · reset 0x0000001f",
-      "  8      ?      \x1b[31m0x1\x1b[0m  beyond the register's width",
-      "  7      READY  \x1b[37m0x0\x1b[0m", "  6 - 4  ?      \x1b[37m0x0\x1b[0m",
-      "  3      ERR    \x1b[32m0x1\x1b[0m", "  2 - 0  ?      \x1b[37m0x0\x1b[0m", ""}));
+  EXPECT_EQ(
+      got.out,
+      lines({"STATUS // 0x40001004: 0x00000108", "  TIMER · read-only · 8-bit · reset 0x0000001f",
+             "  8      ?      \x1b[31m0x1\x1b[0m  beyond the register's width",
+             "  7      READY  \x1b[37m0x0\x1b[0m", "  6 - 4  ?      \x1b[37m0x0\x1b[0m",
+             "  3      ERR    \x1b[32m0x1\x1b[0m", "  2 - 0  ?      \x1b[37m0x0\x1b[0m", ""}));
 }
 
 TEST(DecodeJson, OneObjectPerLineThatReadsBack) {
@@ -379,8 +392,8 @@ TEST(Decoder, ControlCharactersOfTheDescriptionShownOnATerminal) {
               "├─────────┤", "│ \\x1b[2J │", "├─────────┤", "│ 0x1     │", "╰─────────╯", ""})},
       // Raw, ESC takes no column: "[2J" is three wide.
       {Format::Table, false,
-       lines({"\x1b]0;title\x07 // 0x40001010: 0x00000001", "╭─────╮", "│ 0   │",
-              "├─────┤", "│ \x1b[2J │", "├─────┤", "│ 0x1 │", "╰─────╯", ""})},
+       lines({"\x1b]0;title\x07 // 0x40001010: 0x00000001", "╭─────╮", "│ 0   │", "├─────┤",
+              "│ \x1b[2J │", "├─────┤", "│ 0x1 │", "╰─────╯", ""})},
       {Format::Fields, true,
        lines({"\\x1b]0;title\\x07 // 0x40001010: 0x00000001",
               "  TIMER · read-write · 8-bit · reset 0x0000001f", "  7 - 1  ?        0x0",

@@ -55,9 +55,8 @@ bool read_value(Cursor& cursor, JsonValue& out) {
       return read_string(cursor, out.text);
     case '[':
       out.kind = JsonValue::Kind::Array;
-      return read_sequence(cursor, ']', [&] {
-        return read_value(cursor, out.items.emplace_back());
-      });
+      return read_sequence(cursor, ']',
+                           [&] { return read_value(cursor, out.items.emplace_back()); });
     case '{':
       out.kind = JsonValue::Kind::Object;
       return read_sequence(cursor, '}', [&] {
@@ -90,7 +89,9 @@ const JsonValue* JsonValue::find(std::string_view key) const {
   return nullptr;
 }
 
-std::vector<std::string> JsonValue::keys() const { return names; }
+std::vector<std::string> JsonValue::keys() const {
+  return names;
+}
 
 std::optional<JsonValue> parse_json_value(std::string_view document, std::string* error) {
   std::string arena(document.size() + 1, '\0');

@@ -18,8 +18,8 @@ struct JsonValue {
   bool boolean = false;
   std::uint64_t number = 0;  // unsigned integers only: the tool writes no others
   std::string text;
-  std::vector<JsonValue> items;      // Array; an Object's member values, in document order
-  std::vector<std::string> names;    // Object: the member names, one per item
+  std::vector<JsonValue> items;    // Array; an Object's member values, in document order
+  std::vector<std::string> names;  // Object: the member names, one per item
 
   // The member named `key`; nullptr when there is none or this is no object.
   const JsonValue* find(std::string_view key) const;

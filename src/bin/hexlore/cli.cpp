@@ -4,9 +4,9 @@
 
 #include <array>
 #include <iostream>
+#include <optional>
 #include <string_view>
 #include <utility>
-#include <optional>
 
 #include "decode/digits.hpp"
 #include "standard_input.hpp"

@@ -5,8 +5,8 @@
 #include <variant>
 
 #include "decode/control_escape.hpp"
-#include "io/output.hpp"
 #include "decode/pair.hpp"
+#include "io/output.hpp"
 #include "prompt.hpp"
 
 namespace hexlore {

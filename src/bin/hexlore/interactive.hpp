@@ -14,7 +14,6 @@ namespace hexlore {
 // name) or of the decode that ended the session. The prompt is drawn without colour unless
 // `prompt_colour`.
 silkmap::parsers::Result<void> run_interactive(const silkmap::parsers::Hwio64& description,
-                                               const DecodeSettings& settings,
-                                               bool prompt_colour);
+                                               const DecodeSettings& settings, bool prompt_colour);
 
 }  // namespace hexlore

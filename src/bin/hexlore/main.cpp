@@ -10,11 +10,11 @@
 
 #include "cli.hpp"
 #include "decode/decode.hpp"
-#include "io/log.hpp"
-#include "io/output.hpp"
 #include "description/hwio.hpp"
 #include "description/load.hpp"
 #include "interactive.hpp"
+#include "io/log.hpp"
+#include "io/output.hpp"
 #include "logging.hpp"
 #include "parse_command.hpp"
 #include "presentation.hpp"

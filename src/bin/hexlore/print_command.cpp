@@ -15,7 +15,7 @@ namespace {
 // The peripheral of each found register: the matches come in description order, so the
 // peripherals are walked alongside them once.
 class PeripheralOf {
-public:
+ public:
   explicit PeripheralOf(std::span<const Peripheral> peripherals) : peripherals_(peripherals) {}
 
   const Peripheral* operator()(const Register& reg) {
@@ -30,7 +30,7 @@ public:
     return nullptr;
   }
 
-private:
+ private:
   std::span<const Peripheral> peripherals_;
   std::size_t next_ = 0;
 };

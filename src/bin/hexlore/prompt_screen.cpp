@@ -19,7 +19,9 @@ constexpr Look coloured{"\x1b[38;5;10m", "\x1b[38;5;8m", "\x1b[38;5;6m",
                         "\x1b[39m",      "\x1b[1m",      "\x1b[22m"};
 constexpr Look plain{};
 
-const Look& look_of(bool colour) { return colour ? coloured : plain; }
+const Look& look_of(bool colour) {
+  return colour ? coloured : plain;
+}
 
 // The length of the character or the colour sequence ESC "[" ... "m" starting at `at`.
 std::size_t unit_length(std::string_view text, std::size_t at) {
@@ -112,7 +114,8 @@ void PromptScreen::draw(std::string& out, const LineEditor& editor, std::size_t 
   if (editor.cursor() < text.size()) {
     const std::string_view before = text.substr(0, editor.cursor());
     const std::string_view next = text.substr(editor.cursor(), unit_length(text, editor.cursor()));
-    cursor = placed(position_after(before, after_question, width), silkmap::parsers::display_width(next), width);
+    cursor = placed(position_after(before, after_question, width),
+                    silkmap::parsers::display_width(next), width);
     if (cursor.column >= width) cursor = {cursor.row + 1, 0};
     cursor_up(out, end.row - cursor.row);
     to_column(out, cursor.column);

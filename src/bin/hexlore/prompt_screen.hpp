@@ -31,8 +31,7 @@ std::string question_line(std::string_view message, bool colour = true);
 
 // "✔ " in green, the message in bold, " · " with the "·" in grey, the answer in cyan, "\n";
 // without `colour` the same characters alone.
-std::string finished_line(std::string_view message, std::string_view answer,
-                          bool colour = true);
+std::string finished_line(std::string_view message, std::string_view answer, bool colour = true);
 
 class PromptScreen {
  public:

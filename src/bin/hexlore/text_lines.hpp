@@ -14,6 +14,8 @@ using silkmap::parsers::is_valid_utf8;
 using silkmap::parsers::LineCutter;
 
 // Empty, or only Unicode white space (tab, carriage return, no-break space...).
-inline bool is_blank(std::string_view line) { return trim_white_space(line).empty(); }
+inline bool is_blank(std::string_view line) {
+  return trim_white_space(line).empty();
+}
 
 }  // namespace hexlore

@@ -41,14 +41,13 @@ TEST(Help, TopLevelHelpListsOptionsAndSubcommandsInOrder) {
     RunResult result = run(hexlore(args));
     EXPECT_EQ(result.exit_code, 0) << result;
     EXPECT_EQ(result.err, "");
-    expect_in_order(result.out,
-                    {kDescription, "Usage: hexlore", "-j,--json JSON",
-                     "Path to JSON register description (generate with silkgen)", "-d,--debug",
-                     "Enable debug logs", "-w,--max-width MAX_WIDTH",
-                     "Override max table width in characters", "-f,--format FORMAT",
-                     "Output format: table, fields or json", "--color WHEN",
-                     "When to colour the output: auto, always or never", "-h,--help",
-                     "-V,--version"});
+    expect_in_order(
+        result.out,
+        {kDescription, "Usage: hexlore", "-j,--json JSON",
+         "Path to JSON register description (generate with silkgen)", "-d,--debug",
+         "Enable debug logs", "-w,--max-width MAX_WIDTH", "Override max table width in characters",
+         "-f,--format FORMAT", "Output format: table, fields or json", "--color WHEN",
+         "When to colour the output: auto, always or never", "-h,--help", "-V,--version"});
     expect_in_order(
         result.out,
         {"decode", "parse", "Parse a file of address/value pairs each on their own line", "print",

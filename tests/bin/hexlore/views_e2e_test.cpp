@@ -36,9 +36,10 @@ std::vector<std::string> with(std::vector<std::string> args, const std::vector<s
 
 // A scratch directory: files of pairs, an empty terminfo directory.
 class Scratch : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hexlore-views-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "hexlore-views-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
   }
@@ -76,9 +77,9 @@ TEST(FieldsView, DecodeAndPrint) {
        lines({"CTRL // 0x40034000: 0x100000000", "  UART · write-only · 8-bit · reset 0x00000000",
               "  32 - 8  ?   0x1000000  beyond the register's width", "  7 - 1   ?   0x0",
               "  0       EN  0x0", ""})},
-      {{"-f", "fields", "print", "CTRL"}, lines({"0x40014004  GPIO.CTRL", "0x40034000  UART.CTRL"})},
-      {{"-f", "table", "print", "CTRL"},
-       lines({"0x40014004, // CTRL", "0x40034000, // CTRL"})},
+      {{"-f", "fields", "print", "CTRL"},
+       lines({"0x40014004  GPIO.CTRL", "0x40034000  UART.CTRL"})},
+      {{"-f", "table", "print", "CTRL"}, lines({"0x40014004, // CTRL", "0x40034000, // CTRL"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[1] + " " + c.args[c.args.size() - 2]);
@@ -135,7 +136,7 @@ TEST_F(Scratch, JsonViewOfAFileOfPairsAndOfAListing) {
 
 // UART.CTRL = 1 in the table view, its markers standing for the cell sequences.
 const std::string kTable = lines({"<H>", "╭─────╮", "│ <B>0  <R> │", "├─────┤", "│ <G>EN <R> │",
-                                   "├─────┤", "│ <G>0x1<R> │", "╰─────╯", ""});
+                                  "├─────┤", "│ <G>0x1<R> │", "╰─────╯", ""});
 const std::string kPlainHeader = "CTRL // 0x40034000: 0x00000001";
 const std::string kColouredHeader =
     "\x1b[1;34mCTRL\x1b[0m // \x1b[1;94m0x40034000\x1b[0m: \x1b[94m0x00000001\x1b[0m";
@@ -167,12 +168,21 @@ TEST_F(Scratch, ColorSwitchOnATerminalAndAPipe) {
       {"auto on a pipe", {}, {}, false, table(kPlainHeader, false)},
       {"auto on a terminal", {"--color", "auto"}, {}, true, table(kColouredHeader, true)},
       {"always on a pipe", {"--color", "always"}, {}, false, table(kColouredHeader, true)},
-      {"always beats NO_COLOR", {"--color=always"}, {{"NO_COLOR", "1"}}, false,
+      {"always beats NO_COLOR",
+       {"--color=always"},
+       {{"NO_COLOR", "1"}},
+       false,
        table(kColouredHeader, true)},
-      {"always without TERM: the built-in description", {"--color", "always"}, {{"TERM", ""}},
-       false, table(kColouredHeader, true)},
+      {"always without TERM: the built-in description",
+       {"--color", "always"},
+       {{"TERM", ""}},
+       false,
+       table(kColouredHeader, true)},
       {"never on a terminal", {"--color", "never"}, {}, true, table(kPlainHeader, false)},
-      {"never beats CLICOLOR_FORCE", {"--color", "never"}, {{"CLICOLOR_FORCE", "1"}}, true,
+      {"never beats CLICOLOR_FORCE",
+       {"--color", "never"},
+       {{"CLICOLOR_FORCE", "1"}},
+       true,
        table(kPlainHeader, false)},
       {"never on a pipe", {"--color", "never"}, {}, false, table(kPlainHeader, false)},
   };
@@ -205,9 +215,9 @@ TEST_F(Scratch, ColorSwitchStylesFieldValuesAndLogLevelNames) {
       .set_env("TERMINFO", dir_.string())
       .set_env("TERMINFO_DIRS", dir_.string());
   const RunResult styled = run(fields);
-  EXPECT_EQ(styled.out, lines({kColouredHeader, "  UART · write-only · 8-bit · reset 0x00000000",
-                               "  7 - 1  ?   \x1b[37m0x0\x1b[0m", "  0      EN  \x1b[32m0x1\x1b[0m",
-                               ""}));
+  EXPECT_EQ(styled.out,
+            lines({kColouredHeader, "  UART · write-only · 8-bit · reset 0x00000000",
+                   "  7 - 1  ?   \x1b[37m0x0\x1b[0m", "  0      EN  \x1b[32m0x1\x1b[0m", ""}));
 
   const RunResult coloured = run(hexlore({"-j", kChip, "-d", "--color", "always", "print", "^$"}));
   EXPECT_EQ(coloured.err.rfind("[\x1b[0m\x1b[34mDEBUG\x1b[0m] Loading HWIO...\n", 0), 0u)
@@ -220,15 +230,15 @@ TEST_F(Scratch, ColorSwitchStylesFieldValuesAndLogLevelNames) {
   EXPECT_EQ(plain.terminal.find('\x1b'), std::string::npos) << plain;
 
   // JSON is never styled.
-  const RunResult json = run(hexlore({"-j", kChip, "--color", "always", "-f", "json", "decode",
-                                      "0x40034000", "1"}));
+  const RunResult json =
+      run(hexlore({"-j", kChip, "--color", "always", "-f", "json", "decode", "0x40034000", "1"}));
   EXPECT_EQ(json.out.find('\x1b'), std::string::npos) << json;
   EXPECT_EQ(json_lines(json.out).size(), 1u);
 }
 
 TEST(ColorSwitch, NeverDrawsThePromptWithoutColour) {
-  Invocation invocation = hexlore({"-j", HEXLORE_TEST_DATA "/interactive/chip.json", "--color",
-                                   "never"});
+  Invocation invocation =
+      hexlore({"-j", HEXLORE_TEST_DATA "/interactive/chip.json", "--color", "never"});
   invocation.on_terminal({80, 24, true, true, false});
   invocation.steps = {{"? chip › ", "40001000 5\r"}, {"PINS", ""}, {"? chip › ", "q\r"}};
   const RunResult result = run(invocation);
@@ -246,13 +256,15 @@ TEST(Views, TheSessionDecodesEachAnswerInTheChosenView) {
     std::string shown;
   };
   const std::vector<Case> cases = {
-      {"fields", "IN // 0x40001000: 0x00000005\r\n  GPIO0 · read-only · 32-bit · reset "
-                 "0x00000000\r\n  31 - 8  ?     0x0\r\n  7 - 0   PINS  0x5\r\n\r\n"},
-      {"json", "{\"peripheral\":\"GPIO0\",\"register\":\"IN\",\"address\":\"0x40001000\","
-               "\"value\":\"0x00000005\",\"width\":32,\"access\":\"read-only\","
-               "\"reset_value\":\"0x00000000\",\"rows\":[{\"kind\":\"reserved\",\"high\":31,"
-               "\"low\":8,\"value\":\"0x0\"},{\"kind\":\"field\",\"high\":7,\"low\":0,"
-               "\"name\":\"PINS\",\"value\":\"0x5\",\"meaning\":null}]}\r\n"},
+      {"fields",
+       "IN // 0x40001000: 0x00000005\r\n  GPIO0 · read-only · 32-bit · reset "
+       "0x00000000\r\n  31 - 8  ?     0x0\r\n  7 - 0   PINS  0x5\r\n\r\n"},
+      {"json",
+       "{\"peripheral\":\"GPIO0\",\"register\":\"IN\",\"address\":\"0x40001000\","
+       "\"value\":\"0x00000005\",\"width\":32,\"access\":\"read-only\","
+       "\"reset_value\":\"0x00000000\",\"rows\":[{\"kind\":\"reserved\",\"high\":31,"
+       "\"low\":8,\"value\":\"0x0\"},{\"kind\":\"field\",\"high\":7,\"low\":0,"
+       "\"name\":\"PINS\",\"value\":\"0x5\",\"meaning\":null}]}\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
@@ -279,7 +291,8 @@ TEST(ControlCharacters, ShownOnATerminalAndPassedOnThroughAPipe) {
       {{"decode", "0x1000", "1"}, "│ F\\x7f │", "│ F\x7f   │"},
       {{"-f", "fields", "decode", "0x1000", "1"}, "  P\\x9b · read-only", "  P\u009b · read-only"},
       {{"print", "R"}, "0x00001000, // R\\x1b[31m\n", "0x00001000, // R\x1b[31m\n"},
-      {{"-f", "fields", "print", "R"}, "0x00001000  P\\x9b.R\\x1b[31m\n",
+      {{"-f", "fields", "print", "R"},
+       "0x00001000  P\\x9b.R\\x1b[31m\n",
        "0x00001000  P\u009b.R\x1b[31m\n"},
       {{"-f", "json", "print", "R"}, "\"P\\u009b\"", "\"P\u009b\""},
   };
@@ -326,8 +339,7 @@ TEST(ControlCharacters, ThePromptShowsTheDescriptionNameVisibly) {
 RunResult both_to(const std::string& path, const std::vector<std::string>& args) {
   Invocation invocation;
   invocation.program = "/bin/sh";
-  invocation.args = {"-c", "out=$1; shift; exec \"$@\" >\"$out\" 2>&1", "sh", path,
-                     HEXLORE_BINARY};
+  invocation.args = {"-c", "out=$1; shift; exec \"$@\" >\"$out\" 2>&1", "sh", path, HEXLORE_BINARY};
   invocation.args.insert(invocation.args.end(), args.begin(), args.end());
   return run(invocation);
 }
@@ -340,14 +352,13 @@ TEST_F(Scratch, StreamsToOneFileKeepTheirOrder) {
   const RunResult ctrl = run(hexlore({"-j", kChip, "decode", "0x40014004", "2"}));
   const RunResult uart = run(hexlore({"-j", kChip, "decode", "0x40034000", "1"}));
   const auto header_end = [](const std::string& out) { return out.find('\n') + 1; };
-  EXPECT_EQ(read(both),
-            "[DEBUG] Loading HWIO...\n[TRACE] Done loading\n" +
-                ctrl.out.substr(0, header_end(ctrl.out)) +
-                "[TRACE] last_bit 0x0, field FUNCSEL mask 0x1f\n"
-                "[TRACE] last_bit 0x1, field OEOVER mask 0x3000\n" +
-                ctrl.out.substr(header_end(ctrl.out)) + uart.out.substr(0, header_end(uart.out)) +
-                "[TRACE] last_bit 0x0, field EN mask 0x1\n" +
-                uart.out.substr(header_end(uart.out)));
+  EXPECT_EQ(
+      read(both),
+      "[DEBUG] Loading HWIO...\n[TRACE] Done loading\n" + ctrl.out.substr(0, header_end(ctrl.out)) +
+          "[TRACE] last_bit 0x0, field FUNCSEL mask 0x1f\n"
+          "[TRACE] last_bit 0x1, field OEOVER mask 0x3000\n" +
+          ctrl.out.substr(header_end(ctrl.out)) + uart.out.substr(0, header_end(uart.out)) +
+          "[TRACE] last_bit 0x0, field EN mask 0x1\n" + uart.out.substr(header_end(uart.out)));
 
   const std::string failing = file("failing", "40014004 2\n40034000 1\nbad\n40014008 1\n");
   const RunResult failed = both_to(both, {"-j", kChip, "parse", failing});
