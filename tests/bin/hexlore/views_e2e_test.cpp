@@ -168,6 +168,8 @@ TEST_F(Scratch, ColorSwitchOnATerminalAndAPipe) {
       {"auto on a pipe", {}, {}, false, table(kPlainHeader, false)},
       {"auto on a terminal", {"--color", "auto"}, {}, true, table(kColouredHeader, true)},
       {"always on a pipe", {"--color", "always"}, {}, false, table(kColouredHeader, true)},
+      {"always on a terminal", {"--color", "always"}, {{"CLICOLOR", "0"}}, true,
+       table(kColouredHeader, true)},
       {"always beats NO_COLOR",
        {"--color=always"},
        {{"NO_COLOR", "1"}},
