@@ -251,8 +251,16 @@ void Table::render_one_line(char* at, const CellSequences* sequences) const {
     out.put('\n');
   };
   put_separator(separators[Top]);
+  // The lines between rows are all the same: the first is drawn, the others copied from it.
+  std::string_view middle;
   for (std::size_t index = 0; index < row_starts_.size(); ++index) {
-    if (index != 0) put_separator(separators[Middle]);
+    if (index == 1) {
+      const char* start = out.at();
+      put_separator(separators[Middle]);
+      middle = std::string_view(start, static_cast<std::size_t>(out.at() - start));
+    } else if (index > 1) {
+      out.put(middle);
+    }
     const std::span<const Cell> cells = row(index);
     out.box(border);
     for (std::size_t column = 0; column < column_widths_.size(); ++column) {
