@@ -12,27 +12,33 @@ namespace hexlore {
 
 namespace {
 
-// The peripheral of each found register: the matches come in description order, so the
-// peripherals are walked alongside them once.
+// The peripheral of each found register: the matches come in description order, peripheral
+// by peripheral and within each in list order, so the peripherals are walked alongside them
+// once. A match that does not come after the last one in the same peripheral belongs to a
+// later one, also when two peripherals list the very same registers.
 class PeripheralOf {
  public:
   explicit PeripheralOf(std::span<const Peripheral> peripherals) : peripherals_(peripherals) {}
 
-  const Peripheral* operator()(const Register& reg) {
-    for (; next_ < peripherals_.size(); ++next_) {
+  const Peripheral& operator()(const Register& reg) {
+    const std::less<const Register*> before;
+    for (; next_ < peripherals_.size(); ++next_, last_ = nullptr) {
       const std::span<const Register> registers = peripherals_[next_].registers;
-      const std::less_equal<const Register*> not_after;
-      if (!registers.empty() && not_after(registers.data(), &reg) &&
-          not_after(&reg, &registers.back())) {
-        return &peripherals_[next_];
+      const bool inside = !registers.empty() && !before(&reg, registers.data()) &&
+                          !before(&registers.back(), &reg);
+      if (inside && (last_ == nullptr || before(last_, &reg))) {
+        last_ = &reg;
+        return peripherals_[next_];
       }
     }
-    return nullptr;
+    return nowhere_;  // not reached: every match is a register of some peripheral
   }
 
  private:
   std::span<const Peripheral> peripherals_;
   std::size_t next_ = 0;
+  const Register* last_ = nullptr;  // the previous match, in peripherals_[next_]
+  Peripheral nowhere_{};
 };
 
 void append_line(std::string& out, const Located& found, Format format, ControlEscaper& escape) {
@@ -70,7 +76,7 @@ silkmap::parsers::Result<void> run_print(const silkmap::parsers::Hwio64& descrip
   ControlEscaper escape(escape_controls);
   for (const Register& reg : *found) {
     escape.clear();
-    append_line(out.buffer(), Located{peripheral_of(reg), &reg}, format, escape);
+    append_line(out.buffer(), Located{&peripheral_of(reg), &reg}, format, escape);
     if (auto flushed = out.flush_if_full(); !flushed) return flushed;
   }
   return out.flush();
