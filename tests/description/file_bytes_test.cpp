@@ -15,11 +15,11 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "description/json_reader.hpp"
+#include "support/fifo_feeder.hpp"
 
 namespace silkmap::parsers {
 namespace {
@@ -43,39 +43,16 @@ class FileBytesTest : public ::testing::Test {
     return path.string();
   }
 
-  // A FIFO whose writer, on a thread of its own, writes `bytes` and closes it; the writer
-  // gives up quietly once the reader has gone (SIGPIPE, sent to the writing thread, is
-  // blocked there and dropped with it).
+  // A FIFO whose writer, on a thread of its own, writes `bytes` and closes it.
   std::string fifo_with(const std::string& bytes) {
-    const std::string path = (dir_ / ("fifo" + std::to_string(fifos_++))).string();
-    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    writers_.emplace_back([path, bytes] {
-      sigset_t pipe_signal;
-      sigemptyset(&pipe_signal);
-      sigaddset(&pipe_signal, SIGPIPE);
-      ::pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
-      const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-      if (fd < 0) return;
-      for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-      }
-      ::close(fd);
-    });
-    return path;
+    return fifos_.add((dir_ / ("fifo" + std::to_string(fifo_count_++))).string(), bytes);
   }
 
-  void TearDownWriters() {
-    for (std::thread& writer : writers_) writer.join();
-    writers_.clear();
-  }
-
-  ~FileBytesTest() override { TearDownWriters(); }
+  void TearDownWriters() { fifos_.join(); }
 
   fs::path dir_;
-  int fifos_ = 0;
-  std::vector<std::thread> writers_;
+  int fifo_count_ = 0;
+  hexlore::testing::FifoFeeder fifos_;
 };
 
 // What the reader makes of a path, opened as the tools open it.

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,10 +12,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
+#include "support/fifo_feeder.hpp"
 #include "support/run.hpp"
 
 namespace hexlore::testing {
@@ -114,33 +113,17 @@ class NamedInputs : public ::testing::Test {
     dir_ = pattern;
   }
   ~NamedInputs() override {
-    for (std::thread& writer : writers_) writer.join();
+    fifos_.join();
     fs::remove_all(dir_);
   }
 
   // A FIFO that a thread fills with `bytes` once the binary opens it.
   std::string fifo_with(const std::string& name, std::string bytes) {
-    const std::string path = (dir_ / name).string();
-    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    writers_.emplace_back([path, bytes = std::move(bytes)] {
-      sigset_t pipe_signal;
-      sigemptyset(&pipe_signal);
-      sigaddset(&pipe_signal, SIGPIPE);
-      ::pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
-      const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-      if (fd < 0) return;
-      for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-      }
-      ::close(fd);
-    });
-    return path;
+    return fifos_.add((dir_ / name).string(), std::move(bytes));
   }
 
   fs::path dir_;
-  std::vector<std::thread> writers_;
+  FifoFeeder fifos_;
 };
 
 TEST_F(NamedInputs, FifosAreReadToTheirEnd) {
