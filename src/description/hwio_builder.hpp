@@ -32,6 +32,23 @@ public:
            peripherals_.reserve(document_size / 4096);
   }
 
+  // What a reader that counts its records before adding them asks for.
+  struct Counts {
+    std::size_t text_bytes = 0;
+    std::size_t values = 0;
+    std::size_t fields = 0;
+    std::size_t registers = 0;
+    std::size_t peripherals = 0;
+  };
+
+  // Reserves exactly the storage of `counts`: the text arena never grows, so it has to
+  // hold every text from the start. False when the memory is not there.
+  [[nodiscard]] bool reserve(const Counts& counts) {
+    return text_.reserve(counts.text_bytes == 0 ? 1 : counts.text_bytes) &&
+           values_.reserve(counts.values) && fields_.reserve(counts.fields) &&
+           registers_.reserve(counts.registers) && peripherals_.reserve(counts.peripherals);
+  }
+
   // Start of the text arena. The reader writes decoded texts there and keeps them in place:
   // the arena never moves.
   char* text() { return text_.data(); }

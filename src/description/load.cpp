@@ -11,6 +11,7 @@
 #include "file_bytes.hpp"
 #include "json_reader.hpp"
 #include "os_error.hpp"
+#include "svd_reader.hpp"
 
 namespace silkmap::parsers {
 
@@ -19,7 +20,10 @@ Result<Hwio<W>> load_from_descriptor(int fd) {
   // The bytes go when the parse is over: the records hold copies of every text.
   Result<FileBytes> bytes = map_or_read(fd);
   if (!bytes) return Unexpected(std::move(bytes).error());
-  return bytes->read([](std::string_view document) { return parse_json<W>(document); });
+  return bytes->read([](std::string_view document) {
+    // SVD files are XML; everything else is read as the JSON description.
+    return looks_like_xml(document) ? parse_svd<W>(document) : parse_json<W>(document);
+  });
 }
 
 template <class W>

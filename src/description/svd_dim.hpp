@@ -1,0 +1,50 @@
+// SVD arrays and lists (`dim`): the index text of each element and the names they give.
+// `[%s]`, or else `%s`, in an element's name stands for its index text; a name without
+// either gets the index appended.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace silkmap::parsers::svd {
+
+// Arrays longer than this keep their first elements only: some files describe whole
+// memories as arrays of registers.
+inline constexpr std::size_t kMaxDim = 4096;
+
+class DimIndices {
+public:
+  // The index texts of `count` elements (at most kMaxDim are kept) from a `dimIndex` text:
+  // comma-separated entries, each a decimal range `0-7`, a letter range `A-D` or a text of
+  // its own. Entries past `count` are cut; missing ones are the element's decimal index.
+  void assign(std::string_view dim_index, std::uint64_t count);
+
+  std::size_t size() const { return ends_.size(); }
+  std::string_view operator[](std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(text_).substr(begin, ends_[i] - begin);
+  }
+
+private:
+  void add(std::string_view index);
+  void add_entry(std::string_view entry, std::size_t count);
+
+  std::string text_;
+  std::vector<std::size_t> ends_;
+};
+
+bool has_placeholder(std::string_view name);
+
+// Appends `name` with `index` in place of its placeholder, or after it when it has none.
+void append_element_name(std::string& out, std::string_view name, std::string_view index);
+
+// Appends `name` without its placeholder: the name of an element that has `%s` but no `dim`.
+void append_plain_name(std::string& out, std::string_view name);
+
+// True when `name`, with a placeholder, gives `wanted` for one of the `indices`.
+bool names_element(std::string_view name, const DimIndices& indices, std::string_view wanted);
+
+}  // namespace silkmap::parsers::svd

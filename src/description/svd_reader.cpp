@@ -1,0 +1,509 @@
+#include "svd_reader.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <pugixml.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hwio_builder.hpp"
+#include "load.hpp"
+#include "svd_dim.hpp"
+#include "svd_number.hpp"
+#include "svd_tree.hpp"
+#include "utf8.hpp"
+
+namespace silkmap::parsers {
+
+namespace {
+
+using svd::Element;
+using svd::Kind;
+using svd::Slot;
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Text is kept in the element itself rather than in a node of its own: SVD files are almost
+// all short texts, so this halves the nodes. Comments, declarations and processing
+// instructions are not kept.
+constexpr unsigned kParseOptions =
+    pugi::parse_cdata | pugi::parse_escapes | pugi::parse_embed_pcdata | pugi::parse_trim_pcdata;
+
+// ---------------------------------------------------------------------------------------
+// Where the records go: counted first, so that the builder can reserve exactly, then added.
+
+struct CountingSink {
+  HwioBuilder<std::uint64_t>::Counts counts;
+
+  std::string_view text(std::string_view bytes) {
+    counts.text_bytes += bytes.size();
+    return bytes;
+  }
+  template <class Value>
+  bool add_value(const Value&) {
+    ++counts.values;
+    return true;
+  }
+  template <class Field>
+  bool add_field(const Field&, std::uint32_t) {
+    ++counts.fields;
+    return true;
+  }
+  template <class Register>
+  bool add_register(const Register&, std::uint32_t) {
+    ++counts.registers;
+    return true;
+  }
+  template <class Peripheral>
+  bool add_peripheral(const Peripheral&, std::uint32_t) {
+    ++counts.peripherals;
+    return true;
+  }
+};
+
+template <class W>
+class BuildingSink {
+public:
+  explicit BuildingSink(HwioBuilder<W>& out) : out_(out), next_(out.text()) {}
+
+  std::string_view text(std::string_view bytes) {
+    if (bytes.empty()) return {};
+    assert(static_cast<std::size_t>(out_.text_end() - next_) >= bytes.size());
+    std::memcpy(next_, bytes.data(), bytes.size());
+    const std::string_view kept(next_, bytes.size());
+    next_ += bytes.size();
+    return kept;
+  }
+  bool add_value(const FieldValue<W>& value) { return out_.add_value(value); }
+  bool add_field(const Field<W>& field, std::uint32_t values) { return out_.add_field(field, values); }
+  bool add_register(const Register<W>& reg, std::uint32_t fields) {
+    return out_.add_register(reg, fields);
+  }
+  bool add_peripheral(const Peripheral<W>& peripheral, std::uint32_t registers) {
+    return out_.add_peripheral(peripheral, registers);
+  }
+
+private:
+  HwioBuilder<W>& out_;
+  char* next_;
+};
+
+// ---------------------------------------------------------------------------------------
+// The conversion: one walk over the device, the same for counting and for adding.
+
+// Register properties, inherited device -> peripheral -> cluster -> register.
+struct Properties {
+  std::uint32_t width = 32;
+  std::uint64_t reset_value = 0;
+  RegisterPerm perm = RegisterPerm::ReadWrite;
+};
+
+RegisterPerm perm_of(std::string_view access) {
+  if (access == "read-only") return RegisterPerm::Read;
+  if (access == "write-only") return RegisterPerm::Write;
+  return RegisterPerm::ReadWrite;
+}
+
+// The elements of a `dim` array or list, or the one element of a plain one.
+struct Elements {
+  bool is_array = false;
+  std::uint64_t increment = 0;
+  svd::DimIndices indices;
+
+  std::size_t count() const { return is_array ? indices.size() : 1; }
+};
+
+// Where the members of a peripheral or cluster land.
+struct Scope {
+  std::uint64_t base = 0;    // the peripheral's address
+  std::uint64_t offset = 0;  // the enclosing clusters' offsets
+  Properties properties;
+};
+
+std::uint64_t mask_of(std::uint64_t low, std::uint64_t width) {
+  if (width == 0 || low >= 64) return 0;
+  const std::uint64_t ones = width >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
+  return ones << low;
+}
+
+template <class W, class Sink>
+class Walker {
+public:
+  Walker(svd::Tree& tree, Sink& sink) : tree_(tree), sink_(sink) {}
+
+  bool device(pugi::xml_node device, std::string_view& name) {
+    Element element;
+    if (!tree_.resolve(Kind::Peripheral, device, element)) return false;
+    if (element.text(Slot::Name).empty()) return tree_.fail("the device has no name");
+    name = sink_.text(element.text(Slot::Name));
+    Properties properties;
+    if (!inherit(element, "device", properties)) return false;
+    device_properties_ = properties;
+    pugi::xml_node peripherals = svd::child_element(device, "peripherals");
+    for (pugi::xml_node p = peripherals.first_child(); p; p = p.next_sibling()) {
+      if (svd::is_element(p, "peripheral") && !peripheral(p)) return false;
+    }
+    return true;
+  }
+
+  std::string error() const { return tree_.error(); }
+
+private:
+  // ----- elements ----------------------------------------------------------------------
+
+  bool peripheral(pugi::xml_node node) {
+    Element element;
+    if (!tree_.resolve(Kind::Peripheral, node, element)) return false;
+    std::string_view name;
+    std::uint64_t base = 0;
+    if (!required_name(element, name)) return false;
+    if (!element[Slot::BaseAddress]) return missing(element, "baseAddress");
+    if (!number(element, Slot::BaseAddress, "baseAddress", base)) return false;
+    Scope scope;
+    scope.properties = device_properties_;
+    if (!inherit(element, path(element), scope.properties)) return false;
+    Elements elements;
+    if (!array(element, elements)) return false;
+    const pugi::xml_node first = svd::first_in_slot(element[Slot::Registers], Slot::Members);
+    for (std::size_t i = 0; i < elements.count(); ++i) {
+      scope.base = base + i * elements.increment;
+      std::uint32_t registers = 0;
+      if (!members(first, scope, registers)) return false;
+      Peripheral<W> record;
+      record.name = sink_.text(element_name(name, elements, i));
+      record.addr = static_cast<W>(scope.base);
+      if (!sink_.add_peripheral(record, registers)) return out_of_memory();
+    }
+    return true;
+  }
+
+  bool members(pugi::xml_node first, const Scope& scope, std::uint32_t& registers) {
+    for (pugi::xml_node member = first; member; member = svd::next_in_slot(member, Slot::Members)) {
+      const bool ok = svd::local_name(member) == "cluster" ? cluster(member, scope, registers)
+                                                          : register_(member, scope, registers);
+      if (!ok) return false;
+    }
+    return true;
+  }
+
+  bool cluster(pugi::xml_node node, const Scope& outer, std::uint32_t& registers) {
+    Element element;
+    if (!tree_.resolve(Kind::Cluster, node, element)) return false;
+    std::string_view name;
+    std::uint64_t offset = 0;
+    if (!required_name(element, name)) return false;
+    if (!number(element, Slot::AddressOffset, "addressOffset", offset)) return false;
+    Scope scope = outer;
+    if (!inherit(element, path(element), scope.properties)) return false;
+    Elements elements;
+    if (!array(element, elements)) return false;
+    const std::size_t prefix_length = prefix_.size();
+    for (std::size_t i = 0; i < elements.count(); ++i) {
+      scope.offset = outer.offset + offset + i * elements.increment;
+      prefix_ += element_name(name, elements, i);
+      prefix_ += '_';
+      const bool ok = members(element[Slot::Members], scope, registers);
+      prefix_.resize(prefix_length);
+      if (!ok) return false;
+    }
+    return true;
+  }
+
+  bool register_(pugi::xml_node node, const Scope& scope, std::uint32_t& registers) {
+    Element element;
+    if (!tree_.resolve(Kind::Register, node, element)) return false;
+    std::string_view name;
+    std::uint64_t offset = 0;
+    if (!required_name(element, name)) return false;
+    if (!number(element, Slot::AddressOffset, "addressOffset", offset)) return false;
+    Properties properties = scope.properties;
+    if (!inherit(element, path(element), properties)) return false;
+    Elements elements;
+    if (!array(element, elements)) return false;
+
+    // The fields are read once and added again for every element of an array.
+    fields_.clear();
+    values_.clear();
+    const pugi::xml_node fields = element[Slot::Fields];
+    for (pugi::xml_node f = fields.first_child(); f; f = f.next_sibling()) {
+      if (svd::is_element(f, "field") && !field(f)) return false;
+    }
+
+    for (std::size_t i = 0; i < elements.count(); ++i) {
+      for (const FieldEntry& entry : fields_) {
+        for (std::size_t v = 0; v < entry.value_count; ++v) {
+          if (!sink_.add_value(values_[entry.first_value + v])) return out_of_memory();
+        }
+        if (!sink_.add_field(entry.field, entry.value_count)) return out_of_memory();
+      }
+      Register<W> record;
+      const std::size_t prefix_length = prefix_.size();
+      prefix_ += element_name(name, elements, i);
+      record.name = sink_.text(prefix_);
+      prefix_.resize(prefix_length);
+      record.offset = static_cast<W>(scope.offset + offset + i * elements.increment);
+      record.addr = static_cast<W>(scope.base + record.offset);
+      record.width = properties.width;
+      record.reset_value = static_cast<W>(properties.reset_value);
+      record.perm = properties.perm;
+      if (!sink_.add_register(record, static_cast<std::uint32_t>(fields_.size()))) {
+        return out_of_memory();
+      }
+      ++registers;
+    }
+    return true;
+  }
+
+  bool field(pugi::xml_node node) {
+    Element element;
+    if (!tree_.resolve(Kind::Field, node, element)) return false;
+    std::string_view name;
+    std::uint64_t low = 0;
+    std::uint64_t width = 0;
+    if (!required_name(element, name) || !position(element, low, width)) return false;
+    Elements elements;
+    if (!array(element, elements)) return false;
+
+    const std::size_t first_value = values_.size();
+    for (pugi::xml_node block = element[Slot::EnumeratedValues]; block;
+         block = svd::next_in_slot(block, Slot::EnumeratedValues)) {
+      if (!enumerated_values(block)) return false;
+    }
+    const auto value_count = static_cast<std::uint32_t>(values_.size() - first_value);
+    for (std::size_t i = 0; i < elements.count(); ++i) {
+      FieldEntry entry;
+      entry.field.name = sink_.text(element_name(name, elements, i));
+      entry.field.mask = static_cast<W>(mask_of(low + i * elements.increment, width));
+      entry.first_value = first_value;
+      entry.value_count = value_count;
+      fields_.push_back(entry);
+    }
+    return true;
+  }
+
+  bool enumerated_values(pugi::xml_node node) {
+    Element block;
+    if (!tree_.resolve(Kind::EnumeratedValues, node, block)) return false;
+    for (pugi::xml_node entry = block[Slot::EnumeratedValue]; entry;
+         entry = svd::next_in_slot(entry, Slot::EnumeratedValue)) {
+      pugi::xml_node name;
+      pugi::xml_node value;
+      for (pugi::xml_node child = entry.first_child(); child; child = child.next_sibling()) {
+        const Slot slot = svd::slot_of(child);
+        if (slot == Slot::Name && !name) name = child;
+        if (slot == Slot::Value && !value) value = child;
+      }
+      if (!value) continue;  // the isDefault entry: every other value
+      const auto number = svd::parse_number(svd::text_of(value));
+      if (!number) {
+        return not_a_number("value", "enumeratedValue in " + tree_.path_of(node),
+                            svd::text_of(value));
+      }
+      FieldValue<W> record;
+      record.name = sink_.text(svd::text_of(name));
+      record.value = static_cast<W>(*number);
+      values_.push_back(record);
+    }
+    return true;
+  }
+
+  // ----- parts -------------------------------------------------------------------------
+
+  // bitOffset and bitWidth, else lsb and msb, else bitRange "[msb:lsb]".
+  bool position(const Element& element, std::uint64_t& low, std::uint64_t& width) {
+    if (element[Slot::BitOffset]) {
+      width = 1;
+      return number(element, Slot::BitOffset, "bitOffset", low) &&
+             number(element, Slot::BitWidth, "bitWidth", width);
+    }
+    std::uint64_t high = 0;
+    if (element[Slot::Lsb] && element[Slot::Msb]) {
+      if (!number(element, Slot::Lsb, "lsb", low) || !number(element, Slot::Msb, "msb", high)) {
+        return false;
+      }
+    } else if (element[Slot::BitRange]) {
+      if (!bit_range(element, low, high)) return false;
+    } else {
+      return missing(element, "bit position");
+    }
+    width = high >= low ? high - low + 1 : 0;
+    return true;
+  }
+
+  bool bit_range(const Element& element, std::uint64_t& low, std::uint64_t& high) {
+    const std::string_view text = element.text(Slot::BitRange);
+    const std::size_t colon = text.find(':');
+    if (text.size() >= 2 && text.front() == '[' && text.back() == ']' &&
+        colon != std::string_view::npos) {
+      const auto msb = svd::parse_number(text.substr(1, colon - 1));
+      const auto lsb = svd::parse_number(text.substr(colon + 1, text.size() - colon - 2));
+      if (msb && lsb) {
+        high = *msb;
+        low = *lsb;
+        return true;
+      }
+    }
+    return tree_.fail("bitRange of field " + path(element) + " is not [msb:lsb]: `" +
+                      std::string(text) + "`");
+  }
+
+  bool array(const Element& element, Elements& out) {
+    out.is_array = static_cast<bool>(element[Slot::Dim]);
+    if (!out.is_array) return true;
+    std::uint64_t count = 0;
+    if (!number(element, Slot::Dim, "dim", count) ||
+        !number(element, Slot::DimIncrement, "dimIncrement", out.increment)) {
+      return false;
+    }
+    out.indices.assign(element.text(Slot::DimIndex), count);
+    return true;
+  }
+
+  // The name of element `i`; the scratch text stays valid until the next call.
+  std::string_view element_name(std::string_view name, const Elements& elements, std::size_t i) {
+    name_.clear();
+    if (elements.is_array) {
+      svd::append_element_name(name_, name, elements.indices[i]);
+    } else {
+      svd::append_plain_name(name_, name);
+    }
+    return name_;
+  }
+
+  bool inherit(const Element& element, const std::string& where, Properties& properties) {
+    std::uint64_t size = properties.width;
+    if (!number(element, Slot::Size, "size", size, where) ||
+        !number(element, Slot::ResetValue, "resetValue", properties.reset_value, where)) {
+      return false;
+    }
+    properties.width = static_cast<std::uint32_t>(size);
+    if (element[Slot::Access]) properties.perm = perm_of(element.text(Slot::Access));
+    return true;
+  }
+
+  bool required_name(const Element& element, std::string_view& name) {
+    name = element.text(Slot::Name);
+    return !name.empty() || missing(element, "name");
+  }
+
+  // Leaves `out` as it is when the element has no such child.
+  bool number(const Element& element, Slot slot, std::string_view tag, std::uint64_t& out,
+              const std::string& where = {}) {
+    if (!element[slot]) return true;
+    const auto value = svd::parse_number(element.text(slot));
+    if (!value) return not_a_number(tag, where.empty() ? path(element) : where, element.text(slot));
+    out = *value;
+    return true;
+  }
+
+  std::string path(const Element& element) const {
+    return std::string(svd::local_name(element.node)) + " " + tree_.path_of(element.node);
+  }
+
+  [[gnu::cold]] bool missing(const Element& element, std::string_view what) {
+    return tree_.fail(path(element) + " has no " + std::string(what));
+  }
+
+  [[gnu::cold]] bool not_a_number(std::string_view tag, const std::string& where,
+                                  std::string_view text) {
+    return tree_.fail(std::string(tag) + " of " + where + " is not a number: `" +
+                      std::string(text) + "`");
+  }
+
+  [[gnu::cold]] bool out_of_memory() { return tree_.fail(os_error_text(ENOMEM)); }
+
+  struct FieldEntry {
+    Field<W> field;
+    std::size_t first_value = 0;
+    std::uint32_t value_count = 0;
+  };
+
+  svd::Tree& tree_;
+  Sink& sink_;
+  Properties device_properties_;
+  std::string prefix_;  // the names of the enclosing cluster elements, each with `_`
+  std::string name_;
+  std::vector<FieldEntry> fields_;
+  std::vector<FieldValue<W>> values_;
+};
+
+// ---------------------------------------------------------------------------------------
+// The XML.
+
+// Line and column of the byte at `offset`, the column counting the bytes of the line up to
+// and including it.
+std::string position_text(std::string_view document, std::size_t offset) {
+  offset = std::min(offset, document.size());
+  std::size_t line = 1;
+  std::size_t line_start = 0;
+  for (std::size_t i = 0; i < offset; ++i) {
+    if (document[i] == '\n') {
+      ++line;
+      line_start = i + 1;
+    }
+  }
+  const std::size_t column = offset - line_start + (offset < document.size() ? 1 : 0);
+  return " at line " + std::to_string(line) + " column " + std::to_string(column);
+}
+
+// The offset in the file of the byte at `converted` in its UTF-8 conversion from Latin-1.
+std::size_t latin1_offset(std::string_view document, std::size_t converted) {
+  std::size_t offset = 0;
+  for (std::size_t at = 0; offset < document.size() && at < converted; ++offset) {
+    at += static_cast<unsigned char>(document[offset]) < 0x80 ? 1 : 2;
+  }
+  return offset;
+}
+
+}  // namespace
+
+bool looks_like_xml(std::string_view document) {
+  if (document.starts_with(kByteOrderMark)) document.remove_prefix(kByteOrderMark.size());
+  const std::size_t first = document.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && document[first] == '<';
+}
+
+template <class W>
+Result<Hwio<W>> parse_svd(std::string_view document) {
+  // Some files declare UTF-8 and hold Latin-1.
+  const bool latin1 = !is_valid_utf8(document);
+  std::string_view bytes = document;
+  if (latin1 && bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+
+  pugi::xml_document xml;
+  const pugi::xml_parse_result parsed =
+      xml.load_buffer(bytes.data(), bytes.size(), kParseOptions,
+                      latin1 ? pugi::encoding_latin1 : pugi::encoding_auto);
+  if (parsed.status == pugi::status_out_of_memory) return fail(os_error_text(ENOMEM));
+  if (!parsed) {
+    const auto offset = static_cast<std::size_t>(parsed.offset);
+    return fail(parsed.description() +
+                position_text(bytes, latin1 ? latin1_offset(bytes, offset) : offset));
+  }
+  const pugi::xml_node device = xml.document_element();
+  if (svd::local_name(device) != "device") {
+    return fail("the root element is `" + std::string(svd::local_name(device)) +
+                "`, not `device`");
+  }
+
+  svd::Tree tree(device);
+  std::string_view name;
+  CountingSink counter;
+  Walker<W, CountingSink> count(tree, counter);
+  if (!count.device(device, name)) return fail(count.error());
+
+  HwioBuilder<W> builder;
+  if (!builder.reserve(counter.counts)) return fail(os_error_text(ENOMEM));
+  BuildingSink<W> sink(builder);
+  Walker<W, BuildingSink<W>> build(tree, sink);
+  if (!build.device(device, name)) return fail(build.error());
+  return std::move(builder).finish(name);
+}
+
+template Result<Hwio<std::uint64_t>> parse_svd(std::string_view);
+
+}  // namespace silkmap::parsers
