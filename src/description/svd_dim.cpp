@@ -21,7 +21,7 @@ Placeholder find_placeholder(std::string_view name) {
 }
 
 std::optional<std::uint64_t> decimal(std::string_view text) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
+  if (text.empty() || text.size() > 19) return std::nullopt;  // fits 64 bits
   std::uint64_t value = 0;
   for (const char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
@@ -31,7 +31,8 @@ std::optional<std::uint64_t> decimal(std::string_view text) {
 }
 
 bool is_letter(std::string_view text) {
-  return text.size() == 1 && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
+  return text.size() == 1 &&
+         ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
 }
 
 }  // namespace
@@ -75,7 +76,9 @@ void DimIndices::assign(std::string_view dim_index, std::uint64_t count) {
   while (size() < kept) add(std::to_string(size()));
 }
 
-bool has_placeholder(std::string_view name) { return name.find("%s") != std::string_view::npos; }
+bool has_placeholder(std::string_view name) {
+  return name.find("%s") != std::string_view::npos;
+}
 
 void append_element_name(std::string& out, std::string_view name, std::string_view index) {
   const Placeholder placeholder = find_placeholder(name);

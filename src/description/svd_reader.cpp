@@ -67,7 +67,7 @@ struct CountingSink {
 
 template <class W>
 class BuildingSink {
-public:
+ public:
   explicit BuildingSink(HwioBuilder<W>& out) : out_(out), next_(out.text()) {}
 
   std::string_view text(std::string_view bytes) {
@@ -79,7 +79,9 @@ public:
     return kept;
   }
   bool add_value(const FieldValue<W>& value) { return out_.add_value(value); }
-  bool add_field(const Field<W>& field, std::uint32_t values) { return out_.add_field(field, values); }
+  bool add_field(const Field<W>& field, std::uint32_t values) {
+    return out_.add_field(field, values);
+  }
   bool add_register(const Register<W>& reg, std::uint32_t fields) {
     return out_.add_register(reg, fields);
   }
@@ -87,7 +89,7 @@ public:
     return out_.add_peripheral(peripheral, registers);
   }
 
-private:
+ private:
   HwioBuilder<W>& out_;
   char* next_;
 };
@@ -132,7 +134,7 @@ std::uint64_t mask_of(std::uint64_t low, std::uint64_t width) {
 
 template <class W, class Sink>
 class Walker {
-public:
+ public:
   Walker(svd::Tree& tree, Sink& sink) : tree_(tree), sink_(sink) {}
 
   bool device(pugi::xml_node device, std::string_view& name) {
@@ -152,7 +154,7 @@ public:
 
   std::string error() const { return tree_.error(); }
 
-private:
+ private:
   // ----- elements ----------------------------------------------------------------------
 
   bool peripheral(pugi::xml_node node) {
@@ -184,7 +186,7 @@ private:
   bool members(pugi::xml_node first, const Scope& scope, std::uint32_t& registers) {
     for (pugi::xml_node member = first; member; member = svd::next_in_slot(member, Slot::Members)) {
       const bool ok = svd::local_name(member) == "cluster" ? cluster(member, scope, registers)
-                                                          : register_(member, scope, registers);
+                                                           : register_(member, scope, registers);
       if (!ok) return false;
     }
     return true;
@@ -347,8 +349,8 @@ private:
         return true;
       }
     }
-    return tree_.fail("bitRange of field " + path(element) + " is not [msb:lsb]: `" +
-                      std::string(text) + "`");
+    return tree_.fail("bitRange of " + path(element) + " is not [msb:lsb]: `" + std::string(text) +
+                      "`");
   }
 
   bool array(const Element& element, Elements& out) {
@@ -486,8 +488,7 @@ Result<Hwio<W>> parse_svd(std::string_view document) {
   }
   const pugi::xml_node device = xml.document_element();
   if (svd::local_name(device) != "device") {
-    return fail("the root element is `" + std::string(svd::local_name(device)) +
-                "`, not `device`");
+    return fail("the root element is `" + std::string(svd::local_name(device)) + "`, not `device`");
   }
 
   svd::Tree tree(device);

@@ -102,7 +102,9 @@ pugi::xml_node child_element(pugi::xml_node node, std::string_view name) {
   return {};
 }
 
-std::string_view text_of(pugi::xml_node node) { return node ? trim(node.child_value()) : ""; }
+std::string_view text_of(pugi::xml_node node) {
+  return node ? trim(node.child_value()) : "";
+}
 
 Slot slot_of(pugi::xml_node child) {
   if (child.type() != pugi::node_element) return Slot::None;
@@ -236,18 +238,24 @@ bool Tree::find_base(Kind kind, pugi::xml_node node, std::string_view wanted,
   return ok;
 }
 
-// The first peripheral of that name, else of that name once its placeholder is removed,
-// else named by the last dotted part.
+// The first peripheral of that name, else of that name once placeholders are removed (from
+// the name wanted and the peripheral's), else named by the last dotted part.
 bool Tree::find_peripheral(std::string_view wanted, pugi::xml_node& found) const {
-  std::string plain;
+  std::string plain_wanted;
+  std::string plain_own;
   const auto find = [&](std::string_view name) {
+    plain_wanted.clear();
+    append_plain_name(plain_wanted, name);
     for (int pass = 0; pass < 2; ++pass) {
       for (pugi::xml_node p = peripherals_.first_child(); p; p = p.next_sibling()) {
         if (!is_element(p, "peripheral")) continue;
         const std::string_view own = text_of(child_element(p, "name"));
-        plain.clear();
-        if (pass == 1) append_plain_name(plain, own);
-        if ((pass == 0 ? own : std::string_view(plain)) == name) return p;
+        if (pass == 0 && own == name) return p;
+        if (pass == 1) {
+          plain_own.clear();
+          append_plain_name(plain_own, own);
+          if (plain_own == plain_wanted) return p;
+        }
       }
     }
     return pugi::xml_node();
@@ -267,14 +275,14 @@ bool Tree::names(pugi::xml_node candidate, std::string_view wanted) const {
 
 // The member of `scope` (a peripheral or cluster) with the tag and name wanted, other than
 // `exclude`.
-bool Tree::find_in_scope(pugi::xml_node scope, std::string_view member_tag,
-                         std::string_view wanted, pugi::xml_node exclude, pugi::xml_node& found) {
+bool Tree::find_in_scope(pugi::xml_node scope, std::string_view member_tag, std::string_view wanted,
+                         pugi::xml_node exclude, pugi::xml_node& found) {
   found = pugi::xml_node();
   const bool peripheral = is_element(scope, "peripheral");
   Element element;
   if (!resolve(peripheral ? Kind::Peripheral : Kind::Cluster, scope, element)) return false;
-  pugi::xml_node member = peripheral ? first_in_slot(element[Slot::Registers], Slot::Members)
-                                     : element[Slot::Members];
+  pugi::xml_node member =
+      peripheral ? first_in_slot(element[Slot::Registers], Slot::Members) : element[Slot::Members];
   for (; member; member = next_in_slot(member, Slot::Members)) {
     if (member != exclude && local_name(member) == member_tag && names(member, wanted)) {
       found = member;
@@ -323,7 +331,8 @@ pugi::xml_node Tree::find_field(pugi::xml_node node, std::string_view wanted) co
   const std::string_view last = last_dotted_part(wanted);
   for (const std::string_view name : {wanted, last}) {
     for (pugi::xml_node f = node.parent().first_child(); f; f = f.next_sibling()) {
-      if (f != node && is_element(f, "field") && text_of(child_element(f, "name")) == name) return f;
+      if (f != node && is_element(f, "field") && text_of(child_element(f, "name")) == name)
+        return f;
     }
   }
   return {};
