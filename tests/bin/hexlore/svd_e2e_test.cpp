@@ -1,0 +1,68 @@
+// SVD files given to -j, through the binary: every mode writes for an SVD file exactly what
+// it writes for its JSON conversion, and a faulty SVD file ends the run with its error.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/run.hpp"
+
+namespace hexlore::testing {
+namespace {
+
+const std::string kData = HEXLORE_TEST_DATA "/svd";
+const std::string kExamples = HEXLORE_EXAMPLES;
+
+struct Twin {
+  std::string svd;
+  std::string json;
+};
+
+// The same command run on the SVD file and on its JSON twin.
+void expect_same_run(const Twin& twin, const std::vector<std::string>& command) {
+  std::vector<std::string> svd_args{"-w", "120", "-j", twin.svd};
+  std::vector<std::string> json_args{"-w", "120", "-j", twin.json};
+  svd_args.insert(svd_args.end(), command.begin(), command.end());
+  json_args.insert(json_args.end(), command.begin(), command.end());
+  const RunResult from_svd = run(hexlore(svd_args));
+  const RunResult from_json = run(hexlore(json_args));
+  EXPECT_EQ(from_svd.exit_code, 0) << from_svd;
+  EXPECT_NE(from_svd.out, "");
+  EXPECT_EQ(from_svd.out, from_json.out);
+  EXPECT_EQ(from_svd.err, from_json.err);
+}
+
+TEST(SvdFiles, EveryModeWritesWhatTheJsonConversionGives) {
+  const Twin timers{kData + "/timers.svd", kData + "/timers.json"};
+  const Twin demo{kExamples + "/demo-chip.svd", kExamples + "/demo-chip.json"};
+  for (const Twin& twin : {timers, demo}) {
+    SCOPED_TRACE(twin.svd);
+    expect_same_run(twin, {"print", ""});
+  }
+  expect_same_run(timers, {"parse", kData + "/timers.pairs"});
+  expect_same_run(timers, {"decode", "0x40001104", "0x5"});
+  expect_same_run(demo, {"decode", "0x40000000", "0x5"});
+}
+
+TEST(SvdFiles, TheListingShowsTheExpandedRegisters) {
+  const RunResult result = run(hexlore({"-j", kData + "/timers.svd", "print", "TIMER|CH1_"}));
+  EXPECT_EQ(result.exit_code, 0) << result;
+  EXPECT_NE(result.out.find("CH1_CMP"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("0x40001114"), std::string::npos) << result.out;
+}
+
+TEST(SvdFiles, AFaultyFileEndsTheRunWithItsError) {
+  const RunResult broken = run(hexlore({"-j", kData + "/broken.svd", "print", ""}));
+  EXPECT_EQ(broken.exit_code, 1) << broken;
+  EXPECT_EQ(broken.out, "");
+  EXPECT_EQ(broken.err, "Error: Start-end tags mismatch at line 5 column 3\n");
+
+  const RunResult dangling = run(hexlore({"-j", kData + "/dangling-base.svd", "decode", "0", "0"}));
+  EXPECT_EQ(dangling.exit_code, 1) << dangling;
+  EXPECT_EQ(dangling.out, "");
+  EXPECT_EQ(dangling.err,
+            "Error: peripheral UART1 derives from `UART9`, which names nothing\n");
+}
+
+}  // namespace
+}  // namespace hexlore::testing
