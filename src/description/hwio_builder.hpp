@@ -71,6 +71,33 @@ public:
     return peripherals_.push_back(peripheral);
   }
 
+  // How many records of each kind have been added so far.
+  std::size_t value_count() const { return values_.size(); }
+  std::size_t field_count() const { return fields_.size(); }
+
+  // Adds the values [first, first + count) once more, for a record that repeats them.
+  [[nodiscard]] bool add_values_again(std::size_t first, std::size_t count) {
+    for (std::size_t i = first; i < first + count; ++i) {
+      const FieldValue<W> value = values_[i];  // a copy: growing may move the array
+      if (!values_.push_back(value)) return false;
+    }
+    return true;
+  }
+
+  // Adds the fields [first, first + count) once more, each with its values, whose first is
+  // `first_value`: the values of consecutive fields follow each other.
+  [[nodiscard]] bool add_fields_again(std::size_t first, std::size_t count,
+                                      std::size_t first_value) {
+    for (std::size_t i = first; i < first + count; ++i) {
+      const Field<W> field = fields_[i];
+      const std::size_t values = field.values.size();
+      if (!add_values_again(first_value, values)) return false;
+      first_value += values;
+      if (!add_field(field, static_cast<std::uint32_t>(values))) return false;
+    }
+    return true;
+  }
+
   // The root holds every peripheral added, in order.
   Hwio<W> finish(std::string_view name) && {
     relink(peripherals_, registers_, &Peripheral<W>::registers);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <pugixml.hpp>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -36,21 +37,39 @@ constexpr unsigned kParseOptions =
 // ---------------------------------------------------------------------------------------
 // Where the records go: counted first, so that the builder can reserve exactly, then added.
 
-struct CountingSink {
+class CountingSink {
+ public:
   HwioBuilder<std::uint64_t>::Counts counts;
 
-  std::string_view text(std::string_view bytes) {
+  bool text(std::string_view bytes, std::string_view& kept) {
     counts.text_bytes += bytes.size();
-    return bytes;
+    kept = bytes;
+    return true;
   }
+  bool full() const { return false; }
   template <class Value>
   bool add_value(const Value&) {
     ++counts.values;
     return true;
   }
   template <class Field>
-  bool add_field(const Field&, std::uint32_t) {
+  bool add_field(const Field&, std::uint32_t values) {
     ++counts.fields;
+    field_values_.push_back(values);
+    return true;
+  }
+  std::size_t value_count() const { return counts.values; }
+  std::size_t field_count() const { return counts.fields; }
+  bool add_values_again(std::size_t, std::size_t count) {
+    counts.values += count;
+    return true;
+  }
+  bool add_fields_again(std::size_t first, std::size_t count, std::size_t) {
+    for (std::size_t i = first; i < first + count; ++i) {
+      const std::uint32_t values = field_values_[i];
+      if (!add_field(0, values)) return false;
+      counts.values += values;
+    }
     return true;
   }
   template <class Register>
@@ -63,6 +82,9 @@ struct CountingSink {
     ++counts.peripherals;
     return true;
   }
+
+ private:
+  std::vector<std::uint32_t> field_values_;  // the value count of each field
 };
 
 template <class W>
@@ -70,15 +92,31 @@ class BuildingSink {
  public:
   explicit BuildingSink(HwioBuilder<W>& out) : out_(out), next_(out.text()) {}
 
-  std::string_view text(std::string_view bytes) {
-    if (bytes.empty()) return {};
-    assert(static_cast<std::size_t>(out_.text_end() - next_) >= bytes.size());
+  // False when the arena is full: the reader then counts its texts and starts again.
+  bool text(std::string_view bytes, std::string_view& kept) {
+    if (bytes.empty()) {
+      kept = {};
+      return true;
+    }
+    if (static_cast<std::size_t>(out_.text_end() - next_) < bytes.size()) {
+      full_ = true;
+      return false;
+    }
     std::memcpy(next_, bytes.data(), bytes.size());
-    const std::string_view kept(next_, bytes.size());
+    kept = std::string_view(next_, bytes.size());
     next_ += bytes.size();
-    return kept;
+    return true;
   }
+  bool full() const { return full_; }
   bool add_value(const FieldValue<W>& value) { return out_.add_value(value); }
+  std::size_t value_count() const { return out_.value_count(); }
+  std::size_t field_count() const { return out_.field_count(); }
+  bool add_values_again(std::size_t first, std::size_t count) {
+    return out_.add_values_again(first, count);
+  }
+  bool add_fields_again(std::size_t first, std::size_t count, std::size_t first_value) {
+    return out_.add_fields_again(first, count, first_value);
+  }
   bool add_field(const Field<W>& field, std::uint32_t values) {
     return out_.add_field(field, values);
   }
@@ -92,6 +130,7 @@ class BuildingSink {
  private:
   HwioBuilder<W>& out_;
   char* next_;
+  bool full_ = false;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -141,9 +180,9 @@ class Walker {
     Element element;
     if (!tree_.resolve(Kind::Peripheral, device, element)) return false;
     if (element.text(Slot::Name).empty()) return tree_.fail("the device has no name");
-    name = sink_.text(element.text(Slot::Name));
+    if (!text(element.text(Slot::Name), name)) return false;
     Properties properties;
-    if (!inherit(element, "device", properties)) return false;
+    if (!inherit(element, properties)) return false;
     device_properties_ = properties;
     pugi::xml_node peripherals = svd::child_element(device, "peripherals");
     for (pugi::xml_node p = peripherals.first_child(); p; p = p.next_sibling()) {
@@ -155,6 +194,14 @@ class Walker {
   std::string error() const { return tree_.error(); }
 
  private:
+  // A run of fields in the records, with their values.
+  struct FieldList {
+    std::size_t first = 0;
+    std::uint32_t count = 0;
+    std::size_t first_value = 0;
+  };
+
+
   // ----- elements ----------------------------------------------------------------------
 
   bool peripheral(pugi::xml_node node) {
@@ -167,7 +214,7 @@ class Walker {
     if (!number(element, Slot::BaseAddress, "baseAddress", base)) return false;
     Scope scope;
     scope.properties = device_properties_;
-    if (!inherit(element, path(element), scope.properties)) return false;
+    if (!inherit(element, scope.properties)) return false;
     Elements elements;
     if (!array(element, elements)) return false;
     const pugi::xml_node first = svd::first_in_slot(element[Slot::Registers], Slot::Members);
@@ -176,7 +223,7 @@ class Walker {
       std::uint32_t registers = 0;
       if (!members(first, scope, registers)) return false;
       Peripheral<W> record;
-      record.name = sink_.text(element_name(name, elements, i));
+      if (!text(element_name(name, elements, i), record.name)) return false;
       record.addr = static_cast<W>(scope.base);
       if (!sink_.add_peripheral(record, registers)) return out_of_memory();
     }
@@ -200,7 +247,7 @@ class Walker {
     if (!required_name(element, name)) return false;
     if (!number(element, Slot::AddressOffset, "addressOffset", offset)) return false;
     Scope scope = outer;
-    if (!inherit(element, path(element), scope.properties)) return false;
+    if (!inherit(element, scope.properties)) return false;
     Elements elements;
     if (!array(element, elements)) return false;
     const std::size_t prefix_length = prefix_.size();
@@ -223,40 +270,50 @@ class Walker {
     if (!required_name(element, name)) return false;
     if (!number(element, Slot::AddressOffset, "addressOffset", offset)) return false;
     Properties properties = scope.properties;
-    if (!inherit(element, path(element), properties)) return false;
+    if (!inherit(element, properties)) return false;
     Elements elements;
     if (!array(element, elements)) return false;
 
-    // The fields are read once and added again for every element of an array.
-    fields_.clear();
-    values_.clear();
     const pugi::xml_node fields = element[Slot::Fields];
-    for (pugi::xml_node f = fields.first_child(); f; f = f.next_sibling()) {
-      if (svd::is_element(f, "field") && !field(f)) return false;
-    }
-
+    const auto known = field_lists_.find(fields.internal_object());
+    FieldList list;
+    if (known != field_lists_.end()) list = known->second;
     for (std::size_t i = 0; i < elements.count(); ++i) {
-      for (const FieldEntry& entry : fields_) {
-        for (std::size_t v = 0; v < entry.value_count; ++v) {
-          if (!sink_.add_value(values_[entry.first_value + v])) return out_of_memory();
-        }
-        if (!sink_.add_field(entry.field, entry.value_count)) return out_of_memory();
+      if (i == 0 && known == field_lists_.end()) {
+        if (!field_list(fields, list)) return false;
+      } else if (!sink_.add_fields_again(list.first, list.count, list.first_value)) {
+        return out_of_memory();
       }
       Register<W> record;
       const std::size_t prefix_length = prefix_.size();
       prefix_ += element_name(name, elements, i);
-      record.name = sink_.text(prefix_);
+      const bool kept = text(prefix_, record.name);
       prefix_.resize(prefix_length);
+      if (!kept) return false;
       record.offset = static_cast<W>(scope.offset + offset + i * elements.increment);
       record.addr = static_cast<W>(scope.base + record.offset);
       record.width = properties.width;
       record.reset_value = static_cast<W>(properties.reset_value);
       record.perm = properties.perm;
-      if (!sink_.add_register(record, static_cast<std::uint32_t>(fields_.size()))) {
+      if (!sink_.add_register(record, list.count)) {
         return out_of_memory();
       }
       ++registers;
     }
+    return true;
+  }
+
+  // The fields of a `fields` element are read once, and added again from the records
+  // wherever the register repeats: in arrays, cluster arrays, peripheral arrays and derived
+  // copies. Their texts are kept once too.
+  bool field_list(pugi::xml_node fields, FieldList& list) {
+    list.first = sink_.field_count();
+    list.first_value = sink_.value_count();
+    for (pugi::xml_node f = fields.first_child(); f; f = f.next_sibling()) {
+      if (svd::is_element(f, "field") && !field(f)) return false;
+    }
+    list.count = static_cast<std::uint32_t>(sink_.field_count() - list.first);
+    field_lists_.emplace(fields.internal_object(), list);
     return true;
   }
 
@@ -270,19 +327,20 @@ class Walker {
     Elements elements;
     if (!array(element, elements)) return false;
 
-    const std::size_t first_value = values_.size();
+    const std::size_t first_value = sink_.value_count();
     for (pugi::xml_node block = element[Slot::EnumeratedValues]; block;
          block = svd::next_in_slot(block, Slot::EnumeratedValues)) {
       if (!enumerated_values(block)) return false;
     }
-    const auto value_count = static_cast<std::uint32_t>(values_.size() - first_value);
+    const std::size_t value_count = sink_.value_count() - first_value;
     for (std::size_t i = 0; i < elements.count(); ++i) {
-      FieldEntry entry;
-      entry.field.name = sink_.text(element_name(name, elements, i));
-      entry.field.mask = static_cast<W>(mask_of(low + i * elements.increment, width));
-      entry.first_value = first_value;
-      entry.value_count = value_count;
-      fields_.push_back(entry);
+      if (i > 0 && !sink_.add_values_again(first_value, value_count)) return out_of_memory();
+      Field<W> record;
+      if (!text(element_name(name, elements, i), record.name)) return false;
+      record.mask = static_cast<W>(mask_of(low + i * elements.increment, width));
+      if (!sink_.add_field(record, static_cast<std::uint32_t>(value_count))) {
+        return out_of_memory();
+      }
     }
     return true;
   }
@@ -306,9 +364,9 @@ class Walker {
                             svd::text_of(value));
       }
       FieldValue<W> record;
-      record.name = sink_.text(svd::text_of(name));
+      if (!text(svd::text_of(name), record.name)) return false;
       record.value = static_cast<W>(*number);
-      values_.push_back(record);
+      if (!sink_.add_value(record)) return out_of_memory();
     }
     return true;
   }
@@ -376,10 +434,10 @@ class Walker {
     return name_;
   }
 
-  bool inherit(const Element& element, const std::string& where, Properties& properties) {
+  bool inherit(const Element& element, Properties& properties) {
     std::uint64_t size = properties.width;
-    if (!number(element, Slot::Size, "size", size, where) ||
-        !number(element, Slot::ResetValue, "resetValue", properties.reset_value, where)) {
+    if (!number(element, Slot::Size, "size", size) ||
+        !number(element, Slot::ResetValue, "resetValue", properties.reset_value)) {
       return false;
     }
     properties.width = static_cast<std::uint32_t>(size);
@@ -393,17 +451,19 @@ class Walker {
   }
 
   // Leaves `out` as it is when the element has no such child.
-  bool number(const Element& element, Slot slot, std::string_view tag, std::uint64_t& out,
-              const std::string& where = {}) {
+  bool number(const Element& element, Slot slot, std::string_view tag, std::uint64_t& out) {
     if (!element[slot]) return true;
     const auto value = svd::parse_number(element.text(slot));
-    if (!value) return not_a_number(tag, where.empty() ? path(element) : where, element.text(slot));
+    if (!value) return not_a_number(tag, path(element), element.text(slot));
     out = *value;
     return true;
   }
 
+  // The element's kind and path, such as "register UART0.CTRL", or "device".
   std::string path(const Element& element) const {
-    return std::string(svd::local_name(element.node)) + " " + tree_.path_of(element.node);
+    const std::string path = tree_.path_of(element.node);
+    const std::string kind(svd::local_name(element.node));
+    return path.empty() ? kind : kind + " " + path;
   }
 
   [[gnu::cold]] bool missing(const Element& element, std::string_view what) {
@@ -416,21 +476,19 @@ class Walker {
                       std::string(text) + "`");
   }
 
+  bool text(std::string_view bytes, std::string_view& kept) {
+    return sink_.text(bytes, kept) || out_of_memory();
+  }
+
   [[gnu::cold]] bool out_of_memory() { return tree_.fail(os_error_text(ENOMEM)); }
 
-  struct FieldEntry {
-    Field<W> field;
-    std::size_t first_value = 0;
-    std::uint32_t value_count = 0;
-  };
 
   svd::Tree& tree_;
   Sink& sink_;
   Properties device_properties_;
   std::string prefix_;  // the names of the enclosing cluster elements, each with `_`
   std::string name_;
-  std::vector<FieldEntry> fields_;
-  std::vector<FieldValue<W>> values_;
+  std::unordered_map<pugi::xml_node_struct*, FieldList> field_lists_;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -461,6 +519,46 @@ std::size_t latin1_offset(std::string_view document, std::size_t converted) {
   return offset;
 }
 
+
+// Converts in one walk, with texts in an arena of the document's size. When the texts of
+// the expanded arrays need more, or that arena cannot be had, the walk is made twice:
+// counting first, then adding into storage reserved exactly.
+template <class W>
+Result<Hwio<W>> convert(pugi::xml_node device, std::size_t document_size) {
+  svd::Tree tree(device);
+  std::string_view name;
+  {
+    HwioBuilder<W> builder;
+    if (builder.reserve(document_size)) {
+      BuildingSink<W> sink(builder);
+      Walker<W, BuildingSink<W>> build(tree, sink);
+      if (build.device(device, name)) return std::move(builder).finish(name);
+      if (!sink.full()) return fail(build.error());
+    }
+  }
+  CountingSink counter;
+  Walker<W, CountingSink> count(tree, counter);
+  if (!count.device(device, name)) return fail(count.error());
+  HwioBuilder<W> builder;
+  if (!builder.reserve(counter.counts)) return fail(os_error_text(ENOMEM));
+  BuildingSink<W> sink(builder);
+  Walker<W, BuildingSink<W>> build(tree, sink);
+  if (!build.device(device, name)) return fail(build.error());
+  return std::move(builder).finish(name);
+}
+
+// Most files are ASCII: that much is checked 32 bytes at a time.
+bool is_valid_text(std::string_view document) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::size_t at = 0;
+  for (; at + 32 <= document.size(); at += 32) {
+    std::uint64_t words[4];
+    std::memcpy(words, document.data() + at, sizeof words);
+    if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) != 0) break;
+  }
+  return is_valid_utf8(document.substr(at));
+}
+
 }  // namespace
 
 bool looks_like_xml(std::string_view document) {
@@ -472,7 +570,7 @@ bool looks_like_xml(std::string_view document) {
 template <class W>
 Result<Hwio<W>> parse_svd(std::string_view document) {
   // Some files declare UTF-8 and hold Latin-1.
-  const bool latin1 = !is_valid_utf8(document);
+  const bool latin1 = !is_valid_text(document);
   std::string_view bytes = document;
   if (latin1 && bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
 
@@ -491,18 +589,7 @@ Result<Hwio<W>> parse_svd(std::string_view document) {
     return fail("the root element is `" + std::string(svd::local_name(device)) + "`, not `device`");
   }
 
-  svd::Tree tree(device);
-  std::string_view name;
-  CountingSink counter;
-  Walker<W, CountingSink> count(tree, counter);
-  if (!count.device(device, name)) return fail(count.error());
-
-  HwioBuilder<W> builder;
-  if (!builder.reserve(counter.counts)) return fail(os_error_text(ENOMEM));
-  BuildingSink<W> sink(builder);
-  Walker<W, BuildingSink<W>> build(tree, sink);
-  if (!build.device(device, name)) return fail(build.error());
-  return std::move(builder).finish(name);
+  return convert<W>(device, bytes.size());
 }
 
 template Result<Hwio<std::uint64_t>> parse_svd(std::string_view);

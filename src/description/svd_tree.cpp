@@ -14,36 +14,68 @@ namespace {
 // Chains of bases longer than this are reported instead of overflowing the stack.
 constexpr std::size_t kMaxDerivationDepth = 256;
 
-struct SlotName {
-  std::string_view name;
-  Slot slot;
-};
+template <std::size_t N>
+bool is(std::string_view name, const char (&literal)[N]) {
+  return std::memcmp(name.data(), literal, N - 1) == 0;
+}
 
-constexpr std::array<SlotName, 23> kSlotNames{{
-    {"name", Slot::Name},
-    {"baseAddress", Slot::BaseAddress},
-    {"addressOffset", Slot::AddressOffset},
-    {"size", Slot::Size},
-    {"access", Slot::Access},
-    {"resetValue", Slot::ResetValue},
-    {"dim", Slot::Dim},
-    {"dimIncrement", Slot::DimIncrement},
-    {"dimIndex", Slot::DimIndex},
-    {"dimName", Slot::DimName},
-    {"dimArrayIndex", Slot::DimArrayIndex},
-    {"registers", Slot::Registers},
-    {"register", Slot::Members},
-    {"cluster", Slot::Members},
-    {"fields", Slot::Fields},
-    {"enumeratedValues", Slot::EnumeratedValues},
-    {"enumeratedValue", Slot::EnumeratedValue},
-    {"value", Slot::Value},
-    {"bitOffset", Slot::BitOffset},
-    {"bitWidth", Slot::BitWidth},
-    {"lsb", Slot::Lsb},
-    {"msb", Slot::Msb},
-    {"bitRange", Slot::BitRange},
-}};
+// By length first, so that each name is compared with one or two candidates at most.
+Slot slot_of_name(std::string_view name) {
+  switch (name.size()) {
+    case 3:
+      if (is(name, "dim")) return Slot::Dim;
+      if (is(name, "lsb")) return Slot::Lsb;
+      if (is(name, "msb")) return Slot::Msb;
+      break;
+    case 4:
+      if (is(name, "name")) return Slot::Name;
+      if (is(name, "size")) return Slot::Size;
+      break;
+    case 5:
+      if (is(name, "value")) return Slot::Value;
+      break;
+    case 6:
+      if (is(name, "access")) return Slot::Access;
+      if (is(name, "fields")) return Slot::Fields;
+      break;
+    case 7:
+      if (is(name, "cluster")) return Slot::Members;
+      if (is(name, "dimName")) return Slot::DimName;
+      break;
+    case 8:
+      if (is(name, "register")) return Slot::Members;
+      if (is(name, "bitWidth")) return Slot::BitWidth;
+      if (is(name, "bitRange")) return Slot::BitRange;
+      if (is(name, "dimIndex")) return Slot::DimIndex;
+      break;
+    case 9:
+      if (is(name, "bitOffset")) return Slot::BitOffset;
+      if (is(name, "registers")) return Slot::Registers;
+      break;
+    case 10:
+      if (is(name, "resetValue")) return Slot::ResetValue;
+      break;
+    case 11:
+      if (is(name, "baseAddress")) return Slot::BaseAddress;
+      break;
+    case 12:
+      if (is(name, "dimIncrement")) return Slot::DimIncrement;
+      break;
+    case 13:
+      if (is(name, "addressOffset")) return Slot::AddressOffset;
+      if (is(name, "dimArrayIndex")) return Slot::DimArrayIndex;
+      break;
+    case 15:
+      if (is(name, "enumeratedValue")) return Slot::EnumeratedValue;
+      break;
+    case 16:
+      if (is(name, "enumeratedValues")) return Slot::EnumeratedValues;
+      break;
+    default:
+      break;
+  }
+  return Slot::None;
+}
 
 bool is_dim_slot(std::size_t slot) {
   return slot >= static_cast<std::size_t>(Slot::Dim) &&
@@ -67,13 +99,6 @@ pugi::xml_node enclosing_scope(pugi::xml_node node) {
   return is_scope(parent) ? parent : pugi::xml_node();
 }
 
-bool is_within(pugi::xml_node node, pugi::xml_node scope) {
-  for (; node; node = node.parent()) {
-    if (node == scope) return true;
-  }
-  return false;
-}
-
 // The indices of an array named with a placeholder, from the element's own `dim` and
 // `dimIndex`: a lookup by name needs no base resolved, so it cannot run into a loop.
 bool own_indices(pugi::xml_node node, DimIndices& indices) {
@@ -85,15 +110,19 @@ bool own_indices(pugi::xml_node node, DimIndices& indices) {
 
 }  // namespace
 
+// One pass over the name for its length and its prefix: names are read for every element.
 std::string_view local_name(pugi::xml_node node) {
   const char* name = node.name();
-  const char* colon = std::strchr(name, ':');
-  return colon == nullptr ? std::string_view(name) : std::string_view(colon + 1);
+  const char* local = name;
+  const char* at = name;
+  for (; *at != '\0'; ++at) {
+    if (*at == ':') local = at + 1;
+  }
+  return std::string_view(local, static_cast<std::size_t>(at - local));
 }
 
-bool is_element(pugi::xml_node node, std::string_view name) {
-  return node.type() == pugi::node_element && local_name(node) == name;
-}
+// Text and other nodes that are not elements have empty names.
+bool is_element(pugi::xml_node node, std::string_view name) { return local_name(node) == name; }
 
 pugi::xml_node child_element(pugi::xml_node node, std::string_view name) {
   for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
@@ -106,14 +135,7 @@ std::string_view text_of(pugi::xml_node node) {
   return node ? trim(node.child_value()) : "";
 }
 
-Slot slot_of(pugi::xml_node child) {
-  if (child.type() != pugi::node_element) return Slot::None;
-  const std::string_view name = local_name(child);
-  for (const SlotName& entry : kSlotNames) {
-    if (entry.name == name) return entry.slot;
-  }
-  return Slot::None;
-}
+Slot slot_of(pugi::xml_node child) { return slot_of_name(local_name(child)); }
 
 pugi::xml_node next_in_slot(pugi::xml_node node, Slot slot) {
   for (node = node.next_sibling(); node; node = node.next_sibling()) {
@@ -169,12 +191,12 @@ std::string Tree::path_of(pugi::xml_node node) const {
 
 bool Tree::resolve(Kind kind, pugi::xml_node node, Element& out) {
   out.node = node;
-  out.slots.fill(pugi::xml_node());
+  out.slots.fill(nullptr);
   for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
     const Slot slot = slot_of(child);
     if (slot == Slot::None) continue;
-    pugi::xml_node& held = out.slots[static_cast<std::size_t>(slot)];
-    if (!held) held = child;
+    pugi::xml_node_struct*& held = out.slots[static_cast<std::size_t>(slot)];
+    if (held == nullptr) held = child.internal_object();
   }
   const pugi::xml_attribute derived = node.attribute("derivedFrom");
   if (!derived) return true;
@@ -204,7 +226,7 @@ bool Tree::resolve(Kind kind, pugi::xml_node node, Element& out) {
   const pugi::xml_node name = out[Slot::Name] ? out[Slot::Name] : inherited[Slot::Name];
   const bool inherits_dim = has_placeholder(text_of(name));
   for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
-    if (!out.slots[slot] && (inherits_dim || !is_dim_slot(slot))) {
+    if (out.slots[slot] == nullptr && (inherits_dim || !is_dim_slot(slot))) {
       out.slots[slot] = inherited.slots[slot];
     }
   }
@@ -338,39 +360,83 @@ pugi::xml_node Tree::find_field(pugi::xml_node node, std::string_view wanted) co
   return {};
 }
 
-// The block of that name in the same field, else register, else peripheral, else anywhere
-// in the device, first in document order.
-pugi::xml_node Tree::find_enumerated_values(pugi::xml_node node, std::string_view wanted) {
-  if (!blocks_indexed_) {
-    blocks_indexed_ = true;
-    std::vector<pugi::xml_node> pending{device_};
-    // Depth first, children in order, so that each list is in document order.
-    while (!pending.empty()) {
-      const pugi::xml_node at = pending.back();
-      pending.pop_back();
-      if (is_element(at, "enumeratedValues")) {
-        const std::string_view name = text_of(child_element(at, "name"));
-        if (!name.empty()) blocks_[name].push_back(at);
-        continue;
-      }
-      for (pugi::xml_node child = at.last_child(); child; child = child.previous_sibling()) {
-        if (child.type() == pugi::node_element) pending.push_back(child);
-      }
-    }
-  }
-  const auto entry = blocks_.find(last_dotted_part(wanted));
-  if (entry == blocks_.end()) return {};
-  const pugi::xml_node field = node.parent();
-  pugi::xml_node reg = field.parent().parent();
-  pugi::xml_node peripheral = reg;
-  while (peripheral && !is_element(peripheral, "peripheral")) peripheral = peripheral.parent();
-  for (const pugi::xml_node scope : {field, reg, peripheral, device_}) {
-    if (!scope) continue;
-    for (const pugi::xml_node block : entry->second) {
-      if (block != node && is_within(block, scope)) return block;
+// The first block of that name other than `node` among the children of `parent`.
+pugi::xml_node Tree::block_among(pugi::xml_node parent, std::string_view name,
+                                 pugi::xml_node node) const {
+  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+    if (child != node && is_element(child, "enumeratedValues") &&
+        text_of(child_element(child, "name")) == name) {
+      return child;
     }
   }
   return {};
+}
+
+// The block of that name in the same field, else register, else peripheral, else anywhere
+// in the device, first in document order. The nearer scopes are searched where they stand;
+// the device through an index, made on the first search that gets that far.
+pugi::xml_node Tree::find_enumerated_values(pugi::xml_node node, std::string_view wanted) {
+  const std::string_view name = last_dotted_part(wanted);
+  const pugi::xml_node field = node.parent();
+  if (pugi::xml_node found = block_among(field, name, node)) return found;
+  const pugi::xml_node fields = field.parent();
+  for (pugi::xml_node other = fields.first_child(); other; other = other.next_sibling()) {
+    if (!is_element(other, "field")) continue;
+    if (pugi::xml_node found = block_among(other, name, node)) return found;
+  }
+  pugi::xml_node peripheral = fields;
+  while (peripheral && !is_element(peripheral, "peripheral")) peripheral = peripheral.parent();
+  if (peripheral) {
+    if (pugi::xml_node found = first_block(peripheral, name, node)) return found;
+  }
+  if (!blocks_indexed_) {
+    blocks_indexed_ = true;
+    index_blocks();
+  }
+  const auto entry = blocks_.find(name);
+  if (entry == blocks_.end()) return {};
+  for (const pugi::xml_node block : entry->second) {
+    if (block != node) return block;
+  }
+  return {};
+}
+
+// Depth first, children in order: document order.
+pugi::xml_node Tree::first_block(pugi::xml_node scope, std::string_view name,
+                                 pugi::xml_node node) const {
+  std::vector<pugi::xml_node> pending{scope};
+  while (!pending.empty()) {
+    const pugi::xml_node at = pending.back();
+    pending.pop_back();
+    if (is_element(at, "enumeratedValues")) {
+      if (at != node && text_of(child_element(at, "name")) == name) return at;
+      continue;
+    }
+    for (pugi::xml_node child = at.last_child(); child; child = child.previous_sibling()) {
+      if (child.type() == pugi::node_element) pending.push_back(child);
+    }
+  }
+  return {};
+}
+
+// The first two blocks of each name: the first other than any one block is among them.
+void Tree::index_blocks() {
+  std::vector<pugi::xml_node> pending{device_};
+  while (!pending.empty()) {
+    const pugi::xml_node at = pending.back();
+    pending.pop_back();
+    if (is_element(at, "enumeratedValues")) {
+      const std::string_view name = text_of(child_element(at, "name"));
+      if (!name.empty()) {
+        std::vector<pugi::xml_node>& blocks = blocks_[name];
+        if (blocks.size() < 2) blocks.push_back(at);
+      }
+      continue;
+    }
+    for (pugi::xml_node child = at.last_child(); child; child = child.previous_sibling()) {
+      if (child.type() == pugi::node_element) pending.push_back(child);
+    }
+  }
 }
 
 }  // namespace silkmap::parsers::svd

@@ -61,9 +61,13 @@ pugi::xml_node first_in_slot(pugi::xml_node parent, Slot slot);
 
 struct Element {
   pugi::xml_node node;
-  std::array<pugi::xml_node, kSlotCount> slots{};
+  // Plain pointers: a pugixml handle is built by a call into the library, and every element
+  // read fills a fresh set.
+  std::array<pugi::xml_node_struct*, kSlotCount> slots{};
 
-  pugi::xml_node operator[](Slot slot) const { return slots[static_cast<std::size_t>(slot)]; }
+  pugi::xml_node operator[](Slot slot) const {
+    return pugi::xml_node(slots[static_cast<std::size_t>(slot)]);
+  }
   std::string_view text(Slot slot) const { return text_of((*this)[slot]); }
 };
 
@@ -92,13 +96,18 @@ class Tree {
                     pugi::xml_node exclude, pugi::xml_node& found);
   pugi::xml_node find_field(pugi::xml_node node, std::string_view wanted) const;
   pugi::xml_node find_enumerated_values(pugi::xml_node node, std::string_view wanted);
+  pugi::xml_node block_among(pugi::xml_node parent, std::string_view name,
+                             pugi::xml_node node) const;
+  pugi::xml_node first_block(pugi::xml_node scope, std::string_view name,
+                             pugi::xml_node node) const;
+  void index_blocks();
   bool names(pugi::xml_node candidate, std::string_view wanted) const;
 
   pugi::xml_node device_;
   pugi::xml_node peripherals_;
   std::vector<pugi::xml_node> resolving_;
   std::unordered_map<pugi::xml_node_struct*, pugi::xml_node_struct*> bases_;
-  // The enumeratedValues blocks by name, in document order; made on the first lookup.
+  // The first enumeratedValues blocks of each name, in document order.
   std::unordered_map<std::string_view, std::vector<pugi::xml_node>> blocks_;
   bool blocks_indexed_ = false;
   std::string error_;

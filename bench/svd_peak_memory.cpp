@@ -1,0 +1,65 @@
+// The peak memory of the whole process (its high-water resident set) for one of two jobs on
+// an SVD file:
+//   svd_peak_memory load FILE      the description loaded as the tool loads it
+//   svd_peak_memory pugixml FILE   the file read whole and parsed by pugixml, nothing more
+// Run each in a process of its own; the line printed is "<job> <KiB>".
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <pugixml.hpp>
+
+#include "description/load.hpp"
+
+namespace {
+
+constexpr unsigned kReaderOptions =
+    pugi::parse_cdata | pugi::parse_escapes | pugi::parse_embed_pcdata | pugi::parse_trim_pcdata;
+
+long peak_kib() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+int parse_with_pugixml(const char* path, unsigned options) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const auto size = static_cast<std::size_t>(in.tellg());
+  in.seekg(0);
+  const std::unique_ptr<char[]> bytes(new char[size]);
+  if (!in.read(bytes.get(), static_cast<std::streamsize>(size))) return 1;
+  pugi::xml_document xml;
+  const pugi::xml_parse_result result = xml.load_buffer(bytes.get(), size, options);
+  if (!result) {
+    std::fprintf(stderr, "%s\n", result.description());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s load|pugixml|pugixml-default FILE\n", argv[0]);
+    return 2;
+  }
+  int status = 0;
+  if (std::strcmp(argv[1], "load") == 0) {
+    const auto hwio = silkmap::parsers::load_from_json<std::uint64_t>(argv[2]);
+    if (!hwio) std::fprintf(stderr, "%s\n", hwio.error().message().c_str());
+    status = hwio ? 0 : 1;
+  } else if (std::strcmp(argv[1], "pugixml") == 0) {
+    status = parse_with_pugixml(argv[2], kReaderOptions);
+  } else if (std::strcmp(argv[1], "pugixml-default") == 0) {
+    status = parse_with_pugixml(argv[2], pugi::parse_default);
+  } else {
+    std::fprintf(stderr, "unknown job %s\n", argv[1]);
+    return 2;
+  }
+  std::printf("%s %ld\n", argv[1], peak_kib());
+  return status;
+}
