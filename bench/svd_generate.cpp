@@ -12,5 +12,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string svd = bench::SvdGenerator().generate(static_cast<std::size_t>(megabytes) << 20);
-  return std::fwrite(svd.data(), 1, svd.size(), stdout) == svd.size() && std::fflush(stdout) == 0 ? 0 : 1;
+  return std::fwrite(svd.data(), 1, svd.size(), stdout) == svd.size() && std::fflush(stdout) == 0
+             ? 0
+             : 1;
 }

@@ -57,7 +57,8 @@ private:
 
   void description(int indent, const std::string& what) {
     line(indent, "<description>" + what + ": configures the behaviour of the block, see the " +
-                     "reference manual section " + std::to_string(next() % 40 + 1) + "</description>");
+                     "reference manual section " + std::to_string(next() % 40 + 1) +
+                     "</description>");
   }
 
   void derived_peripheral(unsigned p) {
@@ -75,7 +76,9 @@ private:
     description(3, "Peripheral " + std::to_string(p));
     line(3, "<groupName>GROUP" + std::to_string(p % 16) + "</groupName>");
     line(3, "<baseAddress>" + hex(0x40000000u + p * 0x10000u) + "</baseAddress>");
-    line(3, "<addressBlock><offset>0x0</offset><size>0x1000</size><usage>registers</usage></addressBlock>");
+    line(3,
+         "<addressBlock><offset>0x0</offset><size>0x1000</size><usage>registers</usage></"
+         "addressBlock>");
     line(3, "<registers>");
     for (unsigned r = 0; r < 24; ++r) reg(4, "REG" + std::to_string(r), r * 4, r);
     line(4, "<register derivedFrom=\"REG0\">");
@@ -149,10 +152,13 @@ private:
       for (unsigned v = 0; v < (1u << width) && v < 6; ++v) {
         line(indent + 2, "<enumeratedValue><name>VAL" + std::to_string(v) +
                              "</name><description>Value " + std::to_string(v) +
-                             "</description><value>" + std::to_string(v) + "</value></enumeratedValue>");
+                             "</description><value>" + std::to_string(v) +
+                             "</value></enumeratedValue>");
       }
       line(indent + 1, "</enumeratedValues>");
-    } else if (f % 4 == 3) {
+    } else if (f == 3 && ++registers_with_fields_ % 16 == 0) {
+      // About one register in sixteen shares a value block by derivedFrom: more than the
+      // vendor files that do it at all (k210: 22 blocks in 2,440 registers).
       line(indent + 1, "<enumeratedValues derivedFrom=\"F1_VALUES\"/>");
     }
     line(indent, "</field>");
@@ -160,6 +166,7 @@ private:
 
   std::string out_;
   std::uint32_t state_ = 12345;
+  unsigned registers_with_fields_ = 0;
 };
 
 }  // namespace bench

@@ -44,7 +44,8 @@ void load_svd(benchmark::State& state, const std::string& document) {
 void parse_with_pugixml(benchmark::State& state, const std::string& document, unsigned options) {
   for (auto _ : state) {
     pugi::xml_document xml;
-    const pugi::xml_parse_result result = xml.load_buffer(document.data(), document.size(), options);
+    const pugi::xml_parse_result result =
+        xml.load_buffer(document.data(), document.size(), options);
     if (!result) {
       state.SkipWithError(result.description());
       return;

@@ -38,7 +38,7 @@ constexpr unsigned kParseOptions =
 // Where the records go: counted first, so that the builder can reserve exactly, then added.
 
 class CountingSink {
- public:
+public:
   HwioBuilder<std::uint64_t>::Counts counts;
 
   bool text(std::string_view bytes, std::string_view& kept) {
@@ -83,13 +83,13 @@ class CountingSink {
     return true;
   }
 
- private:
+private:
   std::vector<std::uint32_t> field_values_;  // the value count of each field
 };
 
 template <class W>
 class BuildingSink {
- public:
+public:
   explicit BuildingSink(HwioBuilder<W>& out) : out_(out), next_(out.text()) {}
 
   // False when the arena is full: the reader then counts its texts and starts again.
@@ -127,7 +127,7 @@ class BuildingSink {
     return out_.add_peripheral(peripheral, registers);
   }
 
- private:
+private:
   HwioBuilder<W>& out_;
   char* next_;
   bool full_ = false;
@@ -173,7 +173,7 @@ std::uint64_t mask_of(std::uint64_t low, std::uint64_t width) {
 
 template <class W, class Sink>
 class Walker {
- public:
+public:
   Walker(svd::Tree& tree, Sink& sink) : tree_(tree), sink_(sink) {}
 
   bool device(pugi::xml_node device, std::string_view& name) {
@@ -185,7 +185,7 @@ class Walker {
     if (!inherit(element, properties)) return false;
     device_properties_ = properties;
     pugi::xml_node peripherals = svd::child_element(device, "peripherals");
-    for (pugi::xml_node p = peripherals.first_child(); p; p = p.next_sibling()) {
+    for (pugi::xml_node p = peripherals.first_child(); !svd::is_null(p); p = p.next_sibling()) {
       if (svd::is_element(p, "peripheral") && !peripheral(p)) return false;
     }
     return true;
@@ -193,14 +193,13 @@ class Walker {
 
   std::string error() const { return tree_.error(); }
 
- private:
+private:
   // A run of fields in the records, with their values.
   struct FieldList {
     std::size_t first = 0;
     std::uint32_t count = 0;
     std::size_t first_value = 0;
   };
-
 
   // ----- elements ----------------------------------------------------------------------
 
@@ -231,7 +230,8 @@ class Walker {
   }
 
   bool members(pugi::xml_node first, const Scope& scope, std::uint32_t& registers) {
-    for (pugi::xml_node member = first; member; member = svd::next_in_slot(member, Slot::Members)) {
+    for (pugi::xml_node member = first; !svd::is_null(member);
+         member = svd::next_in_slot(member, Slot::Members)) {
       const bool ok = svd::local_name(member) == "cluster" ? cluster(member, scope, registers)
                                                            : register_(member, scope, registers);
       if (!ok) return false;
@@ -285,11 +285,15 @@ class Walker {
         return out_of_memory();
       }
       Register<W> record;
-      const std::size_t prefix_length = prefix_.size();
-      prefix_ += element_name(name, elements, i);
-      const bool kept = text(prefix_, record.name);
-      prefix_.resize(prefix_length);
-      if (!kept) return false;
+      if (prefix_.empty()) {
+        if (!text(element_name(name, elements, i), record.name)) return false;
+      } else {
+        const std::size_t prefix_length = prefix_.size();
+        prefix_ += element_name(name, elements, i);
+        const bool kept = text(prefix_, record.name);
+        prefix_.resize(prefix_length);
+        if (!kept) return false;
+      }
       record.offset = static_cast<W>(scope.offset + offset + i * elements.increment);
       record.addr = static_cast<W>(scope.base + record.offset);
       record.width = properties.width;
@@ -309,7 +313,7 @@ class Walker {
   bool field_list(pugi::xml_node fields, FieldList& list) {
     list.first = sink_.field_count();
     list.first_value = sink_.value_count();
-    for (pugi::xml_node f = fields.first_child(); f; f = f.next_sibling()) {
+    for (pugi::xml_node f = fields.first_child(); !svd::is_null(f); f = f.next_sibling()) {
       if (svd::is_element(f, "field") && !field(f)) return false;
     }
     list.count = static_cast<std::uint32_t>(sink_.field_count() - list.first);
@@ -328,7 +332,7 @@ class Walker {
     if (!array(element, elements)) return false;
 
     const std::size_t first_value = sink_.value_count();
-    for (pugi::xml_node block = element[Slot::EnumeratedValues]; block;
+    for (pugi::xml_node block = element[Slot::EnumeratedValues]; !svd::is_null(block);
          block = svd::next_in_slot(block, Slot::EnumeratedValues)) {
       if (!enumerated_values(block)) return false;
     }
@@ -348,16 +352,17 @@ class Walker {
   bool enumerated_values(pugi::xml_node node) {
     Element block;
     if (!tree_.resolve(Kind::EnumeratedValues, node, block)) return false;
-    for (pugi::xml_node entry = block[Slot::EnumeratedValue]; entry;
+    for (pugi::xml_node entry = block[Slot::EnumeratedValue]; !svd::is_null(entry);
          entry = svd::next_in_slot(entry, Slot::EnumeratedValue)) {
       pugi::xml_node name;
       pugi::xml_node value;
-      for (pugi::xml_node child = entry.first_child(); child; child = child.next_sibling()) {
+      for (pugi::xml_node child = entry.first_child(); !svd::is_null(child);
+           child = child.next_sibling()) {
         const Slot slot = svd::slot_of(child);
-        if (slot == Slot::Name && !name) name = child;
-        if (slot == Slot::Value && !value) value = child;
+        if (slot == Slot::Name && svd::is_null(name)) name = child;
+        if (slot == Slot::Value && svd::is_null(value)) value = child;
       }
-      if (!value) continue;  // the isDefault entry: every other value
+      if (svd::is_null(value)) continue;  // the isDefault entry: every other value
       const auto number = svd::parse_number(svd::text_of(value));
       if (!number) {
         return not_a_number("value", "enumeratedValue in " + tree_.path_of(node),
@@ -425,6 +430,7 @@ class Walker {
 
   // The name of element `i`; the scratch text stays valid until the next call.
   std::string_view element_name(std::string_view name, const Elements& elements, std::size_t i) {
+    if (!elements.is_array && name.find('%') == std::string_view::npos) return name;
     name_.clear();
     if (elements.is_array) {
       svd::append_element_name(name_, name, elements.indices[i]);
@@ -461,8 +467,8 @@ class Walker {
 
   // The element's kind and path, such as "register UART0.CTRL", or "device".
   std::string path(const Element& element) const {
-    const std::string path = tree_.path_of(element.node);
-    const std::string kind(svd::local_name(element.node));
+    const std::string path = tree_.path_of(element.node());
+    const std::string kind(svd::local_name(element.node()));
     return path.empty() ? kind : kind + " " + path;
   }
 
@@ -481,7 +487,6 @@ class Walker {
   }
 
   [[gnu::cold]] bool out_of_memory() { return tree_.fail(os_error_text(ENOMEM)); }
-
 
   svd::Tree& tree_;
   Sink& sink_;
@@ -519,7 +524,6 @@ std::size_t latin1_offset(std::string_view document, std::size_t converted) {
   return offset;
 }
 
-
 // Converts in one walk, with texts in an arena of the document's size. When the texts of
 // the expanded arrays need more, or that arena cannot be had, the walk is made twice:
 // counting first, then adding into storage reserved exactly.
@@ -547,16 +551,31 @@ Result<Hwio<W>> convert(pugi::xml_node device, std::size_t document_size) {
   return std::move(builder).finish(name);
 }
 
-// Most files are ASCII: that much is checked 32 bytes at a time.
+// Most files are ASCII, checked 32 bytes at a time; the few sequences of other characters
+// are checked one by one in between.
 bool is_valid_text(std::string_view document) {
   constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  std::size_t at = 0;
-  for (; at + 32 <= document.size(); at += 32) {
-    std::uint64_t words[4];
-    std::memcpy(words, document.data() + at, sizeof words);
-    if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) != 0) break;
+  const auto* at = reinterpret_cast<const unsigned char*>(document.data());
+  const auto* const end = at + document.size();
+  while (at < end) {
+    while (end - at >= 32) {
+      std::uint64_t words[4];
+      std::memcpy(words, at, sizeof words);
+      if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) != 0) break;
+      at += 32;
+    }
+    const auto* const block_end = end - at >= 32 ? at + 32 : end;
+    while (at < block_end) {
+      if (*at < 0x80) {
+        ++at;
+        continue;
+      }
+      const std::size_t length = utf8_sequence_length(at, end);
+      if (length == 0) return false;
+      at += length;
+    }
   }
-  return is_valid_utf8(document.substr(at));
+  return true;
 }
 
 }  // namespace

@@ -122,37 +122,49 @@ std::string_view local_name(pugi::xml_node node) {
 }
 
 // Text and other nodes that are not elements have empty names.
-bool is_element(pugi::xml_node node, std::string_view name) { return local_name(node) == name; }
+bool is_element(pugi::xml_node node, std::string_view name) {
+  return local_name(node) == name;
+}
 
 pugi::xml_node child_element(pugi::xml_node node, std::string_view name) {
-  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+  for (pugi::xml_node child = node.first_child(); !is_null(child); child = child.next_sibling()) {
     if (is_element(child, name)) return child;
   }
   return {};
 }
 
+// One pass over the text for its end and the white space around it.
 std::string_view text_of(pugi::xml_node node) {
-  return node ? trim(node.child_value()) : "";
+  if (is_null(node)) return {};
+  const char* at = node.child_value();
+  while (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r') ++at;
+  const char* end = at;
+  for (const char* p = at; *p != '\0'; ++p) {
+    if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') end = p + 1;
+  }
+  return std::string_view(at, static_cast<std::size_t>(end - at));
 }
 
-Slot slot_of(pugi::xml_node child) { return slot_of_name(local_name(child)); }
+Slot slot_of(pugi::xml_node child) {
+  return slot_of_name(local_name(child));
+}
 
 pugi::xml_node next_in_slot(pugi::xml_node node, Slot slot) {
-  for (node = node.next_sibling(); node; node = node.next_sibling()) {
+  for (node = node.next_sibling(); !is_null(node); node = node.next_sibling()) {
     if (slot_of(node) == slot) return node;
   }
   return {};
 }
 
 pugi::xml_node first_in_slot(pugi::xml_node parent, Slot slot) {
-  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+  for (pugi::xml_node child = parent.first_child(); !is_null(child); child = child.next_sibling()) {
     if (slot_of(child) == slot) return child;
   }
   return {};
 }
 
 Tree::Tree(pugi::xml_node device) : device_(device) {
-  for (pugi::xml_node child = device.first_child(); child; child = child.next_sibling()) {
+  for (pugi::xml_node child = device.first_child(); !is_null(child); child = child.next_sibling()) {
     if (is_element(child, "peripherals")) {
       peripherals_ = child;
       break;
@@ -190,13 +202,13 @@ std::string Tree::path_of(pugi::xml_node node) const {
 }
 
 bool Tree::resolve(Kind kind, pugi::xml_node node, Element& out) {
-  out.node = node;
+  out.self = raw(node);
   out.slots.fill(nullptr);
-  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+  for (pugi::xml_node child = node.first_child(); !is_null(child); child = child.next_sibling()) {
     const Slot slot = slot_of(child);
     if (slot == Slot::None) continue;
     pugi::xml_node_struct*& held = out.slots[static_cast<std::size_t>(slot)];
-    if (held == nullptr) held = child.internal_object();
+    if (held == nullptr) held = raw(child);
   }
   const pugi::xml_attribute derived = node.attribute("derivedFrom");
   if (!derived) return true;
@@ -269,7 +281,7 @@ bool Tree::find_peripheral(std::string_view wanted, pugi::xml_node& found) const
     plain_wanted.clear();
     append_plain_name(plain_wanted, name);
     for (int pass = 0; pass < 2; ++pass) {
-      for (pugi::xml_node p = peripherals_.first_child(); p; p = p.next_sibling()) {
+      for (pugi::xml_node p = peripherals_.first_child(); !is_null(p); p = p.next_sibling()) {
         if (!is_element(p, "peripheral")) continue;
         const std::string_view own = text_of(child_element(p, "name"));
         if (pass == 0 && own == name) return p;
@@ -305,7 +317,7 @@ bool Tree::find_in_scope(pugi::xml_node scope, std::string_view member_tag, std:
   if (!resolve(peripheral ? Kind::Peripheral : Kind::Cluster, scope, element)) return false;
   pugi::xml_node member =
       peripheral ? first_in_slot(element[Slot::Registers], Slot::Members) : element[Slot::Members];
-  for (; member; member = next_in_slot(member, Slot::Members)) {
+  for (; !is_null(member); member = next_in_slot(member, Slot::Members)) {
     if (member != exclude && local_name(member) == member_tag && names(member, wanted)) {
       found = member;
       return true;
@@ -334,14 +346,15 @@ bool Tree::find_register_or_cluster(Kind kind, pugi::xml_node node, std::string_
   found = pugi::xml_node();
   if (const std::size_t dot = wanted.find('.'); dot != std::string_view::npos) {
     const std::string_view first = wanted.substr(0, dot);
-    for (pugi::xml_node p = peripherals_.first_child(); p; p = p.next_sibling()) {
+    for (pugi::xml_node p = peripherals_.first_child(); !is_null(p); p = p.next_sibling()) {
       if (!is_element(p, "peripheral") || !names(p, first)) continue;
       if (!find_by_path(p, wanted.substr(dot + 1), tag, node, found)) return false;
       if (found) return true;
       break;
     }
   }
-  for (pugi::xml_node scope = enclosing_scope(node); scope; scope = enclosing_scope(scope)) {
+  for (pugi::xml_node scope = enclosing_scope(node); !is_null(scope);
+       scope = enclosing_scope(scope)) {
     if (!find_by_path(scope, wanted, tag, node, found)) return false;
     if (found) return true;
   }
@@ -352,7 +365,7 @@ bool Tree::find_register_or_cluster(Kind kind, pugi::xml_node node, std::string_
 pugi::xml_node Tree::find_field(pugi::xml_node node, std::string_view wanted) const {
   const std::string_view last = last_dotted_part(wanted);
   for (const std::string_view name : {wanted, last}) {
-    for (pugi::xml_node f = node.parent().first_child(); f; f = f.next_sibling()) {
+    for (pugi::xml_node f = node.parent().first_child(); !is_null(f); f = f.next_sibling()) {
       if (f != node && is_element(f, "field") && text_of(child_element(f, "name")) == name)
         return f;
     }
@@ -363,7 +376,7 @@ pugi::xml_node Tree::find_field(pugi::xml_node node, std::string_view wanted) co
 // The first block of that name other than `node` among the children of `parent`.
 pugi::xml_node Tree::block_among(pugi::xml_node parent, std::string_view name,
                                  pugi::xml_node node) const {
-  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+  for (pugi::xml_node child = parent.first_child(); !is_null(child); child = child.next_sibling()) {
     if (child != node && is_element(child, "enumeratedValues") &&
         text_of(child_element(child, "name")) == name) {
       return child;
@@ -373,70 +386,60 @@ pugi::xml_node Tree::block_among(pugi::xml_node parent, std::string_view name,
 }
 
 // The block of that name in the same field, else register, else peripheral, else anywhere
-// in the device, first in document order. The nearer scopes are searched where they stand;
-// the device through an index, made on the first search that gets that far.
+// in the device, first in document order. The field and register are searched where they
+// stand; the peripheral and the device through an index, made on the first search there.
 pugi::xml_node Tree::find_enumerated_values(pugi::xml_node node, std::string_view wanted) {
   const std::string_view name = last_dotted_part(wanted);
   const pugi::xml_node field = node.parent();
   if (pugi::xml_node found = block_among(field, name, node)) return found;
   const pugi::xml_node fields = field.parent();
-  for (pugi::xml_node other = fields.first_child(); other; other = other.next_sibling()) {
+  for (pugi::xml_node other = fields.first_child(); !is_null(other); other = other.next_sibling()) {
     if (!is_element(other, "field")) continue;
     if (pugi::xml_node found = block_among(other, name, node)) return found;
   }
   pugi::xml_node peripheral = fields;
-  while (peripheral && !is_element(peripheral, "peripheral")) peripheral = peripheral.parent();
-  if (peripheral) {
-    if (pugi::xml_node found = first_block(peripheral, name, node)) return found;
+  while (!is_null(peripheral) && !is_element(peripheral, "peripheral")) {
+    peripheral = peripheral.parent();
   }
-  if (!blocks_indexed_) {
-    blocks_indexed_ = true;
-    index_blocks();
-  }
-  const auto entry = blocks_.find(name);
-  if (entry == blocks_.end()) return {};
-  for (const pugi::xml_node block : entry->second) {
-    if (block != node) return block;
+  for (const pugi::xml_node scope : {peripheral, device_}) {
+    if (is_null(scope)) continue;
+    const BlockIndex& index = blocks_in(scope);
+    const auto entry = index.find(name);
+    if (entry == index.end()) continue;
+    for (pugi::xml_node_struct* block : entry->second) {
+      if (block != nullptr && block != raw(node)) return handle(block);
+    }
   }
   return {};
 }
 
-// Depth first, children in order: document order.
-pugi::xml_node Tree::first_block(pugi::xml_node scope, std::string_view name,
-                                 pugi::xml_node node) const {
+// The first two blocks of each name within `scope`: the first other than any one block is
+// among them. Only the elements that can hold blocks are entered, children in order.
+const Tree::BlockIndex& Tree::blocks_in(pugi::xml_node scope) {
+  const auto known = block_indices_.find(raw(scope));
+  if (known != block_indices_.end()) return known->second;
+  BlockIndex& index = block_indices_[raw(scope)];
   std::vector<pugi::xml_node> pending{scope};
   while (!pending.empty()) {
     const pugi::xml_node at = pending.back();
     pending.pop_back();
-    if (is_element(at, "enumeratedValues")) {
-      if (at != node && text_of(child_element(at, "name")) == name) return at;
-      continue;
-    }
-    for (pugi::xml_node child = at.last_child(); child; child = child.previous_sibling()) {
-      if (child.type() == pugi::node_element) pending.push_back(child);
-    }
-  }
-  return {};
-}
-
-// The first two blocks of each name: the first other than any one block is among them.
-void Tree::index_blocks() {
-  std::vector<pugi::xml_node> pending{device_};
-  while (!pending.empty()) {
-    const pugi::xml_node at = pending.back();
-    pending.pop_back();
-    if (is_element(at, "enumeratedValues")) {
-      const std::string_view name = text_of(child_element(at, "name"));
-      if (!name.empty()) {
-        std::vector<pugi::xml_node>& blocks = blocks_[name];
-        if (blocks.size() < 2) blocks.push_back(at);
+    for (pugi::xml_node child = at.last_child(); !is_null(child);
+         child = child.previous_sibling()) {
+      const std::string_view tag = local_name(child);
+      if (tag == "enumeratedValues") {
+        const std::string_view name = text_of(child_element(child, "name"));
+        if (name.empty()) continue;
+        // Children are met last to first: the earlier block moves to the front.
+        auto& blocks = index[name];
+        blocks[1] = blocks[0];
+        blocks[0] = raw(child);
+      } else if (tag == "peripherals" || tag == "peripheral" || tag == "registers" ||
+                 tag == "cluster" || tag == "register" || tag == "fields" || tag == "field") {
+        pending.push_back(child);
       }
-      continue;
-    }
-    for (pugi::xml_node child = at.last_child(); child; child = child.previous_sibling()) {
-      if (child.type() == pugi::node_element) pending.push_back(child);
     }
   }
+  return index;
 }
 
 }  // namespace silkmap::parsers::svd

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -44,6 +46,20 @@ inline constexpr std::size_t kSlotCount = static_cast<std::size_t>(Slot::None);
 
 enum class Kind : std::uint8_t { Peripheral, Cluster, Register, Field, EnumeratedValues };
 
+// A pugixml handle is one pointer to its node. Reading it directly spares a call into the
+// library for each test of a node the walk passes, and a node's handle is made the same way.
+static_assert(sizeof(pugi::xml_node) == sizeof(pugi::xml_node_struct*) &&
+              std::is_trivially_copyable_v<pugi::xml_node>);
+inline pugi::xml_node_struct* raw(pugi::xml_node node) {
+  return std::bit_cast<pugi::xml_node_struct*>(node);
+}
+inline pugi::xml_node handle(pugi::xml_node_struct* node) {
+  return std::bit_cast<pugi::xml_node>(node);
+}
+inline bool is_null(pugi::xml_node node) {
+  return raw(node) == nullptr;
+}
+
 // The element's name without a namespace prefix.
 std::string_view local_name(pugi::xml_node node);
 bool is_element(pugi::xml_node node, std::string_view name);
@@ -59,20 +75,20 @@ pugi::xml_node next_in_slot(pugi::xml_node node, Slot slot);
 // The first child of `parent` that fills `slot`.
 pugi::xml_node first_in_slot(pugi::xml_node parent, Slot slot);
 
+// Filled by Tree::resolve.
 struct Element {
-  pugi::xml_node node;
-  // Plain pointers: a pugixml handle is built by a call into the library, and every element
-  // read fills a fresh set.
-  std::array<pugi::xml_node_struct*, kSlotCount> slots{};
+  pugi::xml_node_struct* self;
+  std::array<pugi::xml_node_struct*, kSlotCount> slots;
 
+  pugi::xml_node node() const { return handle(self); }
   pugi::xml_node operator[](Slot slot) const {
-    return pugi::xml_node(slots[static_cast<std::size_t>(slot)]);
+    return handle(slots[static_cast<std::size_t>(slot)]);
   }
   std::string_view text(Slot slot) const { return text_of((*this)[slot]); }
 };
 
 class Tree {
- public:
+public:
   explicit Tree(pugi::xml_node device);
 
   // `node` with its derivedFrom resolved; false with the error set when its base names
@@ -85,7 +101,7 @@ class Tree {
   bool fail(std::string message);
   const std::string& error() const { return error_; }
 
- private:
+private:
   bool find_base(Kind kind, pugi::xml_node node, std::string_view wanted, pugi::xml_node& base);
   bool find_peripheral(std::string_view wanted, pugi::xml_node& found) const;
   bool find_register_or_cluster(Kind kind, pugi::xml_node node, std::string_view wanted,
@@ -98,18 +114,16 @@ class Tree {
   pugi::xml_node find_enumerated_values(pugi::xml_node node, std::string_view wanted);
   pugi::xml_node block_among(pugi::xml_node parent, std::string_view name,
                              pugi::xml_node node) const;
-  pugi::xml_node first_block(pugi::xml_node scope, std::string_view name,
-                             pugi::xml_node node) const;
-  void index_blocks();
+  using BlockIndex = std::unordered_map<std::string_view, std::array<pugi::xml_node_struct*, 2>>;
+  const BlockIndex& blocks_in(pugi::xml_node scope);
   bool names(pugi::xml_node candidate, std::string_view wanted) const;
 
   pugi::xml_node device_;
   pugi::xml_node peripherals_;
   std::vector<pugi::xml_node> resolving_;
   std::unordered_map<pugi::xml_node_struct*, pugi::xml_node_struct*> bases_;
-  // The first enumeratedValues blocks of each name, in document order.
-  std::unordered_map<std::string_view, std::vector<pugi::xml_node>> blocks_;
-  bool blocks_indexed_ = false;
+  // The enumeratedValues blocks of the peripherals and the device searched so far.
+  std::unordered_map<pugi::xml_node_struct*, BlockIndex> block_indices_;
   std::string error_;
 };
 

@@ -18,7 +18,7 @@ std::string hex(std::uint64_t value) {
 }
 
 class Comparison {
- public:
+public:
   bool same(const Hwio64& a, const Hwio64& b) {
     check("name", a.name, b.name);
     check("peripheral count", a.peripherals.size(), b.peripherals.size());
@@ -30,7 +30,7 @@ class Comparison {
 
   const std::string& difference() const { return difference_; }
 
- private:
+private:
   void same(const Peripheral64& a, const Peripheral64& b, const std::string& where) {
     const std::string at = where + " " + std::string(a.name);
     check(at + " name", a.name, b.name);

@@ -60,8 +60,7 @@ TEST(SvdFiles, AFaultyFileEndsTheRunWithItsError) {
   const RunResult dangling = run(hexlore({"-j", kData + "/dangling-base.svd", "decode", "0", "0"}));
   EXPECT_EQ(dangling.exit_code, 1) << dangling;
   EXPECT_EQ(dangling.out, "");
-  EXPECT_EQ(dangling.err,
-            "Error: peripheral UART1 derives from `UART9`, which names nothing\n");
+  EXPECT_EQ(dangling.err, "Error: peripheral UART1 derives from `UART9`, which names nothing\n");
 }
 
 }  // namespace
