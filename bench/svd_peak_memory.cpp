@@ -2,9 +2,12 @@
 // an SVD file:
 //   svd_peak_memory load FILE      the description loaded as the tool loads it
 //   svd_peak_memory pugixml FILE   the file read whole and parsed by pugixml, nothing more
-// Run each in a process of its own; the line printed is "<job> <KiB>".
+// Run each in a process of its own; the line printed is "<job> <peak KiB> <milliseconds>",
+// the time being that of the job alone, from the file's opening to its parse's end, as a
+// first load in a fresh process sees it.
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -48,6 +51,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   int status = 0;
+  const auto start = std::chrono::steady_clock::now();
   if (std::strcmp(argv[1], "load") == 0) {
     const auto hwio = silkmap::parsers::load_from_json<std::uint64_t>(argv[2]);
     if (!hwio) std::fprintf(stderr, "%s\n", hwio.error().message().c_str());
@@ -60,6 +64,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "unknown job %s\n", argv[1]);
     return 2;
   }
-  std::printf("%s %ld\n", argv[1], peak_kib());
+  const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+  std::printf("%s %ld %.2f\n", argv[1], peak_kib(), took.count());
   return status;
 }

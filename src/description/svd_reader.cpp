@@ -349,31 +349,39 @@ private:
     return true;
   }
 
+  // A block's entries are its own, or when it derives and has none, its base's.
   bool enumerated_values(pugi::xml_node node) {
-    Element block;
-    if (!tree_.resolve(Kind::EnumeratedValues, node, block)) return false;
-    for (pugi::xml_node entry = block[Slot::EnumeratedValue]; !svd::is_null(entry);
-         entry = svd::next_in_slot(entry, Slot::EnumeratedValue)) {
-      pugi::xml_node name;
-      pugi::xml_node value;
-      for (pugi::xml_node child = entry.first_child(); !svd::is_null(child);
-           child = child.next_sibling()) {
-        const Slot slot = svd::slot_of(child);
-        if (slot == Slot::Name && svd::is_null(name)) name = child;
-        if (slot == Slot::Value && svd::is_null(value)) value = child;
-      }
-      if (svd::is_null(value)) continue;  // the isDefault entry: every other value
-      const auto number = svd::parse_number(svd::text_of(value));
-      if (!number) {
-        return not_a_number("value", "enumeratedValue in " + tree_.path_of(node),
-                            svd::text_of(value));
-      }
-      FieldValue<W> record;
-      if (!text(svd::text_of(name), record.name)) return false;
-      record.value = static_cast<W>(*number);
-      if (!sink_.add_value(record)) return out_of_memory();
+    pugi::xml_node entry = svd::first_in_slot(node, Slot::EnumeratedValue);
+    if (node.attribute("derivedFrom")) {
+      Element block;
+      if (!tree_.resolve(Kind::EnumeratedValues, node, block)) return false;
+      entry = block[Slot::EnumeratedValue];
+    }
+    for (; !svd::is_null(entry); entry = svd::next_in_slot(entry, Slot::EnumeratedValue)) {
+      if (!enumerated_value(node, entry)) return false;
     }
     return true;
+  }
+
+  bool enumerated_value(pugi::xml_node block, pugi::xml_node entry) {
+    pugi::xml_node name = svd::handle(nullptr);
+    pugi::xml_node value = svd::handle(nullptr);
+    for (pugi::xml_node child = entry.first_child(); !svd::is_null(child);
+         child = child.next_sibling()) {
+      const Slot slot = svd::slot_of(child);
+      if (slot == Slot::Name && svd::is_null(name)) name = child;
+      if (slot == Slot::Value && svd::is_null(value)) value = child;
+    }
+    if (svd::is_null(value)) return true;  // the isDefault entry: every other value
+    const auto number = svd::parse_number(svd::text_of(value));
+    if (!number) {
+      return not_a_number("value", "enumeratedValue in " + tree_.path_of(block),
+                          svd::text_of(value));
+    }
+    FieldValue<W> record;
+    if (!text(svd::text_of(name), record.name)) return false;
+    record.value = static_cast<W>(*number);
+    return sink_.add_value(record) || out_of_memory();
   }
 
   // ----- parts -------------------------------------------------------------------------
