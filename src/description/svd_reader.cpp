@@ -158,11 +158,15 @@ struct Elements {
   std::size_t count() const { return is_array ? indices.size() : 1; }
 };
 
+// Clusters nest no deeper than this: each level is a call of the walk.
+constexpr std::size_t kMaxClusterDepth = 256;
+
 // Where the members of a peripheral or cluster land.
 struct Scope {
   std::uint64_t base = 0;    // the peripheral's address
   std::uint64_t offset = 0;  // the enclosing clusters' offsets
   Properties properties;
+  std::size_t depth = 0;  // the enclosing clusters
 };
 
 std::uint64_t mask_of(std::uint64_t low, std::uint64_t width) {
@@ -242,11 +246,16 @@ private:
   bool cluster(pugi::xml_node node, const Scope& outer, std::uint32_t& registers) {
     Element element;
     if (!tree_.resolve(Kind::Cluster, node, element)) return false;
+    if (outer.depth == kMaxClusterDepth) {
+      return tree_.fail(path(element) + " is nested in more than " +
+                        std::to_string(kMaxClusterDepth) + " clusters");
+    }
     std::string_view name;
     std::uint64_t offset = 0;
     if (!required_name(element, name)) return false;
     if (!number(element, Slot::AddressOffset, "addressOffset", offset)) return false;
     Scope scope = outer;
+    ++scope.depth;
     if (!inherit(element, scope.properties)) return false;
     Elements elements;
     if (!array(element, elements)) return false;

@@ -121,6 +121,17 @@ TEST(SvdReader, DerivedElementsCopyTheirBaseWithTheirOwnChildrenInstead) {
            R"(<register><dim>2</dim><dimIncrement>4</dimIncrement><name>P10%sPFS</name><size>8</size></register>
                      <register derivedFrom="P101PFS"><name>OTHER</name><addressOffset>0x10</addressOffset></register>)"),
        "P @0x1000\n P100PFS @0x1000 +0x0 w8\n P101PFS @0x1004 +0x4 w8\n OTHER @0x1010 +0x10 w8\n"},
+      {"a dotted cluster name is a path from the device too",
+       device(R"(<peripheral><name>X</name><baseAddress>0</baseAddress><registers>
+                   <cluster><name>C</name><register><name>R</name></register></cluster></registers></peripheral>
+                 <peripheral><name>Y</name><baseAddress>0x10</baseAddress><registers>
+                   <cluster derivedFrom="X.C"><name>D</name><addressOffset>4</addressOffset></cluster></registers></peripheral>)"),
+       "X @0x0\n C_R @0x0 +0x0\nY @0x10\n D_R @0x14 +0x4\n"},
+      {"a dotted name is else a path from the element's scope",
+       peripheral(
+           R"(<cluster><name>C</name><register><name>R</name><size>8</size></register></cluster>
+                     <register derivedFrom="C.R"><name>S</name></register>)"),
+       "P @0x1000\n C_R @0x1000 +0x0 w8\n S @0x1000 +0x0 w8\n"},
       {"a cluster's registers and clusters are replaced as one group",
        peripheral(
            R"(<cluster><name>A</name><register><name>R</name></register><cluster><name>N</name><register><name>S</name></register></cluster></cluster>
@@ -364,6 +375,25 @@ TEST(SvdReader, ErrorsNameWhatIsWrongAndWhere) {
     SCOPED_TRACE(message);
     EXPECT_EQ(load(svd), "error: " + message);
   }
+}
+
+// Each level of clusters is a call of the walk: a file cannot nest them until the stack
+// runs out.
+TEST(SvdReader, ClustersNestAtMost256Deep) {
+  const auto nested = [](int depth) {
+    std::string clusters;
+    for (int i = 0; i < depth; ++i) clusters += "<cluster><name>C</name>";
+    clusters += "<register><name>R</name></register>";
+    for (int i = 0; i < depth; ++i) clusters += "</cluster>";
+    return peripheral(clusters);
+  };
+  const Result<Hwio64> deepest = parse_svd<std::uint64_t>(nested(256));
+  ASSERT_TRUE(deepest) << deepest.error().message();
+  EXPECT_EQ(deepest->peripherals[0].registers[0].name.size(), 256 * 2 + 1u);  // C_C_..._R
+
+  std::string path = "P";
+  for (int i = 0; i < 257; ++i) path += ".C";
+  EXPECT_EQ(load(nested(257)), "error: cluster " + path + " is nested in more than 256 clusters");
 }
 
 TEST(SvdReader, OnlyDocumentsStartingWithATagAreXml) {
