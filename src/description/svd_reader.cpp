@@ -7,13 +7,13 @@
 #include <cstring>
 #include <pugixml.hpp>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "hwio_builder.hpp"
 #include "load.hpp"
 #include "svd_dim.hpp"
+#include "svd_node_map.hpp"
 #include "svd_number.hpp"
 #include "svd_tree.hpp"
 #include "utf8.hpp"
@@ -284,11 +284,11 @@ private:
     if (!array(element, elements)) return false;
 
     const pugi::xml_node fields = element[Slot::Fields];
-    const auto known = field_lists_.find(fields.internal_object());
+    const FieldList* known = svd::is_null(fields) ? nullptr : field_lists_.find(svd::raw(fields));
     FieldList list;
-    if (known != field_lists_.end()) list = known->second;
+    if (known != nullptr) list = *known;
     for (std::size_t i = 0; i < elements.count(); ++i) {
-      if (i == 0 && known == field_lists_.end()) {
+      if (i == 0 && known == nullptr) {
         if (!field_list(fields, list)) return false;
       } else if (!sink_.add_fields_again(list.first, list.count, list.first_value)) {
         return out_of_memory();
@@ -326,7 +326,7 @@ private:
       if (svd::is_element(f, "field") && !field(f)) return false;
     }
     list.count = static_cast<std::uint32_t>(sink_.field_count() - list.first);
-    field_lists_.emplace(fields.internal_object(), list);
+    if (!svd::is_null(fields)) field_lists_.insert(svd::raw(fields), list);
     return true;
   }
 
@@ -510,7 +510,7 @@ private:
   Properties device_properties_;
   std::string prefix_;  // the names of the enclosing cluster elements, each with `_`
   std::string name_;
-  std::unordered_map<pugi::xml_node_struct*, FieldList> field_lists_;
+  svd::NodeMap<FieldList> field_lists_;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -568,20 +568,23 @@ Result<Hwio<W>> convert(pugi::xml_node device, std::size_t document_size) {
   return std::move(builder).finish(name);
 }
 
-// Most files are ASCII, checked 32 bytes at a time; the few sequences of other characters
+// Most files are ASCII, checked 64 bytes at a time; the few sequences of other characters
 // are checked one by one in between.
 bool is_valid_text(std::string_view document) {
   constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  constexpr std::ptrdiff_t kBlock = 64;
   const auto* at = reinterpret_cast<const unsigned char*>(document.data());
   const auto* const end = at + document.size();
   while (at < end) {
-    while (end - at >= 32) {
-      std::uint64_t words[4];
+    while (end - at >= kBlock) {
+      std::uint64_t words[kBlock / 8];
       std::memcpy(words, at, sizeof words);
-      if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) != 0) break;
-      at += 32;
+      std::uint64_t any = 0;
+      for (const std::uint64_t word : words) any |= word;
+      if ((any & kHighBits) != 0) break;
+      at += kBlock;
     }
-    const auto* const block_end = end - at >= 32 ? at + 32 : end;
+    const auto* const block_end = end - at >= kBlock ? at + kBlock : end;
     while (at < block_end) {
       if (*at < 0x80) {
         ++at;

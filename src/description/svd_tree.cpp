@@ -247,9 +247,8 @@ bool Tree::resolve(Kind kind, pugi::xml_node node, Element& out) {
 
 bool Tree::find_base(Kind kind, pugi::xml_node node, std::string_view wanted,
                      pugi::xml_node& base) {
-  const auto cached = bases_.find(node.internal_object());
-  if (cached != bases_.end()) {
-    base = pugi::xml_node(cached->second);
+  if (pugi::xml_node_struct* const* cached = bases_.find(raw(node))) {
+    base = handle(*cached);
     return true;
   }
   bool ok = true;
@@ -268,7 +267,7 @@ bool Tree::find_base(Kind kind, pugi::xml_node node, std::string_view wanted,
       base = find_enumerated_values(node, wanted);
       break;
   }
-  if (ok) bases_.emplace(node.internal_object(), base.internal_object());
+  if (ok) bases_.insert(raw(node), raw(base));
   return ok;
 }
 

@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "svd_node_map.hpp"
+
 namespace silkmap::parsers::svd {
 
 enum class Slot : std::uint8_t {
@@ -121,7 +123,7 @@ private:
   pugi::xml_node device_;
   pugi::xml_node peripherals_;
   std::vector<pugi::xml_node> resolving_;
-  std::unordered_map<pugi::xml_node_struct*, pugi::xml_node_struct*> bases_;
+  NodeMap<pugi::xml_node_struct*> bases_;
   // The enumeratedValues blocks of the peripherals and the device searched so far.
   std::unordered_map<pugi::xml_node_struct*, BlockIndex> block_indices_;
   std::string error_;
