@@ -214,8 +214,9 @@ bool Tree::resolve(Kind kind, pugi::xml_node node, Element& out) {
   if (!derived) return true;
 
   if (resolving_.size() >= kMaxDerivationDepth) {
-    return fail(std::string(local_name(node)) + " " + path_of(node) +
-                " derives through too many bases");
+    const pugi::xml_node first = resolving_.front();
+    return fail(std::string(local_name(first)) + " " + path_of(first) +
+                " derives through more than " + std::to_string(kMaxDerivationDepth) + " bases");
   }
   const std::string_view wanted = trim(derived.value());
   resolving_.push_back(node);

@@ -396,6 +396,23 @@ TEST(SvdReader, ClustersNestAtMost256Deep) {
   EXPECT_EQ(load(nested(257)), "error: cluster " + path + " is nested in more than 256 clusters");
 }
 
+// Each base is resolved by a call: a chain of bases is cut off before the stack runs out.
+TEST(SvdReader, ChainsOfBasesEndAt256) {
+  const auto chain = [](int length) {
+    std::string peripherals =
+        "<peripheral><name>P0</name><baseAddress>0</baseAddress></peripheral>";
+    for (int i = 1; i <= length; ++i) {
+      peripherals += "<peripheral derivedFrom=\"P" + std::to_string(i - 1) + "\"><name>P" +
+                     std::to_string(i) + "</name></peripheral>";
+    }
+    return device(peripherals);
+  };
+  const Result<Hwio64> longest = parse_svd<std::uint64_t>(chain(256));
+  ASSERT_TRUE(longest) << longest.error().message();
+  EXPECT_EQ(longest->peripherals.size(), 257u);
+  EXPECT_EQ(load(chain(257)), "error: peripheral P257 derives through more than 256 bases");
+}
+
 TEST(SvdReader, OnlyDocumentsStartingWithATagAreXml) {
   for (const std::string_view xml :
        {"<device/>", "  \n\t<x", "\xEF\xBB\xBF<x", "\xEF\xBB\xBF \n<x"}) {
