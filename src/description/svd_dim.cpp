@@ -1,6 +1,7 @@
 #include "svd_dim.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 
 #include "svd_number.hpp"
@@ -37,6 +38,12 @@ bool is_letter(std::string_view text) {
 
 }  // namespace
 
+void DimIndices::add(std::uint64_t index) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+  add(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
 void DimIndices::add(std::string_view index) {
   text_ += index;
   ends_.push_back(text_.size());
@@ -50,7 +57,7 @@ void DimIndices::add_entry(std::string_view entry, std::size_t count) {
     const auto from = decimal(first);
     const auto to = decimal(last);
     if (from && to && *from <= *to) {
-      for (std::uint64_t i = *from; i <= *to && size() < count; ++i) add(std::to_string(i));
+      for (std::uint64_t i = *from; i <= *to && size() < count; ++i) add(i);
       return;
     }
     if (is_letter(first) && is_letter(last) && first[0] <= last[0] &&
@@ -73,7 +80,9 @@ void DimIndices::assign(std::string_view dim_index, std::uint64_t count) {
     if (comma == std::string_view::npos) break;
     dim_index.remove_prefix(comma + 1);
   }
-  while (size() < kept) add(std::to_string(size()));
+  text_.reserve(text_.size() + (kept - size()) * 4);
+  ends_.reserve(kept);
+  while (size() < kept) add(static_cast<std::uint64_t>(size()));
 }
 
 bool has_placeholder(std::string_view name) {

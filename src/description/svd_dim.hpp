@@ -30,6 +30,7 @@ public:
 
 private:
   void add(std::string_view index);
+  void add(std::uint64_t index);
   void add_entry(std::string_view entry, std::size_t count);
 
   std::string text_;

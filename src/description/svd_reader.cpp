@@ -213,7 +213,7 @@ private:
     std::string_view name;
     std::uint64_t base = 0;
     if (!required_name(element, name)) return false;
-    if (!element[Slot::BaseAddress]) return missing(element, "baseAddress");
+    if (!element.has(Slot::BaseAddress)) return missing(element, "baseAddress");
     if (!number(element, Slot::BaseAddress, "baseAddress", base)) return false;
     Scope scope;
     scope.properties = device_properties_;
@@ -397,17 +397,17 @@ private:
 
   // bitOffset and bitWidth, else lsb and msb, else bitRange "[msb:lsb]".
   bool position(const Element& element, std::uint64_t& low, std::uint64_t& width) {
-    if (element[Slot::BitOffset]) {
+    if (element.has(Slot::BitOffset)) {
       width = 1;
       return number(element, Slot::BitOffset, "bitOffset", low) &&
              number(element, Slot::BitWidth, "bitWidth", width);
     }
     std::uint64_t high = 0;
-    if (element[Slot::Lsb] && element[Slot::Msb]) {
+    if (element.has(Slot::Lsb) && element.has(Slot::Msb)) {
       if (!number(element, Slot::Lsb, "lsb", low) || !number(element, Slot::Msb, "msb", high)) {
         return false;
       }
-    } else if (element[Slot::BitRange]) {
+    } else if (element.has(Slot::BitRange)) {
       if (!bit_range(element, low, high)) return false;
     } else {
       return missing(element, "bit position");
@@ -434,7 +434,7 @@ private:
   }
 
   bool array(const Element& element, Elements& out) {
-    out.is_array = static_cast<bool>(element[Slot::Dim]);
+    out.is_array = element.has(Slot::Dim);
     if (!out.is_array) return true;
     std::uint64_t count = 0;
     if (!number(element, Slot::Dim, "dim", count) ||
@@ -464,7 +464,7 @@ private:
       return false;
     }
     properties.width = static_cast<std::uint32_t>(size);
-    if (element[Slot::Access]) properties.perm = perm_of(element.text(Slot::Access));
+    if (element.has(Slot::Access)) properties.perm = perm_of(element.text(Slot::Access));
     return true;
   }
 
@@ -475,7 +475,7 @@ private:
 
   // Leaves `out` as it is when the element has no such child.
   bool number(const Element& element, Slot slot, std::string_view tag, std::uint64_t& out) {
-    if (!element[slot]) return true;
+    if (!element.has(slot)) return true;
     const auto value = svd::parse_number(element.text(slot));
     if (!value) return not_a_number(tag, path(element), element.text(slot));
     out = *value;

@@ -236,7 +236,7 @@ bool Tree::resolve(Kind kind, pugi::xml_node node, Element& out) {
   if (!found) return false;
   if (!base) return true;  // enumeratedValues that resolve nowhere keep their own
 
-  const pugi::xml_node name = out[Slot::Name] ? out[Slot::Name] : inherited[Slot::Name];
+  const pugi::xml_node name = out.has(Slot::Name) ? out[Slot::Name] : inherited[Slot::Name];
   const bool inherits_dim = has_placeholder(text_of(name));
   for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
     if (out.slots[slot] == nullptr && (inherits_dim || !is_dim_slot(slot))) {

@@ -83,6 +83,7 @@ struct Element {
   std::array<pugi::xml_node_struct*, kSlotCount> slots;
 
   pugi::xml_node node() const { return handle(self); }
+  bool has(Slot slot) const { return slots[static_cast<std::size_t>(slot)] != nullptr; }
   pugi::xml_node operator[](Slot slot) const {
     return handle(slots[static_cast<std::size_t>(slot)]);
   }
