@@ -1,5 +1,7 @@
 #include "svd_number.hpp"
 
+#include "hex_digit.hpp"
+
 namespace silkmap::parsers::svd {
 
 namespace {
@@ -8,18 +10,11 @@ bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::optional<std::uint64_t> parse_hex(std::string_view digits) {
   if (digits.empty()) return std::nullopt;
   std::uint64_t value = 0;
   for (const char c : digits) {
-    const int digit = hex_digit(c);
+    const int digit = hex_digit_value(static_cast<unsigned char>(c));
     if (digit < 0) return std::nullopt;
     value = (value << 4) | static_cast<std::uint64_t>(digit);
   }

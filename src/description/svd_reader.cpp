@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "hwio_builder.hpp"
-#include "load.hpp"
+#include "os_error.hpp"
 #include "svd_dim.hpp"
 #include "svd_node_map.hpp"
 #include "svd_number.hpp"
