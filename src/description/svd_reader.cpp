@@ -149,6 +149,20 @@ RegisterPerm perm_of(std::string_view access) {
   return RegisterPerm::ReadWrite;
 }
 
+// The properties an element gives itself, over those it inherits.
+struct Overrides {
+  bool size = false;
+  bool reset_value = false;
+  bool access = false;
+  Properties given;
+
+  void apply(Properties& properties) const {
+    if (size) properties.width = given.width;
+    if (reset_value) properties.reset_value = given.reset_value;
+    if (access) properties.perm = given.perm;
+  }
+};
+
 // The elements of a `dim` array or list, or the one element of a plain one.
 struct Elements {
   bool is_array = false;
@@ -198,6 +212,14 @@ public:
   std::string error() const { return tree_.error(); }
 
 private:
+  struct RegisterTemplate {
+    std::string_view name;
+    std::uint64_t offset = 0;
+    Overrides overrides;
+    Elements elements;
+    pugi::xml_node_struct* fields = nullptr;
+  };
+
   // A run of fields in the records, with their values.
   struct FieldList {
     std::size_t first = 0;
@@ -271,48 +293,60 @@ private:
     return true;
   }
 
+  // A register element is read once; where it repeats (in cluster and peripheral arrays and
+  // in derived copies) only its records are made again.
   bool register_(pugi::xml_node node, const Scope& scope, std::uint32_t& registers) {
-    Element element;
-    if (!tree_.resolve(Kind::Register, node, element)) return false;
-    std::string_view name;
-    std::uint64_t offset = 0;
-    if (!required_name(element, name)) return false;
-    if (!number(element, Slot::AddressOffset, "addressOffset", offset)) return false;
+    const RegisterTemplate* known = templates_.find(svd::raw(node));
+    if (known == nullptr) {
+      RegisterTemplate read;
+      if (!read_register(node, read)) return false;
+      templates_.insert(svd::raw(node), std::move(read));
+      known = templates_.find(svd::raw(node));
+    }
+    const RegisterTemplate& reg = *known;
     Properties properties = scope.properties;
-    if (!inherit(element, properties)) return false;
-    Elements elements;
-    if (!array(element, elements)) return false;
+    reg.overrides.apply(properties);
 
-    const pugi::xml_node fields = element[Slot::Fields];
-    const FieldList* known = svd::is_null(fields) ? nullptr : field_lists_.find(svd::raw(fields));
+    const pugi::xml_node fields = svd::handle(reg.fields);
+    const FieldList* read = reg.fields == nullptr ? nullptr : field_lists_.find(reg.fields);
     FieldList list;
-    if (known != nullptr) list = *known;
-    for (std::size_t i = 0; i < elements.count(); ++i) {
-      if (i == 0 && known == nullptr) {
+    if (read != nullptr) list = *read;
+    for (std::size_t i = 0; i < reg.elements.count(); ++i) {
+      if (i == 0 && read == nullptr) {
         if (!field_list(fields, list)) return false;
       } else if (!sink_.add_fields_again(list.first, list.count, list.first_value)) {
         return out_of_memory();
       }
       Register<W> record;
       if (prefix_.empty()) {
-        if (!text(element_name(name, elements, i), record.name)) return false;
+        if (!text(element_name(reg.name, reg.elements, i), record.name)) return false;
       } else {
         const std::size_t prefix_length = prefix_.size();
-        prefix_ += element_name(name, elements, i);
+        prefix_ += element_name(reg.name, reg.elements, i);
         const bool kept = text(prefix_, record.name);
         prefix_.resize(prefix_length);
         if (!kept) return false;
       }
-      record.offset = static_cast<W>(scope.offset + offset + i * elements.increment);
+      record.offset = static_cast<W>(scope.offset + reg.offset + i * reg.elements.increment);
       record.addr = static_cast<W>(scope.base + record.offset);
       record.width = properties.width;
       record.reset_value = static_cast<W>(properties.reset_value);
       record.perm = properties.perm;
-      if (!sink_.add_register(record, list.count)) {
-        return out_of_memory();
-      }
+      if (!sink_.add_register(record, list.count)) return out_of_memory();
       ++registers;
     }
+    return true;
+  }
+
+  bool read_register(pugi::xml_node node, RegisterTemplate& out) {
+    Element element;
+    if (!tree_.resolve(Kind::Register, node, element)) return false;
+    if (!required_name(element, out.name) ||
+        !number(element, Slot::AddressOffset, "addressOffset", out.offset) ||
+        !read_overrides(element, out.overrides) || !array(element, out.elements)) {
+      return false;
+    }
+    out.fields = element.slots[static_cast<std::size_t>(Slot::Fields)];
     return true;
   }
 
@@ -458,13 +492,23 @@ private:
   }
 
   bool inherit(const Element& element, Properties& properties) {
-    std::uint64_t size = properties.width;
+    Overrides overrides;
+    if (!read_overrides(element, overrides)) return false;
+    overrides.apply(properties);
+    return true;
+  }
+
+  bool read_overrides(const Element& element, Overrides& out) {
+    out.size = element.has(Slot::Size);
+    out.reset_value = element.has(Slot::ResetValue);
+    out.access = element.has(Slot::Access);
+    std::uint64_t size = 0;
     if (!number(element, Slot::Size, "size", size) ||
-        !number(element, Slot::ResetValue, "resetValue", properties.reset_value)) {
+        !number(element, Slot::ResetValue, "resetValue", out.given.reset_value)) {
       return false;
     }
-    properties.width = static_cast<std::uint32_t>(size);
-    if (element.has(Slot::Access)) properties.perm = perm_of(element.text(Slot::Access));
+    out.given.width = static_cast<std::uint32_t>(size);
+    if (out.access) out.given.perm = perm_of(element.text(Slot::Access));
     return true;
   }
 
@@ -511,6 +555,7 @@ private:
   std::string prefix_;  // the names of the enclosing cluster elements, each with `_`
   std::string name_;
   svd::NodeMap<FieldList> field_lists_;
+  svd::NodeMap<RegisterTemplate> templates_;
 };
 
 // ---------------------------------------------------------------------------------------
