@@ -35,7 +35,8 @@ constexpr unsigned kParseOptions =
     pugi::parse_cdata | pugi::parse_escapes | pugi::parse_embed_pcdata | pugi::parse_trim_pcdata;
 
 // ---------------------------------------------------------------------------------------
-// Where the records go: counted first, so that the builder can reserve exactly, then added.
+// Where the records go: straight into the builder, or, when their texts outgrow the arena it
+// was given, counted first so that it can be given exactly what they need.
 
 class CountingSink {
 public:
@@ -212,6 +213,7 @@ public:
   std::string error() const { return tree_.error(); }
 
 private:
+  // What a register element gives by itself, whatever encloses it.
   struct RegisterTemplate {
     std::string_view name;
     std::uint64_t offset = 0;
