@@ -1,6 +1,7 @@
 // Loading an SVD file beside pugixml's own parse of the same bytes, with the options the
 // reader parses with and with pugixml's defaults. The files: a generated SVD of 24 MB (see
-// svd_generator.hpp), and every *.svd in the folder named by HEXLORE_BENCH_SVD_DIR.
+// svd_generator.hpp), and every *.svd in the folder named by HEXLORE_BENCH_SVD_DIR, by
+// default ../shared/data/svd when it is there.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -70,7 +71,12 @@ void register_file(const std::string& name, const std::string& document) {
 
 int main(int argc, char** argv) {
   register_file("generated-24MB", bench::SvdGenerator().generate(std::size_t{24} << 20));
-  if (const char* dir = std::getenv("HEXLORE_BENCH_SVD_DIR")) {
+  // The shared vendor files sit beside the repository; elsewhere the variable names them.
+  const char* dir = std::getenv("HEXLORE_BENCH_SVD_DIR");
+  if (dir == nullptr && std::filesystem::is_directory("../shared/data/svd")) {
+    dir = "../shared/data/svd";
+  }
+  if (dir != nullptr) {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
       if (entry.path().extension() == ".svd") files.push_back(entry.path());
