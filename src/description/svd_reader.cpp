@@ -173,6 +173,8 @@ struct Elements {
   std::size_t count() const { return is_array ? indices.size() : 1; }
 };
 
+const Elements kSingleElement;
+
 // Clusters nest no deeper than this: each level is a call of the walk.
 constexpr std::size_t kMaxClusterDepth = 256;
 
@@ -218,9 +220,14 @@ private:
     std::string_view name;
     std::uint64_t offset = 0;
     Overrides overrides;
-    Elements elements;
+    std::uint32_t array = kNoArray;  // in arrays_: most registers are no array or list
     pugi::xml_node_struct* fields = nullptr;
   };
+  static constexpr std::uint32_t kNoArray = ~std::uint32_t{0};
+
+  const Elements& elements_of(const RegisterTemplate& reg) const {
+    return reg.array == kNoArray ? kSingleElement : arrays_[reg.array];
+  }
 
   // A run of fields in the records, with their values.
   struct FieldList {
@@ -302,7 +309,7 @@ private:
     if (known == nullptr) {
       RegisterTemplate read;
       if (!read_register(node, read)) return false;
-      templates_.insert(svd::raw(node), std::move(read));
+      if (!templates_.insert(svd::raw(node), read)) return out_of_memory();
       known = templates_.find(svd::raw(node));
     }
     const RegisterTemplate& reg = *known;
@@ -313,7 +320,8 @@ private:
     const FieldList* read = reg.fields == nullptr ? nullptr : field_lists_.find(reg.fields);
     FieldList list;
     if (read != nullptr) list = *read;
-    for (std::size_t i = 0; i < reg.elements.count(); ++i) {
+    const Elements& elements = elements_of(reg);
+    for (std::size_t i = 0; i < elements.count(); ++i) {
       if (i == 0 && read == nullptr) {
         if (!field_list(fields, list)) return false;
       } else if (!sink_.add_fields_again(list.first, list.count, list.first_value)) {
@@ -321,15 +329,15 @@ private:
       }
       Register<W> record;
       if (prefix_.empty()) {
-        if (!text(element_name(reg.name, reg.elements, i), record.name)) return false;
+        if (!text(element_name(reg.name, elements, i), record.name)) return false;
       } else {
         const std::size_t prefix_length = prefix_.size();
-        prefix_ += element_name(reg.name, reg.elements, i);
+        prefix_ += element_name(reg.name, elements, i);
         const bool kept = text(prefix_, record.name);
         prefix_.resize(prefix_length);
         if (!kept) return false;
       }
-      record.offset = static_cast<W>(scope.offset + reg.offset + i * reg.elements.increment);
+      record.offset = static_cast<W>(scope.offset + reg.offset + i * elements.increment);
       record.addr = static_cast<W>(scope.base + record.offset);
       record.width = properties.width;
       record.reset_value = static_cast<W>(properties.reset_value);
@@ -345,8 +353,14 @@ private:
     if (!tree_.resolve(Kind::Register, node, element)) return false;
     if (!required_name(element, out.name) ||
         !number(element, Slot::AddressOffset, "addressOffset", out.offset) ||
-        !read_overrides(element, out.overrides) || !array(element, out.elements)) {
+        !read_overrides(element, out.overrides)) {
       return false;
+    }
+    if (element.has(Slot::Dim)) {
+      Elements elements;
+      if (!array(element, elements)) return false;
+      out.array = static_cast<std::uint32_t>(arrays_.size());
+      arrays_.push_back(std::move(elements));
     }
     out.fields = element.slots[static_cast<std::size_t>(Slot::Fields)];
     return true;
@@ -362,7 +376,9 @@ private:
       if (svd::is_element(f, "field") && !field(f)) return false;
     }
     list.count = static_cast<std::uint32_t>(sink_.field_count() - list.first);
-    if (!svd::is_null(fields)) field_lists_.insert(svd::raw(fields), list);
+    if (!svd::is_null(fields) && !field_lists_.insert(svd::raw(fields), list)) {
+      return out_of_memory();
+    }
     return true;
   }
 
@@ -558,6 +574,7 @@ private:
   std::string name_;
   svd::NodeMap<FieldList> field_lists_;
   svd::NodeMap<RegisterTemplate> templates_;
+  std::vector<Elements> arrays_;  // of the register templates
 };
 
 // ---------------------------------------------------------------------------------------

@@ -1,9 +1,11 @@
 #include "svd_tree.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
+#include "os_error.hpp"
 #include "svd_dim.hpp"
 #include "svd_number.hpp"
 
@@ -268,7 +270,7 @@ bool Tree::find_base(Kind kind, pugi::xml_node node, std::string_view wanted,
       base = find_enumerated_values(node, wanted);
       break;
   }
-  if (ok) bases_.insert(raw(node), raw(base));
+  if (ok && !bases_.insert(raw(node), raw(base))) return fail(os_error_text(ENOMEM));
   return ok;
 }
 
