@@ -85,6 +85,7 @@ struct ChildPlan {
   int stdout_fd = -1;  // -1: leave as it is (the terminal)
   int stderr_fd = -1;
   bool job_control = false;
+  rlim_t address_space_limit = RLIM_INFINITY;
 };
 
 void write_all_raw(int fd, const char* text) {
@@ -132,6 +133,10 @@ void write_all_raw(int fd, const char* text) {
   // Whatever else is open here, inherited from the test process or opened above for the
   // redirections, is nothing the child should hold: it could keep a pipe from closing.
   close_range(3, ~0U, 0);
+  if (plan.address_space_limit != RLIM_INFINITY) {
+    const rlimit limit{plan.address_space_limit, plan.address_space_limit};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) fail_in_child("setrlimit");
+  }
   execve(plan.file, plan.argv.data(), plan.envp.data());
   fail_in_child(plan.file);
 }
@@ -432,6 +437,9 @@ RunResult run(const Invocation& invocation) {
   plan.stdout_fd = out.write;
   plan.stderr_fd = err.write;
   plan.job_control = pty && pty->job_control;
+  if (invocation.address_space_limit) {
+    plan.address_space_limit = static_cast<rlim_t>(*invocation.address_space_limit);
+  }
 
   int master = -1;
   int slave = -1;

@@ -55,6 +55,8 @@ struct Invocation {
   std::optional<Terminal> terminal;
   std::optional<std::string> stdout_path;  // standard output goes to this file instead
   std::optional<std::string> argv0;        // the name the child is started under
+  // The most address space the child may use, in bytes (RLIMIT_AS), as `ulimit -v` sets it.
+  std::optional<std::uint64_t> address_space_limit;
   std::chrono::milliseconds timeout{20000};
 
   Invocation& set_env(const std::string& name, const std::string& value);
