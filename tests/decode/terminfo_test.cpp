@@ -444,6 +444,24 @@ TEST(LoadTerminalDescription, EntryFileWinsAndABadOneGivesNothing) {
   ASSERT_TRUE(load_terminal_description(via_terminfo).has_value());
 }
 
+// With HOME set but empty, a ".terminfo" in the current directory is not searched: whoever
+// put one there would choose the bytes written to the terminal.
+TEST(LoadTerminalDescription, EmptyHomeSearchesNoFolderOfTheCurrentDirectory) {
+  const TempDir cwd;
+  cwd.put(".terminfo/h", "hexlore-wide", test_entry("hexlore-wide"));
+  const fs::path before = fs::current_path();
+  fs::current_path(cwd.path());
+  TerminfoEnv env;
+  env.term = "hexlore-wide";
+  env.home = "";
+  const bool found = load_terminal_description(env).has_value();
+  env.home = ".";  // the same folder named as a home is searched
+  const bool found_as_home = load_terminal_description(env).has_value();
+  fs::current_path(before);
+  EXPECT_FALSE(found);
+  EXPECT_TRUE(found_as_home);
+}
+
 // Stands for a read that fails after the file was found (permissions, a failing disk); the
 // reader is handed in because a file mode alone does not stop root from reading.
 silkmap::parsers::Result<std::vector<std::uint8_t>> unreadable(const fs::path& path) {
