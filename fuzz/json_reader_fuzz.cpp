@@ -57,7 +57,8 @@ void check_place(std::string_view message, std::string_view document) {
   }
   // A line feed the reader stopped at counts in its line.
   const std::size_t feed = document.find('\n', start);
-  const std::size_t length = feed == std::string_view::npos ? document.size() - start : feed - start + 1;
+  const std::size_t length =
+      feed == std::string_view::npos ? document.size() - start : feed - start + 1;
   if (column > length) std::abort();
 }
 

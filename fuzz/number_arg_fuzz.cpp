@@ -32,8 +32,8 @@ Expected reference(std::string_view text) {
   if (text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return {0, hexlore::DigitsFault::InvalidDigit};  // a sign alone
   Expected expected;
-  const auto [end, error] =
-      std::from_chars(text.data(), text.data() + text.size(), expected.value, static_cast<int>(base));
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), expected.value,
+                                            static_cast<int>(base));
   if (error == std::errc::result_out_of_range) return {0, hexlore::DigitsFault::TooLarge};
   if (error != std::errc() || end != text.data() + text.size()) {
     return {0, hexlore::DigitsFault::InvalidDigit};

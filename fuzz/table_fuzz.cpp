@@ -61,8 +61,8 @@ std::string without_sequences(std::string styled, const hexlore::CellSequences& 
   std::string plain;
   for (std::size_t i = 0; i < styled.size();) {
     std::size_t skip = 0;
-    for (const std::string* sequence : {&sequences.bold, &sequences.foreground[9],
-                                        &sequences.foreground[10], &sequences.reset}) {
+    for (const std::string* sequence :
+         {&sequences.bold, &sequences.foreground[9], &sequences.foreground[10], &sequences.reset}) {
       if (!sequence->empty() && std::string_view(styled).substr(i).starts_with(*sequence)) {
         skip = sequence->size();
         break;
