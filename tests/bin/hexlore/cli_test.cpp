@@ -142,6 +142,7 @@ TEST(Rejection, BadCommandLinesEndWithStatusTwoBeforeLoading) {
       {{"-j", kMissing, "decode", "1", "0xg"}, invalid},
       {{"-j", kMissing, "decode", "12a", "5"}, invalid},
       {{"-j", kMissing, "decode", "+", "5"}, invalid},
+      {{"-j", kMissing, "decode", "0X+", "5"}, invalid},  // a sign alone is no number
       {{"-j", kMissing, "decode", "0x1_0", "5"}, invalid},
       {{"-j", kMissing, "decode", "18446744073709551616", "5"}, too_large},
       {{"-j", kMissing, "decode", "1", "0x10000000000000000"}, too_large},
