@@ -10,7 +10,7 @@
 
 #include "decode/table.hpp"
 #include "decode/terminfo.hpp"
-#include "decode/text_width.hpp"
+#include "description/text_width.hpp"
 #include "description/utf8.hpp"
 
 namespace {
@@ -49,7 +49,7 @@ void check_even(std::string_view drawing) {
   std::size_t width = std::string_view::npos;
   for (std::size_t start = 0; start < drawing.size();) {
     const std::size_t end = drawing.find('\n', start);
-    const std::size_t line_width = hexlore::display_width(drawing.substr(start, end - start));
+    const std::size_t line_width = silkmap::parsers::display_width(drawing.substr(start, end - start));
     if (width != std::string_view::npos && line_width != width) std::abort();
     width = line_width;
     start = end + 1;
