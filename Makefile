@@ -1,7 +1,8 @@
 # The two commands of the README, and a few more for everyday work.
-.PHONY: demo test test-clang build bench deps clean install package
+.PHONY: demo test test-clang build bench fuzz deps clean install package
 
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 300
 
 deps:
 	@scripts/install-deps
@@ -41,6 +42,12 @@ install: build
 # The Debian package of the release build: build/release/hexlore_<version>_<arch>.deb.
 package: build
 	cd build/release && cpack -G DEB
+
+# Every fuzz target for FUZZ_SECONDS each, from the seeds in fuzz/corpus (needs clang).
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	fuzz/run $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

@@ -1,10 +1,12 @@
 // Feeds arbitrary bytes to the compiled entry reader, and expands the strings of whatever it
 // accepts; the bytes are also expanded as a parameterised string of their own. Nothing may
-// crash, read out of bounds or hang.
+// crash, read out of bounds or hang, and a string without "%" expands to itself.
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "decode/terminfo.hpp"
@@ -42,6 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   hexlore::TermStaticVars statics{};
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  total += hexlore::expand(text, params, &statics).size();
+  const std::string expanded = hexlore::expand(text, params, &statics);
+  // Only "%" starts an operation; everything else is written as it stands.
+  if (text.find('%') == std::string_view::npos && expanded != text) std::abort();
+  total += expanded.size();
   return total == SIZE_MAX ? 1 : 0;
 }

@@ -260,8 +260,9 @@ std::optional<Capabilities> parse_entry(std::span<const std::uint8_t> bytes) {
   return caps;
 }
 
-// The whole file; an error only when it cannot be read. A file too large to be an entry
-// gives no bytes, which no parse accepts.
+}  // namespace
+
+// A file too large to be an entry gives no bytes, which no parse accepts.
 Result<std::vector<std::uint8_t>> read_entry_file(const std::filesystem::path& path) {
   std::error_code error;
   const auto size = std::filesystem::file_size(path, error);
@@ -273,6 +274,8 @@ Result<std::vector<std::uint8_t>> read_entry_file(const std::filesystem::path& p
   if (!in) return fail("cannot read " + path.string());
   return bytes;
 }
+
+namespace {
 
 bool has_builtin_description(std::string_view type) {
   static constexpr std::array<std::string_view, 12> kNames = {
@@ -401,7 +404,11 @@ std::vector<std::filesystem::path> terminfo_dirs(const TerminfoEnv& env) {
     }
     return dirs;
   }
-  if (env.home) dirs.emplace_back(std::filesystem::path(*env.home) / ".terminfo");
+  // An empty home would make the search relative to the current directory, which any
+  // checkout or download can fill; it counts as no home at all.
+  if (env.home && !env.home->empty()) {
+    dirs.emplace_back(std::filesystem::path(*env.home) / ".terminfo");
+  }
   for (const char* dir :
        {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo", "/boot/system/data/terminfo"}) {
     dirs.emplace_back(dir);
@@ -426,11 +433,12 @@ std::optional<std::filesystem::path> find_terminfo_file(const TerminfoEnv& env,
   return std::nullopt;
 }
 
-std::optional<TermInfo> load_terminal_description(const TerminfoEnv& env) {
+std::optional<TermInfo> load_terminal_description(const TerminfoEnv& env,
+                                                  EntryFileReader read_entry) {
   const auto type = terminal_type(env);
   if (!type) return std::nullopt;
   if (const auto path = find_terminfo_file(env, *type)) {
-    if (const auto bytes = read_entry_file(*path)) return TermInfo::parse(*bytes);
+    if (const auto bytes = read_entry(*path)) return TermInfo::parse(*bytes);
   }
   if (has_builtin_description(*type)) return TermInfo::builtin();
   return std::nullopt;

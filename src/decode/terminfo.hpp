@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "description/error.hpp"
 #include "terminfo_expand.hpp"
 
 namespace hexlore {
@@ -59,9 +60,17 @@ std::vector<std::filesystem::path> terminfo_dirs(const TerminfoEnv& env);
 std::optional<std::filesystem::path> find_terminfo_file(const TerminfoEnv& env,
                                                         std::string_view type);
 
+// The bytes of an entry file; an error only when it cannot be read.
+using EntryFileReader =
+    silkmap::parsers::Result<std::vector<std::uint8_t>> (*)(const std::filesystem::path&);
+
+silkmap::parsers::Result<std::vector<std::uint8_t>> read_entry_file(
+    const std::filesystem::path& path);
+
 // The description for the environment: the entry file found, else the built-in one for the
-// listed terminal names, else nothing.
-std::optional<TermInfo> load_terminal_description(const TerminfoEnv& env);
+// listed terminal names, else nothing. An entry file that cannot be read counts as none.
+std::optional<TermInfo> load_terminal_description(const TerminfoEnv& env,
+                                                  EntryFileReader read_entry = read_entry_file);
 
 // The escape sequences a styled table cell needs, worked out once from a description.
 // An empty string means "write nothing" (missing capability, colour out of range).

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -134,6 +133,7 @@ TEST(TerminfoDirs, SearchOrder) {
        env("/opt/ti", "/a::/b:", "/home/ada"),
        {"/opt/ti", "/a", "/usr/share/terminfo", "/b", "/usr/share/terminfo"}},
       {"TERMINFO_DIRS set but empty", env(none, "", none), {"/usr/share/terminfo"}},
+      {"HOME set but empty counts as unset", env(none, none, ""), system},
   };
   for (const auto& c : cases) EXPECT_EQ(terminfo_dirs(c.env), c.expected) << c.what;
 }
@@ -444,17 +444,39 @@ TEST(LoadTerminalDescription, EntryFileWinsAndABadOneGivesNothing) {
   ASSERT_TRUE(load_terminal_description(via_terminfo).has_value());
 }
 
+// With HOME set but empty, a ".terminfo" in the current directory is not searched: whoever
+// put one there would choose the bytes written to the terminal.
+TEST(LoadTerminalDescription, EmptyHomeSearchesNoFolderOfTheCurrentDirectory) {
+  const TempDir cwd;
+  cwd.put(".terminfo/h", "hexlore-wide", test_entry("hexlore-wide"));
+  const fs::path before = fs::current_path();
+  fs::current_path(cwd.path());
+  TerminfoEnv env;
+  env.term = "hexlore-wide";
+  env.home = "";
+  const bool found = load_terminal_description(env).has_value();
+  env.home = ".";  // the same folder named as a home is searched
+  const bool found_as_home = load_terminal_description(env).has_value();
+  fs::current_path(before);
+  EXPECT_FALSE(found);
+  EXPECT_TRUE(found_as_home);
+}
+
+// Stands for a read that fails after the file was found (permissions, a failing disk); the
+// reader is handed in because a file mode alone does not stop root from reading.
+silkmap::parsers::Result<std::vector<std::uint8_t>> unreadable(const fs::path& path) {
+  return silkmap::parsers::fail("cannot read " + path.string());
+}
+
 TEST(LoadTerminalDescription, UnreadableEntryFallsBackToBuiltIn) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads files whatever their mode";
   const TempDir db;
-  const fs::path file = db.put("x", "xterm", test_entry("hexlore-wide"));
-  const fs::path other = db.put("v", "vt100", test_entry("hexlore-wide"));
-  ::chmod(file.c_str(), 0);
-  ::chmod(other.c_str(), 0);
-  const auto xterm = load_terminal_description(env_searching(db.path(), "xterm"));
+  db.put("x", "xterm", test_entry("hexlore-wide"));
+  db.put("v", "vt100", test_entry("hexlore-wide"));
+  const auto xterm = load_terminal_description(env_searching(db.path(), "xterm"), unreadable);
   ASSERT_TRUE(xterm.has_value());
   EXPECT_EQ(xterm->number("colors"), 8);
-  EXPECT_FALSE(load_terminal_description(env_searching(db.path(), "vt100")).has_value());
+  EXPECT_FALSE(
+      load_terminal_description(env_searching(db.path(), "vt100"), unreadable).has_value());
 }
 
 // ---- cell sequences -------------------------------------------------------------------

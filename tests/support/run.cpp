@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -83,6 +84,8 @@ struct ChildPlan {
   bool stdin_on_terminal = false;
   int stdout_fd = -1;  // -1: leave as it is (the terminal)
   int stderr_fd = -1;
+  bool job_control = false;
+  rlim_t address_space_limit = RLIM_INFINITY;
 };
 
 void write_all_raw(int fd, const char* text) {
@@ -130,8 +133,47 @@ void write_all_raw(int fd, const char* text) {
   // Whatever else is open here, inherited from the test process or opened above for the
   // redirections, is nothing the child should hold: it could keep a pipe from closing.
   close_range(3, ~0U, 0);
+  if (plan.address_space_limit != RLIM_INFINITY) {
+    const rlimit limit{plan.address_space_limit, plan.address_space_limit};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) fail_in_child("setrlimit");
+  }
   execve(plan.file, plan.argv.data(), plan.envp.data());
   fail_in_child(plan.file);
+}
+
+// The parent a shell would be: the child runs as a job in a process group of its own that
+// has the terminal, and this process ends as the job ends. Cores are off, so that a job
+// ended by SIGQUIT leaves no file behind.
+[[noreturn]] void run_as_job(const ChildPlan& plan) {
+  const rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+  const pid_t job = fork();
+  if (job < 0) fail_in_child("fork");
+  if (job == 0) {
+    setpgid(0, 0);
+    // A group not yet in front takes the terminal only with SIGTTOU held back.
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, nullptr);
+    if (tcsetpgrp(STDIN_FILENO, getpid()) != 0) fail_in_child("tcsetpgrp");
+    exec_child(plan);
+  }
+  setpgid(job, job);
+  int status = 0;
+  while (waitpid(job, &status, 0) < 0) {
+    if (errno != EINTR) fail_in_child("waitpid");
+  }
+  if (WIFSIGNALED(status)) {
+    const int signal_number = WTERMSIG(status);
+    signal(signal_number, SIG_DFL);
+    sigset_t just_that;
+    sigemptyset(&just_that);
+    sigaddset(&just_that, signal_number);
+    sigprocmask(SIG_UNBLOCK, &just_that, nullptr);
+    raise(signal_number);
+  }
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
 }
 
 void set_nonblocking(int fd) {
@@ -167,12 +209,41 @@ bool feed(int fd, std::string& pending) {
   return true;
 }
 
+// Whether the terminal's modes are as they were at the start; on a pty master the modes read
+// are those of the slave. Empty when they cannot be read.
+std::optional<bool> modes_match(int master, const termios& start) {
+  termios now{};
+  if (master < 0 || tcgetattr(master, &now) != 0) return std::nullopt;
+  return now.c_iflag == start.c_iflag && now.c_oflag == start.c_oflag &&
+         now.c_cflag == start.c_cflag && now.c_lflag == start.c_lflag;
+}
+
+// Whether /proc shows `pid` stopped within a few seconds.
+bool wait_until_stopped(pid_t pid) {
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  while (Clock::now() < deadline) {
+    char buffer[512] = {};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const ssize_t got = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    // "pid (name) state ...": the name may hold anything, so the state follows the last ")".
+    const char* name_end = got > 0 ? std::strrchr(buffer, ')') : nullptr;
+    if (name_end != nullptr && name_end[1] == ' ' && (name_end[2] == 'T' || name_end[2] == 't')) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
 // The exchange with a running child: feeding its input, collecting its output, typing the
 // terminal steps, until every output stream has closed or the time is up.
 class Session {
  public:
-  Session(const Invocation& invocation, RunResult& result)
-      : invocation_(invocation), result_(result) {}
+  Session(const Invocation& invocation, RunResult& result, pid_t child, const termios& start)
+      : invocation_(invocation), result_(result), child_(child), start_(start) {}
   ~Session() { close_stdin(); }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -252,13 +323,38 @@ class Session {
       auto found = result_.terminal.find(steps[next_step_].wait_for, search_from_);
       if (found == std::string::npos) return;
       search_from_ = found + steps[next_step_].wait_for.size();
+      if (steps[next_step_].signal != 0) send_signal(steps[next_step_].signal);
       terminal_pending_ += steps[next_step_].send;
       ++next_step_;
     }
   }
 
+  // Under job control the child is the process group in front on the terminal.
+  pid_t signal_target() const {
+    if (invocation_.terminal && invocation_.terminal->job_control && terminal_fd_ >= 0) {
+      const pid_t group = tcgetpgrp(terminal_fd_);
+      if (group > 0) return group;
+    }
+    return child_;
+  }
+
+  void send_signal(int signal_number) {
+    const pid_t target = signal_target();
+    kill(target == child_ ? target : -target, signal_number);
+    if (signal_number != SIGTSTP && signal_number != SIGTTIN && signal_number != SIGTTOU &&
+        signal_number != SIGSTOP) {
+      return;
+    }
+    const bool stopped = wait_until_stopped(target);
+    const std::optional<bool> restored = modes_match(terminal_fd_, start_);
+    result_.restored_while_stopped.push_back(stopped && restored.value_or(false));
+  }
+
   const Invocation& invocation_;
   RunResult& result_;
+  pid_t child_;
+  termios start_;
+
   std::vector<Output> outputs_;
   int stdin_fd_ = -1;
   std::string stdin_pending_;
@@ -290,15 +386,6 @@ void reap(pid_t pid, Clock::time_point deadline, RunResult& result) {
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   record_status(status, result);
-}
-
-// Whether the terminal reads lines and echoes them as it did at the start; on a pty master
-// the terminal modes read are those of the slave. Empty when they cannot be read.
-std::optional<bool> line_modes_match(int master, const termios& start) {
-  termios now{};
-  if (tcgetattr(master, &now) != 0) return std::nullopt;
-  constexpr tcflag_t line_modes = ICANON | ECHO;
-  return (now.c_lflag & line_modes) == (start.c_lflag & line_modes);
 }
 
 void escape_for_display(std::ostream& os, const std::string& text) {
@@ -349,6 +436,10 @@ RunResult run(const Invocation& invocation) {
   plan.stdin_on_terminal = stdin_on_terminal;
   plan.stdout_fd = out.write;
   plan.stderr_fd = err.write;
+  plan.job_control = pty && pty->job_control;
+  if (invocation.address_space_limit) {
+    plan.address_space_limit = static_cast<rlim_t>(*invocation.address_space_limit);
+  }
 
   int master = -1;
   int slave = -1;
@@ -378,6 +469,7 @@ RunResult run(const Invocation& invocation) {
       ::close(master);
       if (login_tty(slave) != 0) fail_in_child("login_tty");
     }
+    if (plan.job_control) run_as_job(plan);
     exec_child(plan);
   }
   Pipe::close_end(slave);
@@ -387,7 +479,7 @@ RunResult run(const Invocation& invocation) {
   Pipe::close_end(err.write);
 
   auto deadline = Clock::now() + invocation.timeout;
-  Session session(invocation, result);
+  Session session(invocation, result, pid, start);
   if (stdout_captured) session.add_output(out.read, &result.out);
   if (stderr_captured) session.add_output(err.read, &result.err);
   if (stdin_piped) {
@@ -401,7 +493,7 @@ RunResult run(const Invocation& invocation) {
   if (!finished) deadline = Clock::now();  // kill at once
   reap(pid, deadline, result);
   if (master >= 0) {
-    result.terminal_restored = line_modes_match(master, start);
+    result.terminal_restored = modes_match(master, start);
     ::close(master);
   }
   return result;
@@ -428,7 +520,7 @@ std::ostream& operator<<(std::ostream& os, const RunResult& result) {
   os << "\n--- stderr ---\n";
   escape_for_display(os, result.err);
   if (result.terminal_restored.has_value() && !*result.terminal_restored)
-    os << "\nterminal left out of line mode";
+    os << "\nterminal left in other modes than at the start";
   if (!result.terminal.empty()) {
     os << "\n--- terminal ---\n";
     escape_for_display(os, result.terminal);

@@ -25,13 +25,22 @@ struct Terminal {
   bool in = true;
   bool out = true;
   bool err = true;
+  // Run the child as a shell runs a foreground job: in a process group of its own that has
+  // the terminal, under a parent in the same session that waits for it and then ends the
+  // way the child ended (exit status or signal). Only so can the child be stopped by the
+  // job-control signals, which the system discards for a group without such a parent.
+  bool job_control = false;
 };
 
 // Text to type on the terminal once everything the terminal has shown so far contains
 // `wait_for` (searched after the point where the previous step's text was found).
+// A `signal` is first sent to the child (to its process group under job control); after a
+// stop signal the step waits until the child has stopped, and notes in
+// `RunResult::restored_while_stopped` whether the terminal's modes were those of the start.
 struct TerminalStep {
   std::string wait_for;
   std::string send;
+  int signal = 0;
 };
 
 // What to run. Only `args` are needed for the common case; everything else is optional.
@@ -46,6 +55,8 @@ struct Invocation {
   std::optional<Terminal> terminal;
   std::optional<std::string> stdout_path;  // standard output goes to this file instead
   std::optional<std::string> argv0;        // the name the child is started under
+  // The most address space the child may use, in bytes (RLIMIT_AS), as `ulimit -v` sets it.
+  std::optional<std::uint64_t> address_space_limit;
   std::chrono::milliseconds timeout{20000};
 
   Invocation& set_env(const std::string& name, const std::string& value);
@@ -62,10 +73,13 @@ struct RunResult {
   std::string out;         // standard output, when it was a pipe
   std::string err;         // standard error, when it was a pipe
   std::string terminal;    // everything the terminal received, when there was one
-  // With a terminal: whether, once the child had ended, the terminal's line editing and echo
-  // (ICANON, ECHO) were as at the start, i.e. the child left no raw mode behind. Empty
-  // without a terminal or when its modes could not be read.
+  // With a terminal: whether, once the child had ended, the terminal's modes (input, output,
+  // control and local flags) were as at the start, i.e. the child left no raw mode behind.
+  // Empty without a terminal or when its modes could not be read.
   std::optional<bool> terminal_restored;
+  // For each step with a stop signal, in order: the same comparison while the child was
+  // stopped; false also when it did not stop in time.
+  std::vector<bool> restored_while_stopped;
 };
 
 // Runs `invocation.program`; never throws, a failure to start shows as exit code 127 with

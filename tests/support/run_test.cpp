@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 namespace hexlore::testing {
@@ -131,10 +132,14 @@ TEST(Run, TypesStepsWhenTheTerminalShowsTheirCue) {
 
 // A child that leaves the terminal raw is told from one that leaves it as it found it.
 TEST(Run, TellsWhetherTheTerminalWasLeftInLineMode) {
-  const std::vector<std::pair<std::string, bool>> cases = {{"true", true},
-                                                           {"stty raw -echo", false},
-                                                           {"stty -echo", false},
-                                                           {"stty raw; stty sane", true}};
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"true", true},
+      {"stty raw -echo", false},
+      {"stty -echo", false},
+      {"stty -isig", false},
+      {"stty -opost", false},
+      {"stty -icrnl", false},
+      {"saved=$(stty -g); stty raw -echo; stty \"$saved\"", true}};
   for (const auto& [script, restored] : cases) {
     Invocation invocation = shell(script);
     invocation.with_path().on_terminal();
@@ -143,6 +148,30 @@ TEST(Run, TellsWhetherTheTerminalWasLeftInLineMode) {
     EXPECT_EQ(result.terminal_restored, restored) << script;
   }
   EXPECT_EQ(run(shell("true")).terminal_restored, std::nullopt);
+}
+
+// Under job control a stop signal stops the child (outside it the system discards it, the
+// child's group having no parent in its session), and the child goes on after SIGCONT.
+TEST(Run, StepsSignalAJobThatStopsAndGoesOn) {
+  Invocation invocation = shell("stty -echo; printf 'ready '; read a; echo \"got $a\"");
+  invocation.with_path().on_terminal({.job_control = true});
+  invocation.steps = {{"ready ", "", SIGTSTP}, {"", "", SIGCONT}, {"", "go\n"}};
+  RunResult result = run(invocation);
+  EXPECT_EQ(result.exit_code, 0) << result;
+  EXPECT_NE(result.terminal.find("got go"), std::string::npos) << result;
+  // The script turned echo off, so the terminal was not as at the start while it was stopped.
+  EXPECT_EQ(result.restored_while_stopped, std::vector<bool>{false});
+}
+
+TEST(Run, JobControlEndsAsTheChildEnded) {
+  for (const auto& [script, code, signal] : std::vector<std::tuple<std::string, int, int>>{
+           {"exit 3", 3, 0}, {"kill -TERM $$", -1, SIGTERM}, {"kill -QUIT $$", -1, SIGQUIT}}) {
+    Invocation invocation = shell(script);
+    invocation.with_path().on_terminal({.job_control = true});
+    RunResult result = run(invocation);
+    EXPECT_EQ(result.exit_code, code) << script << "\n" << result;
+    EXPECT_EQ(result.signal, signal) << script;
+  }
 }
 
 TEST(Run, RedirectsStandardOutputToAFile) {

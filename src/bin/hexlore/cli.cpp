@@ -5,10 +5,12 @@
 #include <array>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string_view>
 #include <utility>
 
 #include "decode/digits.hpp"
+#include "io/output.hpp"
 #include "standard_input.hpp"
 
 namespace hexlore {
@@ -103,10 +105,10 @@ class CommandLine {
     try {
       app_.parse(argc, argv);
     } catch (const HelpSubcommand& request) {
-      return show_help(request.topic);
+      return written(show_help(request.topic));
     } catch (const CLI::ParseError& error) {
-      int status = app_.exit(error, std::cout, std::cerr);
-      return ParserExit{status == 0 ? 0 : kRejectedStatus};
+      int status = app_.exit(error, help_, std::cerr);
+      return written(ParserExit{status == 0 ? 0 : kRejectedStatus});
     }
     // Standard input can be read to its end once only.
     if (parse_->parsed() && names_standard_input(json_text_) && names_standard_input(file_text_)) {
@@ -209,13 +211,12 @@ class CommandLine {
   ParserExit show_help(const std::optional<std::string>& topic) {
     // Asking the app itself would show the help of the selected subcommand: `help`.
     if (!topic) {
-      std::cout << app_.get_formatter()->make_help(&app_, app_.get_name(),
-                                                   CLI::AppFormatMode::Normal);
+      help_ << app_.get_formatter()->make_help(&app_, app_.get_name(), CLI::AppFormatMode::Normal);
       return ParserExit{0};
     }
     for (const CLI::App* sub : app_.get_subcommands({})) {
       if (sub->get_name() == *topic) {
-        std::cout << sub->help(app_.get_name());
+        help_ << sub->help(app_.get_name());
         return ParserExit{0};
       }
     }
@@ -224,7 +225,17 @@ class CommandLine {
     return ParserExit{kRejectedStatus};
   }
 
+  // Help and version go out through the writer of standard output, so that a failed write
+  // ends the run with the system's error like every other output does.
+  ParserExit written(ParserExit exit) {
+    Output& out = standard_output();
+    out.append(help_.view());
+    if (auto flushed = out.flush(); !flushed) return ParserExit{1, std::move(flushed).error()};
+    return exit;
+  }
+
   CLI::App app_;
+  std::ostringstream help_;  // what the parser has for standard output
   Args args_;
   std::string json_text_;
   CLI::Option* width_option_ = nullptr;

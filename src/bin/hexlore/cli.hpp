@@ -43,9 +43,13 @@ struct Args {
 };
 
 // The parser has already written its output (help, version or a rejection); the process ends
-// with this status.
+// with this status. Help or version that could not be written leave the error to report.
 struct ParserExit {
+  explicit ParserExit(int exit_status, std::optional<silkmap::parsers::Error> write_error = {})
+      : status(exit_status), error(std::move(write_error)) {}
+
   int status = 0;
+  std::optional<silkmap::parsers::Error> error;
 };
 
 inline constexpr int kRejectedStatus = 2;

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <variant>
 
@@ -12,6 +14,7 @@
 #include "decode/decode.hpp"
 #include "description/hwio.hpp"
 #include "description/load.hpp"
+#include "description/os_error.hpp"
 #include "interactive.hpp"
 #include "io/log.hpp"
 #include "io/output.hpp"
@@ -81,6 +84,16 @@ void widen_output_pipe() {
   }
 }
 
+// Loading reports a failed allocation as an error value; the modes build their output with
+// the standard containers, which throw instead. Either way the user gets the same report.
+Result<void> run_reporting_exhaustion(const hexlore::Args& args) {
+  try {
+    return run(args);
+  } catch (const std::bad_alloc&) {
+    return silkmap::parsers::fail(silkmap::parsers::os_error_text(ENOMEM));
+  }
+}
+
 void append_causes(const Error& error, std::string& report) {
   for (const Error& cause : error.causes()) {
     report += "    " + cause.message() + "\n";
@@ -104,12 +117,13 @@ void report(const Error& error) {
 int main(int argc, char** argv) {
   auto parsed = hexlore::parse_command_line(argc, argv);
   if (const auto* parser_exit = std::get_if<hexlore::ParserExit>(&parsed)) {
+    if (parser_exit->error) report(*parser_exit->error);
     return parser_exit->status;
   }
   const hexlore::Args& args = std::get<hexlore::Args>(parsed);
   hexlore::setup_logging(args.debug, args.color);
   widen_output_pipe();
-  Result<void> result = run(args);
+  Result<void> result = run_reporting_exhaustion(args);
   if (!result) {
     report(result.error());
     return 1;

@@ -32,6 +32,7 @@ class PromptRun {
 
  private:
   int redraw();
+  int resume();
   PromptAnswer submit();
   PromptAnswer interrupt(bool undrawn_edits);
 
@@ -47,8 +48,25 @@ PromptAnswer PromptRun::run() {
   if (const int error = raw_.enter(io_.key_fd)) return io_error(error);
   if (const int error = redraw()) return io_error(error);
   bool changed = false;
+  int timeout_ms = -1;  // until a key comes
   for (;;) {
+    const WaitResult wait = wait_for_byte(io_.key_fd, raw_.resumed_fd(), timeout_ms);
+    if (wait.status == WaitStatus::Failed) return io_error(wait.error);
+    if (wait.status == WaitStatus::Resumed) {
+      if (const int error = resume()) return io_error(error);
+      continue;
+    }
+    if (wait.status == WaitStatus::TimedOut) {
+      (void)decoder_.expire();  // the Esc key does nothing here
+      if (changed) {
+        if (const int error = redraw()) return io_error(error);
+        changed = false;
+      }
+      timeout_ms = -1;
+      continue;
+    }
     const ByteRead read = read_byte(io_.key_fd);
+    if (read.status == ReadStatus::Interrupted) continue;
     if (read.status != ReadStatus::Byte) return failure_of(read);
     if (const auto key = decoder_.feed(read.byte)) {
       const EditOutcome outcome = editor_.apply(*key);
@@ -57,16 +75,16 @@ PromptAnswer PromptRun::run() {
       changed |= outcome == EditOutcome::Changed;
     }
     // Keys already typed are taken before the next drawing, so a paste is drawn once.
-    const int ready =
-        wait_for_byte(io_.key_fd, decoder_.waiting_after_escape() ? escape_wait_ms : 0);
-    if (ready < 0) return io_error(-ready);
-    if (ready > 0) continue;
-    (void)decoder_.expire();  // the Esc key does nothing here
-    if (changed) {
-      if (const int error = redraw()) return io_error(error);
-      changed = false;
-    }
+    timeout_ms = decoder_.waiting_after_escape() ? escape_wait_ms : 0;
   }
+}
+
+// Whatever the screen shows after a stop (the shell's lines, or the old prompt), the cursor
+// is taken to the start of its line and the prompt drawn there anew.
+int PromptRun::resume() {
+  if (!raw_.take_resumed()) return 0;
+  screen_.start_over(io_.out.buffer());
+  return redraw();
 }
 
 int PromptRun::redraw() {

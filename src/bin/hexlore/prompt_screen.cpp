@@ -129,6 +129,12 @@ void PromptScreen::erase(std::string& out) const {
   out += "\x1b[J";
 }
 
+void PromptScreen::start_over(std::string& out) {
+  drawn_ = false;
+  cursor_row_ = 0;
+  out += "\r\x1b[J";
+}
+
 void PromptScreen::move_below(std::string& out) const {
   cursor_down(out, last_row_ - cursor_row_);
   out += last_row_empty_ ? "\r" : "\r\n";

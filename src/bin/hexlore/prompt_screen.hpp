@@ -45,6 +45,10 @@ class PromptScreen {
   // of the screen.
   void erase(std::string& out) const;
 
+  // Forgets the drawing, which is no longer known to be on screen, and clears the cursor's
+  // line from column 0, so that the next drawing starts there.
+  void start_over(std::string& out);
+
   // Takes the cursor to the start of the line below the prompt's last line.
   void move_below(std::string& out) const;
 

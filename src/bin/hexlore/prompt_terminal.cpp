@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <ctime>
 
@@ -39,45 +40,51 @@ RawMode::~RawMode() {
 }
 
 int RawMode::enter(int fd) {
-  termios raw{};
-  if (::tcgetattr(fd, &saved_) != 0) return errno;
-  raw = saved_;
+  termios saved{};
+  if (::tcgetattr(fd, &saved) != 0) return errno;
+  termios raw = saved;
   raw.c_iflag &=
       ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (::tcsetattr(fd, TCSANOW, &raw) != 0) return errno;
-  fd_ = fd;
-  return 0;
+  // Watched before the switch, so no moment passes in which a signal could end the process
+  // with the terminal raw.
+  if (const int error = signals_.watch(fd, saved, raw)) return error;
+  int result = 0;
+  while ((result = ::tcsetattr(fd, TCSANOW, &raw)) != 0 && errno == EINTR) {
+  }
+  if (result == 0) return 0;
+  const int error = errno;
+  (void)signals_.stop_watching();
+  return error;
 }
 
 int RawMode::leave() {
-  if (fd_ < 0) return 0;
-  const int fd = fd_;
-  fd_ = -1;
-  return ::tcsetattr(fd, TCSANOW, &saved_) == 0 ? 0 : errno;
+  return signals_.stop_watching();
 }
 
 ByteRead read_byte(int fd) {
-  for (;;) {
-    unsigned char byte = 0;
-    const ssize_t count = ::read(fd, &byte, 1);
-    if (count == 1) return {ReadStatus::Byte, byte, 0};
-    // A terminal that hangs up while the read waits fails it with EIO; one that hung up
-    // before gives 0. Either way the keys have ended.
-    if (count == 0 || errno == EIO) return {ReadStatus::End, 0, 0};
-    if (errno != EINTR) return {ReadStatus::Failed, 0, errno};
-  }
+  unsigned char byte = 0;
+  const ssize_t count = ::read(fd, &byte, 1);
+  if (count == 1) return {ReadStatus::Byte, byte, 0};
+  // A terminal that hangs up while the read waits fails it with EIO; one that hung up
+  // before gives 0. Either way the keys have ended.
+  if (count == 0 || errno == EIO) return {ReadStatus::End, 0, 0};
+  if (errno == EINTR) return {ReadStatus::Interrupted, 0, 0};
+  return {ReadStatus::Failed, 0, errno};
 }
 
-int wait_for_byte(int fd, int timeout_ms) {
+WaitResult wait_for_byte(int fd, int resumed_fd, int timeout_ms) {
   for (;;) {
-    pollfd request{fd, POLLIN, 0};
-    const int ready = ::poll(&request, 1, timeout_ms);
-    if (ready >= 0) return ready > 0 ? 1 : 0;
-    if (errno != EINTR) return -errno;
+    std::array<pollfd, 2> request = {pollfd{resumed_fd, POLLIN, 0}, pollfd{fd, POLLIN, 0}};
+    const int ready = ::poll(request.data(), request.size(), timeout_ms);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return {WaitStatus::Failed, errno};
+    if (ready == 0) return {WaitStatus::TimedOut, 0};
+    if (request[0].revents != 0) return {WaitStatus::Resumed, 0};
+    return {WaitStatus::Byte, 0};
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "io/output.hpp"
+#include "terminal_signals.hpp"
 
 namespace hexlore {
 
@@ -30,7 +31,8 @@ class KeyTerminal {
 
 // Raw input on a terminal while this object holds it: no line editing, no echo, no signal
 // keys, no flow control, no CR translation, no output processing. The saved settings come
-// back at `leave()` or at the latest when the object goes.
+// back at `leave()` or at the latest when the object goes, and also whenever a signal ends
+// or stops the process in between (see terminal_signals.hpp).
 class RawMode {
  public:
   RawMode() = default;
@@ -41,12 +43,15 @@ class RawMode {
   int enter(int fd);
   int leave();
 
+  // Readable once the process has been continued after a stop, in raw mode again.
+  int resumed_fd() const { return signals_.resumed_fd(); }
+  bool take_resumed() { return signals_.take_resumed(); }
+
  private:
-  int fd_ = -1;
-  termios saved_{};
+  TerminalSignals signals_;
 };
 
-enum class ReadStatus { Byte, End, Failed };
+enum class ReadStatus { Byte, End, Interrupted, Failed };
 
 struct ByteRead {
   ReadStatus status = ReadStatus::Failed;
@@ -54,12 +59,20 @@ struct ByteRead {
   int error = 0;
 };
 
-// One byte, waiting as long as it takes; a terminal that hangs up gives End.
+// One byte, waiting as long as it takes; a terminal that hangs up gives End, a signal
+// handled while waiting Interrupted.
 ByteRead read_byte(int fd);
 
-// Whether a byte can be read from `fd` within `timeout_ms` milliseconds: 1 or 0, or minus
-// the errno.
-int wait_for_byte(int fd, int timeout_ms);
+enum class WaitStatus { Byte, Resumed, TimedOut, Failed };
+
+struct WaitResult {
+  WaitStatus status = WaitStatus::Failed;
+  int error = 0;
+};
+
+// Waits up to `timeout_ms` milliseconds (-1: without end) for a byte to read from `fd`, or
+// for `resumed_fd` to become readable, which comes first.
+WaitResult wait_for_byte(int fd, int resumed_fd, int timeout_ms);
 
 // The width of the terminal on the first of the two descriptors that is one, else 80.
 std::size_t terminal_width(int key_fd, int out_fd);

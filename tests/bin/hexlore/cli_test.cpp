@@ -101,6 +101,16 @@ TEST(Version, PrintsNameAndVersionWithoutLoading) {
   }
 }
 
+TEST(HelpAndVersion, OutputThatCannotBeWrittenIsAnError) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--help"}, {"help"}, {"help", "parse"}, {"decode", "-h"}, {"--version"}}) {
+    SCOPED_TRACE(joined(args));
+    RunResult result = run(hexlore(args).stdout_to("/dev/full"));
+    EXPECT_EQ(result.exit_code, 1) << result;
+    EXPECT_EQ(result.err, "Error: No space left on device (os error 28)\n");
+  }
+}
+
 // Rejected command lines name a description that does not exist: had it been loaded, the
 // run would end with status 1 and "Error: Failed to open file".
 TEST(Rejection, BadCommandLinesEndWithStatusTwoBeforeLoading) {
@@ -132,6 +142,7 @@ TEST(Rejection, BadCommandLinesEndWithStatusTwoBeforeLoading) {
       {{"-j", kMissing, "decode", "1", "0xg"}, invalid},
       {{"-j", kMissing, "decode", "12a", "5"}, invalid},
       {{"-j", kMissing, "decode", "+", "5"}, invalid},
+      {{"-j", kMissing, "decode", "0X+", "5"}, invalid},  // a sign alone is no number
       {{"-j", kMissing, "decode", "0x1_0", "5"}, invalid},
       {{"-j", kMissing, "decode", "18446744073709551616", "5"}, too_large},
       {{"-j", kMissing, "decode", "1", "0x10000000000000000"}, too_large},
@@ -149,7 +160,8 @@ TEST(Rejection, BadCommandLinesEndWithStatusTwoBeforeLoading) {
       {{"-j", kMissing, "--color=yes", "print", "a"}, "'yes'"},
       {{"-j", kMissing, "print", "-f", "json", "a"}, "-f"},
       // The top-level options stand before the subcommand only.
-      {{"decode", "-j", kDemo, "1", "2"}, ""},
+      // Here the path is read as the address.
+      {{"decode", "-j", kDemo, "1", "2"}, "invalid value '" + kDemo + "' for '<ADDR>'"},
       {{"-j", kMissing, "decode", "1", "2", "--json", kDemo}, "--json"},
       {{"-j", kMissing, "print", "-d", "CTRL"}, "-d"},
       {{"-j", kMissing, "decode", "1", "2", "print", "CTRL"}, "print"},
