@@ -11,8 +11,10 @@
 // Every step returns false after recording an error; the caller then stops reading.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -97,6 +99,15 @@ public:
       if (cur_ == end_) return fail_here(kEofValue);
       if (*cur_++ != expected) return fail_here(kExpectedIdent);
     }
+    return true;
+  }
+
+  // Passes over `bytes` when the input continues with exactly them; consumes nothing
+  // otherwise. The length is known at compile time, so the comparison is a few word loads.
+  template <std::size_t N>
+  bool skip_bytes(const std::array<char, N>& bytes) {
+    if (left() < N || std::memcmp(cur_, bytes.data(), N) != 0) return false;
+    cur_ += N;
     return true;
   }
 

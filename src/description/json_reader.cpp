@@ -93,6 +93,24 @@ bool starts_with_key(const char* p, std::size_t left, int index, std::index_sequ
   return matched;
 }
 
+// The bytes of field I's key in a compact document whose fields come in declaration order:
+// `"name":` right after the opening brace, `,"addr":` after the previous member.
+template <class Layout, std::size_t I>
+struct OrderedKey {
+  static constexpr std::string_view name = Layout::fields[I];
+  static constexpr std::size_t size = name.size() + (I == 0 ? 3 : 4);
+  static constexpr std::array<char, size> bytes = [] {
+    std::array<char, size> key{};
+    std::size_t n = 0;
+    if (I > 0) key[n++] = ',';
+    key[n++] = '"';
+    for (const char c : name) key[n++] = c;
+    key[n++] = '"';
+    key[n++] = ':';
+    return key;
+  }();
+};
+
 template <class T>
 std::string unsigned_type_name() {
   std::string name(1, 'u');
@@ -147,9 +165,44 @@ private:
 
   template <class Layout, class Record>
   bool read_object_form(Record& record, std::uint32_t& children) {
-    constexpr std::uint32_t all_fields = (1u << Layout::fields.size()) - 1;
     std::uint32_t seen = 0;
-    for (bool first = true;; first = false) {
+    if (read_keys_in_order<Layout>(record, children, seen,
+                                   std::make_index_sequence<Layout::fields.size()>()) ==
+        InOrder::Error) {
+      return false;
+    }
+    return read_other_keys<Layout>(record, children, seen);
+  }
+
+  enum class InOrder { Continue, Stop, Error };
+
+  // Descriptions mostly write every field, in declaration order and without white space: the
+  // keys are then compared as bytes, with the comma before them, and each member is read by
+  // its index known here. The first key that is not in place stops this, with nothing of it
+  // consumed, and read_other_keys takes over from there.
+  template <class Layout, class Record, std::size_t... I>
+  InOrder read_keys_in_order(Record& record, std::uint32_t& children, std::uint32_t& seen,
+                             std::index_sequence<I...>) {
+    InOrder state = InOrder::Continue;
+    static_cast<void>(
+        (((state = read_key_in_order<Layout, I>(record, children, seen)) == InOrder::Continue) &&
+         ...));
+    return state;
+  }
+
+  template <class Layout, std::size_t I, class Record>
+  InOrder read_key_in_order(Record& record, std::uint32_t& children, std::uint32_t& seen) {
+    if (!in_.skip_bytes(OrderedKey<Layout, I>::bytes)) return InOrder::Stop;
+    seen |= 1u << I;
+    return read_member(record, static_cast<int>(I), children) ? InOrder::Continue
+                                                             : InOrder::Error;
+  }
+
+  // The keys after those read in order, in any order, with white space and unknown keys.
+  template <class Layout, class Record>
+  bool read_other_keys(Record& record, std::uint32_t& children, std::uint32_t seen) {
+    constexpr std::uint32_t all_fields = (1u << Layout::fields.size()) - 1;
+    for (bool first = seen == 0;; first = false) {
       if (!first && in_.left() >= 2 && in_.here()[0] == ',' && in_.here()[1] == '"') {
         in_.advance(2);  // the separator of compact documents
       } else if (const KeyStart start = read_key_start(first); start != KeyStart::Key) {
