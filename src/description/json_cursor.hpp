@@ -95,6 +95,14 @@ public:
 
   // The rest of `null`, `true` or `false` after its first letter.
   bool expect_rest(std::string_view rest) {
+    if (left() >= 8) {
+      // One comparison of a word when the literal is whole; the byte loop below says where
+      // a misspelt one goes wrong.
+      if (std::memcmp(cur_, rest.data(), rest.size()) == 0) {
+        cur_ += rest.size();
+        return true;
+      }
+    }
     for (char expected : rest) {
       if (cur_ == end_) return fail_here(kEofValue);
       if (*cur_++ != expected) return fail_here(kExpectedIdent);
@@ -196,12 +204,30 @@ private:
 };
 
 // The common case of a text: printable ASCII without escapes, scanned and copied into the
-// arena eight bytes at a time (bytes past the closing quote are copied too, and overwritten
-// by the next text). False, with nothing consumed or kept, for anything else.
+// arena sixteen or eight bytes at a time (bytes past the closing quote are copied too, and
+// overwritten by the next text). False, with nothing consumed or kept, for anything else.
 inline bool Cursor::read_plain_text(std::string_view& out) {
   if constexpr (!kWordsAreLittleEndian) return false;
   const char* p = cur_;
   char* to = text_free_;
+#if defined(__SSE2__)
+  while (end_ - p >= kBlockSize && text_end_ - to >= kBlockSize) {
+    const Block block = load_block(p);
+    store_block(to, block);
+    const unsigned hits = block_string_stops<true>(block);
+    if (hits == 0) {
+      p += kBlockSize;
+      to += kBlockSize;
+      continue;
+    }
+    const int length = std::countr_zero(hits);
+    if (p[length] != '"') return false;
+    out = std::string_view(text_free_, static_cast<std::size_t>(to + length - text_free_));
+    text_free_ = to + length;
+    cur_ = p + length + 1;
+    return true;
+  }
+#endif
   while (end_ - p >= 8 && text_end_ - to >= 8) {
     const std::uint64_t word = load_word(p);
     std::memcpy(to, &word, 8);
