@@ -423,7 +423,7 @@ private:
     if (c == 't' || c == 'f') {
       in_.advance();
       out = c == 't';
-      return in_.expect_rest(out ? "rue" : "alse");
+      return out ? in_.expect_rest("rue") : in_.expect_rest("alse");
     }
     if (c == kEof) return in_.fail_peek(kEofValue);
     return in_.fail_invalid_type("a boolean");
