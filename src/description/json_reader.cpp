@@ -171,6 +171,11 @@ private:
         InOrder::Error) {
       return false;
     }
+    constexpr std::uint32_t all_fields = (1u << Layout::fields.size()) - 1;
+    if (seen == all_fields && in_.left() > 0 && in_.here()[0] == '}') {
+      in_.advance();
+      return true;
+    }
     return read_other_keys<Layout>(record, children, seen);
   }
 
@@ -192,6 +197,16 @@ private:
 
   template <class Layout, std::size_t I, class Record>
   InOrder read_key_in_order(Record& record, std::uint32_t& children, std::uint32_t& seen) {
+    if constexpr (I == 0) {
+      // Every record starts with its name: the key and the text's opening quote make one
+      // word.
+      static_assert(Layout::fields[0] == "name");
+      static constexpr std::array<char, 8> name_and_quote{'"', 'n', 'a', 'm', 'e', '"', ':', '"'};
+      if (in_.skip_bytes(name_and_quote)) {
+        seen |= 1u;
+        return in_.read_kept_string(record.name) ? InOrder::Continue : InOrder::Error;
+      }
+    }
     if (!in_.skip_bytes(OrderedKey<Layout, I>::bytes)) return InOrder::Stop;
     seen |= 1u << I;
     return read_member(record, static_cast<int>(I), children) ? InOrder::Continue
@@ -325,22 +340,26 @@ private:
     }
     in_.advance();
     count = 0;
+    int next = in_.peek_token();
+    if (next == ']') {
+      in_.advance();
+      return true;
+    }
+    if (next == kEof) return in_.fail_peek(kEofList);
     for (;;) {
-      int next = in_.peek_token();
+      if (!read_element<Layout>()) return false;
+      ++count;
+      next = in_.peek_token();
       if (next == ']') {
         in_.advance();
         return true;
       }
       if (next == kEof) return in_.fail_peek(kEofList);
-      if (count > 0) {
-        if (next != ',') return in_.fail_peek(kExpectedListCommaOrEnd);
-        in_.advance();
-        next = in_.peek_token();
-        if (next == ']') return in_.fail_peek(kTrailingComma);
-        if (next == kEof) return in_.fail_peek(kEofValue);
-      }
-      if (!read_element<Layout>()) return false;
-      ++count;
+      if (next != ',') return in_.fail_peek(kExpectedListCommaOrEnd);
+      in_.advance();
+      next = in_.peek_token();
+      if (next == ']') return in_.fail_peek(kTrailingComma);
+      if (next == kEof) return in_.fail_peek(kEofValue);
     }
   }
 
