@@ -448,8 +448,19 @@ private:
     return in_.fail_invalid_type("a boolean");
   }
 
+  // Inlined for the common number: digits right at the cursor, with room for reading them
+  // by words.
   template <class T>
-  bool read_unsigned(T& out) {
+  [[gnu::always_inline]] bool read_unsigned(T& out) {
+    if (in_.left() >= 16 && is_digit(static_cast<unsigned char>(in_.here()[0])) &&
+        in_.read_plain_unsigned(out)) {
+      return true;
+    }
+    return read_any_unsigned(out);
+  }
+
+  template <class T>
+  [[gnu::noinline]] bool read_any_unsigned(T& out) {
     const int c = in_.peek_token();
     if (c != '-' && !is_digit(static_cast<unsigned char>(c))) {
       if (c == kEof) return in_.fail_peek(kEofValue);
