@@ -438,6 +438,16 @@ private:
   }
 
   bool read_bool(bool& out) {
+    static constexpr std::array<char, 5> kFalse{'f', 'a', 'l', 's', 'e'};
+    static constexpr std::array<char, 4> kTrue{'t', 'r', 'u', 'e'};
+    if (in_.skip_bytes(kFalse)) {
+      out = false;
+      return true;
+    }
+    if (in_.skip_bytes(kTrue)) {
+      out = true;
+      return true;
+    }
     const int c = in_.peek_token();
     if (c == 't' || c == 'f') {
       in_.advance();
