@@ -498,6 +498,22 @@ private:
   // A variant name as a string, or an object with the name as its only key and null as its
   // value.
   bool read_perm(RegisterPerm& out) {
+    static constexpr std::array<char, 6> kRead{'"', 'R', 'e', 'a', 'd', '"'};
+    static constexpr std::array<char, 7> kWrite{'"', 'W', 'r', 'i', 't', 'e', '"'};
+    static constexpr std::array<char, 11> kReadWrite{'"', 'R', 'e', 'a', 'd', 'W',
+                                                     'r', 'i', 't', 'e', '"'};
+    if (in_.skip_bytes(kReadWrite)) {
+      out = RegisterPerm::ReadWrite;
+      return true;
+    }
+    if (in_.skip_bytes(kRead)) {
+      out = RegisterPerm::Read;
+      return true;
+    }
+    if (in_.skip_bytes(kWrite)) {
+      out = RegisterPerm::Write;
+      return true;
+    }
     const int c = in_.peek_token();
     if (c == '"') {
       in_.advance();
