@@ -149,7 +149,7 @@ private:
   // Reads one record, as an object or in array form. `children` receives the length of its
   // list field.
   template <class Layout, class Record>
-  bool read_record(Record& record, std::uint32_t& children) {
+  [[gnu::always_inline]] bool read_record(Record& record, std::uint32_t& children) {
     const int c = in_.peek_token();
     if (c == '{') {
       in_.advance();
@@ -164,7 +164,7 @@ private:
   }
 
   template <class Layout, class Record>
-  bool read_object_form(Record& record, std::uint32_t& children) {
+  [[gnu::always_inline]] bool read_object_form(Record& record, std::uint32_t& children) {
     std::uint32_t seen = 0;
     if (read_keys_in_order<Layout>(record, children, seen,
                                    std::make_index_sequence<Layout::fields.size()>()) ==
@@ -186,7 +186,7 @@ private:
   // its index known here. The first key that is not in place stops this, with nothing of it
   // consumed, and read_other_keys takes over from there.
   template <class Layout, class Record, std::size_t... I>
-  InOrder read_keys_in_order(Record& record, std::uint32_t& children, std::uint32_t& seen,
+  [[gnu::always_inline]] InOrder read_keys_in_order(Record& record, std::uint32_t& children, std::uint32_t& seen,
                              std::index_sequence<I...>) {
     InOrder state = InOrder::Continue;
     static_cast<void>(
@@ -196,7 +196,7 @@ private:
   }
 
   template <class Layout, std::size_t I, class Record>
-  InOrder read_key_in_order(Record& record, std::uint32_t& children, std::uint32_t& seen) {
+  [[gnu::always_inline]] InOrder read_key_in_order(Record& record, std::uint32_t& children, std::uint32_t& seen) {
     if constexpr (I == 0) {
       // Every record starts with its name: the key and the text's opening quote make one
       // word.
@@ -215,7 +215,7 @@ private:
 
   // The keys after those read in order, in any order, with white space and unknown keys.
   template <class Layout, class Record>
-  bool read_other_keys(Record& record, std::uint32_t& children, std::uint32_t seen) {
+  [[gnu::noinline]] bool read_other_keys(Record& record, std::uint32_t& children, std::uint32_t seen) {
     constexpr std::uint32_t all_fields = (1u << Layout::fields.size()) - 1;
     for (bool first = seen == 0;; first = false) {
       if (!first && in_.left() >= 2 && in_.here()[0] == ',' && in_.here()[1] == '"') {
@@ -297,7 +297,7 @@ private:
   }
 
   template <class Layout, class Record>
-  bool read_array_form(Record& record, std::uint32_t& children) {
+  [[gnu::noinline]] bool read_array_form(Record& record, std::uint32_t& children) {
     constexpr int count = static_cast<int>(Layout::fields.size());
     for (int index = 0; index < count; ++index) {
       int c = in_.peek_token();
@@ -364,7 +364,7 @@ private:
   }
 
   template <class Layout>
-  bool read_element() {
+  [[gnu::always_inline]] bool read_element() {
     std::uint32_t children = 0;
     if constexpr (std::is_same_v<Layout, PeripheralLayout>) {
       Peripheral<W> record;
