@@ -1,9 +1,14 @@
-// Byte-level helpers of the JSON cursor: classes of bytes, scanning string content and digits
-// eight bytes at a time, and checking and writing UTF-8.
+// Byte-level helpers of the JSON cursor: classes of bytes, scanning string content sixteen
+// bytes at a time (SSE2, which every x86-64 has) or eight (a 64-bit word), scanning digits
+// eight at a time, and checking and writing UTF-8.
 //
 // The word-at-a-time functions read a little-endian 64-bit word whose first byte is the
 // lowest; callers fall back to a byte loop on other machines.
 #pragma once
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <array>
 #include <bit>
@@ -60,9 +65,43 @@ constexpr bool is_string_stop(unsigned char c) {
   return c < 0x20 || c == '"' || c == '\\' || (kNonAscii && c >= 0x80);
 }
 
+#if defined(__SSE2__)
+constexpr bool kHasBlocks = true;
+using Block = __m128i;
+constexpr std::ptrdiff_t kBlockSize = 16;
+
+inline Block load_block(const char* p) { return _mm_loadu_si128(reinterpret_cast<const Block*>(p)); }
+inline void store_block(char* p, Block block) { _mm_storeu_si128(reinterpret_cast<Block*>(p), block); }
+
+// Bit i set when byte i of the block ends a run of plain string content, as string_stops.
+template <bool kNonAscii>
+inline unsigned block_string_stops(Block block) {
+  const Block specials = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('"')),
+                                      _mm_cmpeq_epi8(block, _mm_set1_epi8('\\')));
+  Block below_space;
+  if constexpr (kNonAscii) {
+    // Compared as signed bytes, those of 0x80 and above are negative: one comparison finds
+    // them and the control bytes.
+    below_space = _mm_cmplt_epi8(block, _mm_set1_epi8(0x20));
+  } else {
+    below_space = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(0x1F)), block);
+  }
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(specials, below_space)));
+}
+#else
+constexpr bool kHasBlocks = false;
+#endif
+
 // The first byte in [p, end) that stops a run of string content.
 template <bool kNonAscii>
 const char* find_string_stop(const char* p, const char* end) {
+#if defined(__SSE2__)
+  while (end - p >= kBlockSize) {
+    const unsigned hits = block_string_stops<kNonAscii>(load_block(p));
+    if (hits != 0) return p + std::countr_zero(hits);
+    p += kBlockSize;
+  }
+#endif
   if constexpr (kWordsAreLittleEndian) {
     while (end - p >= 8) {
       const std::uint64_t hits = string_stops<kNonAscii>(load_word(p));

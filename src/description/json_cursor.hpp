@@ -11,8 +11,10 @@
 // Every step returns false after recording an error; the caller then stops reading.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -92,11 +94,28 @@ public:
   // ----- tokens ------------------------------------------------------------------------
 
   // The rest of `null`, `true` or `false` after its first letter.
-  bool expect_rest(std::string_view rest) {
-    for (char expected : rest) {
-      if (cur_ == end_) return fail_here(kEofValue);
-      if (*cur_++ != expected) return fail_here(kExpectedIdent);
+  template <std::size_t N>
+  bool expect_rest(const char (&rest)[N]) {
+    constexpr std::size_t size = N - 1;
+    // One comparison of a word when the literal is whole; the byte loop below says where a
+    // misspelt one goes wrong.
+    if (left() >= size && std::memcmp(cur_, rest, size) == 0) {
+      cur_ += size;
+      return true;
     }
+    for (std::size_t i = 0; i < size; ++i) {
+      if (cur_ == end_) return fail_here(kEofValue);
+      if (*cur_++ != rest[i]) return fail_here(kExpectedIdent);
+    }
+    return true;
+  }
+
+  // Passes over `bytes` when the input continues with exactly them; consumes nothing
+  // otherwise. The length is known at compile time, so the comparison is a few word loads.
+  template <std::size_t N>
+  bool skip_bytes(const std::array<char, N>& bytes) {
+    if (left() < N || std::memcmp(cur_, bytes.data(), N) != 0) return false;
+    cur_ += N;
     return true;
   }
 
@@ -185,12 +204,30 @@ private:
 };
 
 // The common case of a text: printable ASCII without escapes, scanned and copied into the
-// arena eight bytes at a time (bytes past the closing quote are copied too, and overwritten
-// by the next text). False, with nothing consumed or kept, for anything else.
+// arena sixteen or eight bytes at a time (bytes past the closing quote are copied too, and
+// overwritten by the next text). False, with nothing consumed or kept, for anything else.
 inline bool Cursor::read_plain_text(std::string_view& out) {
   if constexpr (!kWordsAreLittleEndian) return false;
   const char* p = cur_;
   char* to = text_free_;
+#if defined(__SSE2__)
+  while (end_ - p >= kBlockSize && text_end_ - to >= kBlockSize) {
+    const Block block = load_block(p);
+    store_block(to, block);
+    const unsigned hits = block_string_stops<true>(block);
+    if (hits == 0) {
+      p += kBlockSize;
+      to += kBlockSize;
+      continue;
+    }
+    const int length = std::countr_zero(hits);
+    if (p[length] != '"') return false;
+    out = std::string_view(text_free_, static_cast<std::size_t>(to + length - text_free_));
+    text_free_ = to + length;
+    cur_ = p + length + 1;
+    return true;
+  }
+#endif
   while (end_ - p >= 8 && text_end_ - to >= 8) {
     const std::uint64_t word = load_word(p);
     std::memcpy(to, &word, 8);
@@ -219,7 +256,7 @@ inline std::string_view Cursor::keep_text(std::string_view text) {
 }
 
 template <class T>
-bool Cursor::read_plain_unsigned(T& out) {
+[[gnu::always_inline]] inline bool Cursor::read_plain_unsigned(T& out) {
   static_assert(std::is_unsigned_v<T> && sizeof(T) <= sizeof(std::uint64_t));
   if constexpr (kWordsAreLittleEndian) {
     if (end_ - cur_ >= 16) return read_plain_unsigned_by_words(out);
@@ -244,28 +281,28 @@ bool Cursor::read_plain_unsigned(T& out) {
   return true;
 }
 
-// The same for up to 15 digits, converted eight at a time without a branch per digit.
-// Needs 16 readable bytes at the cursor.
+// The same for up to 15 digits, converted eight at a time with no branch on the number's
+// length, which varies from one number to the next. Needs 16 readable bytes at the cursor.
 template <class T>
-bool Cursor::read_plain_unsigned_by_words(T& out) {
-  std::uint64_t word = load_word(cur_);
-  int digits = leading_digits(word);
+[[gnu::always_inline]] inline bool Cursor::read_plain_unsigned_by_words(T& out) {
+  const std::uint64_t low = load_word(cur_);
+  const int digits = leading_digits(low);
   if (digits == 0) return false;
-  std::uint64_t value = digits_value(word, digits);
-  if (digits == 8) {
-    word = load_word(cur_ + 8);
-    const int more = leading_digits(word);
-    if (more == 8) return false;
-    if (more > 0) value = value * kPowersOfTen[static_cast<std::size_t>(more)] + digits_value(word, more);
-    digits += more;
-  }
-  const char next = cur_[digits];
-  if ((digits > 1 && *cur_ == '0') || next == '.' || next == 'e' || next == 'E' ||
+  const std::uint64_t high = load_word(cur_ + 8);
+  // Digits of the second word count only when the first is all digits.
+  const int more = digits == 8 ? leading_digits(high) : 0;
+  if (more == 8) return false;
+  const std::uint64_t high_value = more == 0 ? 0 : digits_value(high, more);
+  const std::uint64_t value =
+      digits_value(low, digits) * kPowersOfTen[static_cast<std::size_t>(more)] + high_value;
+  const int length = digits + more;
+  const char next = cur_[length];
+  if ((length > 1 && *cur_ == '0') || next == '.' || next == 'e' || next == 'E' ||
       value > std::numeric_limits<T>::max()) {
     return false;
   }
   out = static_cast<T>(value);
-  cur_ += digits;
+  cur_ += length;
   return true;
 }
 

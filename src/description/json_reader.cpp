@@ -93,6 +93,24 @@ bool starts_with_key(const char* p, std::size_t left, int index, std::index_sequ
   return matched;
 }
 
+// The bytes of field I's key in a compact document whose fields come in declaration order:
+// `"name":` right after the opening brace, `,"addr":` after the previous member.
+template <class Layout, std::size_t I>
+struct OrderedKey {
+  static constexpr std::string_view name = Layout::fields[I];
+  static constexpr std::size_t size = name.size() + (I == 0 ? 3 : 4);
+  static constexpr std::array<char, size> bytes = [] {
+    std::array<char, size> key{};
+    std::size_t n = 0;
+    if (I > 0) key[n++] = ',';
+    key[n++] = '"';
+    for (const char c : name) key[n++] = c;
+    key[n++] = '"';
+    key[n++] = ':';
+    return key;
+  }();
+};
+
 template <class T>
 std::string unsigned_type_name() {
   std::string name(1, 'u');
@@ -131,7 +149,7 @@ private:
   // Reads one record, as an object or in array form. `children` receives the length of its
   // list field.
   template <class Layout, class Record>
-  bool read_record(Record& record, std::uint32_t& children) {
+  [[gnu::always_inline]] bool read_record(Record& record, std::uint32_t& children) {
     const int c = in_.peek_token();
     if (c == '{') {
       in_.advance();
@@ -146,10 +164,60 @@ private:
   }
 
   template <class Layout, class Record>
-  bool read_object_form(Record& record, std::uint32_t& children) {
-    constexpr std::uint32_t all_fields = (1u << Layout::fields.size()) - 1;
+  [[gnu::always_inline]] bool read_object_form(Record& record, std::uint32_t& children) {
     std::uint32_t seen = 0;
-    for (bool first = true;; first = false) {
+    if (read_keys_in_order<Layout>(record, children, seen,
+                                   std::make_index_sequence<Layout::fields.size()>()) ==
+        InOrder::Error) {
+      return false;
+    }
+    constexpr std::uint32_t all_fields = (1u << Layout::fields.size()) - 1;
+    if (seen == all_fields && in_.left() > 0 && in_.here()[0] == '}') {
+      in_.advance();
+      return true;
+    }
+    return read_other_keys<Layout>(record, children, seen);
+  }
+
+  enum class InOrder { Continue, Stop, Error };
+
+  // Descriptions mostly write every field, in declaration order and without white space: the
+  // keys are then compared as bytes, with the comma before them, and each member is read by
+  // its index known here. The first key that is not in place stops this, with nothing of it
+  // consumed, and read_other_keys takes over from there.
+  template <class Layout, class Record, std::size_t... I>
+  [[gnu::always_inline]] InOrder read_keys_in_order(Record& record, std::uint32_t& children, std::uint32_t& seen,
+                             std::index_sequence<I...>) {
+    InOrder state = InOrder::Continue;
+    static_cast<void>(
+        (((state = read_key_in_order<Layout, I>(record, children, seen)) == InOrder::Continue) &&
+         ...));
+    return state;
+  }
+
+  template <class Layout, std::size_t I, class Record>
+  [[gnu::always_inline]] InOrder read_key_in_order(Record& record, std::uint32_t& children, std::uint32_t& seen) {
+    if constexpr (I == 0) {
+      // Every record starts with its name: the key and the text's opening quote make one
+      // word.
+      static_assert(Layout::fields[0] == "name");
+      static constexpr std::array<char, 8> name_and_quote{'"', 'n', 'a', 'm', 'e', '"', ':', '"'};
+      if (in_.skip_bytes(name_and_quote)) {
+        seen |= 1u;
+        return in_.read_kept_string(record.name) ? InOrder::Continue : InOrder::Error;
+      }
+    }
+    if (!in_.skip_bytes(OrderedKey<Layout, I>::bytes)) return InOrder::Stop;
+    seen |= 1u << I;
+    return read_member(record, static_cast<int>(I), children) ? InOrder::Continue
+                                                             : InOrder::Error;
+  }
+
+  // The keys after those read in order, in any order, with white space and unknown keys.
+  template <class Layout, class Record>
+  [[gnu::noinline]] bool read_other_keys(Record& record, std::uint32_t& children, std::uint32_t seen) {
+    constexpr std::uint32_t all_fields = (1u << Layout::fields.size()) - 1;
+    for (bool first = seen == 0;; first = false) {
       if (!first && in_.left() >= 2 && in_.here()[0] == ',' && in_.here()[1] == '"') {
         in_.advance(2);  // the separator of compact documents
       } else if (const KeyStart start = read_key_start(first); start != KeyStart::Key) {
@@ -229,7 +297,7 @@ private:
   }
 
   template <class Layout, class Record>
-  bool read_array_form(Record& record, std::uint32_t& children) {
+  [[gnu::noinline]] bool read_array_form(Record& record, std::uint32_t& children) {
     constexpr int count = static_cast<int>(Layout::fields.size());
     for (int index = 0; index < count; ++index) {
       int c = in_.peek_token();
@@ -272,27 +340,31 @@ private:
     }
     in_.advance();
     count = 0;
+    int next = in_.peek_token();
+    if (next == ']') {
+      in_.advance();
+      return true;
+    }
+    if (next == kEof) return in_.fail_peek(kEofList);
     for (;;) {
-      int next = in_.peek_token();
+      if (!read_element<Layout>()) return false;
+      ++count;
+      next = in_.peek_token();
       if (next == ']') {
         in_.advance();
         return true;
       }
       if (next == kEof) return in_.fail_peek(kEofList);
-      if (count > 0) {
-        if (next != ',') return in_.fail_peek(kExpectedListCommaOrEnd);
-        in_.advance();
-        next = in_.peek_token();
-        if (next == ']') return in_.fail_peek(kTrailingComma);
-        if (next == kEof) return in_.fail_peek(kEofValue);
-      }
-      if (!read_element<Layout>()) return false;
-      ++count;
+      if (next != ',') return in_.fail_peek(kExpectedListCommaOrEnd);
+      in_.advance();
+      next = in_.peek_token();
+      if (next == ']') return in_.fail_peek(kTrailingComma);
+      if (next == kEof) return in_.fail_peek(kEofValue);
     }
   }
 
   template <class Layout>
-  bool read_element() {
+  [[gnu::always_inline]] bool read_element() {
     std::uint32_t children = 0;
     if constexpr (std::is_same_v<Layout, PeripheralLayout>) {
       Peripheral<W> record;
@@ -366,18 +438,39 @@ private:
   }
 
   bool read_bool(bool& out) {
+    static constexpr std::array<char, 5> kFalse{'f', 'a', 'l', 's', 'e'};
+    static constexpr std::array<char, 4> kTrue{'t', 'r', 'u', 'e'};
+    if (in_.skip_bytes(kFalse)) {
+      out = false;
+      return true;
+    }
+    if (in_.skip_bytes(kTrue)) {
+      out = true;
+      return true;
+    }
     const int c = in_.peek_token();
     if (c == 't' || c == 'f') {
       in_.advance();
       out = c == 't';
-      return in_.expect_rest(out ? "rue" : "alse");
+      return out ? in_.expect_rest("rue") : in_.expect_rest("alse");
     }
     if (c == kEof) return in_.fail_peek(kEofValue);
     return in_.fail_invalid_type("a boolean");
   }
 
+  // Inlined for the common number: digits right at the cursor, with room for reading them
+  // by words.
   template <class T>
-  bool read_unsigned(T& out) {
+  [[gnu::always_inline]] bool read_unsigned(T& out) {
+    if (in_.left() >= 16 && is_digit(static_cast<unsigned char>(in_.here()[0])) &&
+        in_.read_plain_unsigned(out)) {
+      return true;
+    }
+    return read_any_unsigned(out);
+  }
+
+  template <class T>
+  [[gnu::noinline]] bool read_any_unsigned(T& out) {
     const int c = in_.peek_token();
     if (c != '-' && !is_digit(static_cast<unsigned char>(c))) {
       if (c == kEof) return in_.fail_peek(kEofValue);
@@ -405,6 +498,22 @@ private:
   // A variant name as a string, or an object with the name as its only key and null as its
   // value.
   bool read_perm(RegisterPerm& out) {
+    static constexpr std::array<char, 6> kRead{'"', 'R', 'e', 'a', 'd', '"'};
+    static constexpr std::array<char, 7> kWrite{'"', 'W', 'r', 'i', 't', 'e', '"'};
+    static constexpr std::array<char, 11> kReadWrite{'"', 'R', 'e', 'a', 'd', 'W',
+                                                     'r', 'i', 't', 'e', '"'};
+    if (in_.skip_bytes(kReadWrite)) {
+      out = RegisterPerm::ReadWrite;
+      return true;
+    }
+    if (in_.skip_bytes(kRead)) {
+      out = RegisterPerm::Read;
+      return true;
+    }
+    if (in_.skip_bytes(kWrite)) {
+      out = RegisterPerm::Write;
+      return true;
+    }
     const int c = in_.peek_token();
     if (c == '"') {
       in_.advance();

@@ -338,6 +338,17 @@ TEST(JsonReaderKeys, KeysAreDecodedBeforeTheyAreMatched) {
       {"unknown key with invalid UTF-8", "{\"n\xFF" "ame\":1,\"name\":\"n\",\"peripherals\":[]}",
        "error: invalid unicode code point" + at(8)},
       {"key not a string", R"({"name":"n",1:2})", "error: key must be a string" + at(13)},
+      // Keys compared as bytes while they come in declaration order, then decoded.
+      {"unknown key between fields in order", R"({"name":"n","x":1,"peripherals":[]})",
+       "hwio n\n"},
+      {"key longer than the next field's", R"({"names":"m","name":"n","peripherals":[]})",
+       "hwio n\n"},
+      {"key shorter than the next field's", R"({"nam":1,"name":"n","peripherals":[]})",
+       "hwio n\n"},
+      {"end of input inside the next key", R"({"name":"n","periph)",
+       "error: EOF while parsing a string" + at(19)},
+      {"missing field after the fields in order", R"({"name":"n"})",
+       "error: missing field `peripherals`" + at(12)},
   };
   run_cases(cases);
 }
@@ -378,6 +389,58 @@ TEST(JsonReaderStrings, EscapesAndUtf8) {
        "error: unknown variant `a\"b`, expected one of `Read`, `Write`, `ReadWrite`" + at(133)},
   };
   run_cases(cases);
+}
+
+// String content is scanned sixteen or eight bytes at a time, then byte by byte near the
+// end of the document: each byte that stops a run must be found at every offset of a block,
+// in the text of a record (followed by more of the document, or right before its end) and
+// in a skipped string.
+TEST(JsonReaderStrings, EveryStopByteAtEveryOffsetOfABlock) {
+  struct Stop {
+    const char* what;
+    std::string raw;      // as it stands in the document, after k bytes of plain text
+    std::string decoded;  // the text read, or empty for an error
+    std::string message;  // the error when the text is read
+    int column_after;     // the error's column minus k, for a text that starts at column 10
+    bool skipped_ok;      // whether the same bytes pass in a skipped string
+    int skipped_column;   // the error's column minus k there, for a string at column 7
+  };
+  const std::string control =
+      "control character (\\u0000-\\u001F) found while parsing a string";
+  const std::vector<Stop> stops = {
+      {"closing quote", "", "", "", 0, true, 0},
+      {"escaped quote", "\\\"b", "\"b", "", 0, true, 0},
+      {"escaped backslash", "\\\\b", "\\b", "", 0, true, 0},
+      {"two-byte UTF-8", "\xC3\xA9" "b", "\xC3\xA9" "b", "", 0, true, 0},
+      {"four-byte UTF-8", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", "", 0, true, 0},
+      {"control byte", "\x01" "b", "", control, 10, false, 6},
+      {"raw tab", "\tb", "", control, 10, false, 6},
+      {"DEL is plain", "\x7F" "b", "\x7F" "b", "", 0, true, 0},
+      {"invalid UTF-8", "\xFF" "b", "", "invalid unicode code point", 12, true, 0},
+      {"bad escape", "\\qb", "", "invalid escape", 11, false, 8},
+  };
+  for (int k = 0; k < 48; ++k) {
+    const std::string plain(static_cast<std::size_t>(k), 'a');
+    for (const Stop& stop : stops) {
+      SCOPED_TRACE(std::string(stop.what) + " after " + std::to_string(k) + " bytes");
+      const std::string text = plain + stop.raw;
+      const bool ok = stop.message.empty();
+      const std::string error = "error: " + stop.message + at(k + stop.column_after);
+      EXPECT_EQ(outcome(R"({"name":")" + text + R"(","peripherals":[]})"),
+                ok ? "hwio " + plain + stop.decoded + "\n" : error);
+      // The same text right before the end of the document, 17 bytes further on.
+      EXPECT_EQ(outcome(R"({"peripherals":[],"name":")" + text + R"("})"),
+                ok ? "hwio " + plain + stop.decoded + "\n"
+                   : "error: " + stop.message + at(k + stop.column_after + 17));
+      EXPECT_EQ(outcome(R"({"x":")" + text + R"(","name":"n","peripherals":[]})"),
+                stop.skipped_ok ? "hwio n\n"
+                                : "error: " + stop.message + at(k + stop.skipped_column));
+    }
+    // Cut inside the string: the end of input at every offset.
+    EXPECT_EQ(outcome(R"({"name":")" + plain),
+              "error: EOF while parsing a string" + at(9 + k));
+    EXPECT_EQ(outcome(R"({"x":")" + plain), "error: EOF while parsing a string" + at(6 + k));
+  }
 }
 
 TEST(JsonReaderSkipping, UnknownValuesAreCheckedButNotKept) {
