@@ -48,7 +48,7 @@ bool read_value(Cursor& cursor, JsonValue& out) {
       cursor.advance();
       out.kind = JsonValue::Kind::Bool;
       out.boolean = truth;
-      return cursor.expect_rest(truth ? "rue" : "alse");
+      return truth ? cursor.expect_rest("rue") : cursor.expect_rest("alse");
     }
     case '"':
       out.kind = JsonValue::Kind::String;
