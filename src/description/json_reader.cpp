@@ -209,8 +209,7 @@ private:
     }
     if (!in_.skip_bytes(OrderedKey<Layout, I>::bytes)) return InOrder::Stop;
     seen |= 1u << I;
-    return read_member(record, static_cast<int>(I), children) ? InOrder::Continue
-                                                             : InOrder::Error;
+    return read_member_at<I>(record, children) ? InOrder::Continue : InOrder::Error;
   }
 
   // The keys after those read in order, in any order, with white space and unknown keys.
@@ -227,7 +226,7 @@ private:
       const int expected = std::countr_one(seen);
       if (skip_key_and_colon_if<Layout>(expected)) {
         seen |= 1u << expected;
-        if (!read_member(record, expected, children)) return false;
+        if (!read_member<Layout>(record, expected, children)) return false;
         continue;
       }
       std::string_view key;
@@ -240,7 +239,7 @@ private:
       const std::uint32_t bit = 1u << index;
       if ((seen & bit) != 0) return fail_duplicate(Layout::fields[static_cast<std::size_t>(index)]);
       seen |= bit;
-      if (!in_.read_colon() || !read_member(record, index, children)) return false;
+      if (!in_.read_colon() || !read_member<Layout>(record, index, children)) return false;
     }
     in_.advance();  // the '}'
     if (seen != all_fields) {
@@ -315,7 +314,7 @@ private:
         if (c == ']') return in_.fail_peek(kTrailingComma);
         if (c == kEof) return in_.fail_peek(kEofValue);
       }
-      if (!read_member(record, index, children)) return false;
+      if (!read_member<Layout>(record, index, children)) return false;
     }
     const int c = in_.peek_token();
     if (c == ']') {
@@ -386,42 +385,57 @@ private:
     return true;
   }
 
-  // The member at `index` in declaration order.
-  bool read_member(HwioRecord& r, int index, std::uint32_t& children) {
-    if (index == 0) return read_text(r.name);
-    return read_list<PeripheralLayout>(children);
+  // The member at `index` in declaration order, for keys met out of order or in array form.
+  template <class Layout, class Record>
+  [[gnu::noinline]] bool read_member(Record& record, int index, std::uint32_t& children) {
+    return read_member(record, index, children, std::make_index_sequence<Layout::fields.size()>());
   }
-  bool read_member(Peripheral<W>& r, int index, std::uint32_t& children) {
-    switch (index) {
-      case 0: return read_text(r.name);
-      case 1: return read_unsigned(r.addr);
-      default: return read_list<RegisterLayout>(children);
-    }
+
+  template <class Record, std::size_t... I>
+  [[gnu::always_inline]] bool read_member(Record& record, int index, std::uint32_t& children,
+                                          std::index_sequence<I...>) {
+    bool read = false;
+    static_cast<void>(((index == static_cast<int>(I)
+                            ? (read = read_member_at<I>(record, children), true)
+                            : false) ||
+                       ...));
+    return read;
   }
-  bool read_member(Register<W>& r, int index, std::uint32_t& children) {
-    switch (index) {
-      case 0: return read_text(r.name);
-      case 1: return read_unsigned(r.addr);
-      case 2: return read_unsigned(r.offset);
-      case 3: return read_unsigned(r.width);
-      case 4: return read_unsigned(r.reset_value);
-      case 5: return read_perm(r.perm);
-      default: return read_list<FieldLayout>(children);
-    }
+
+  // Member I in declaration order: known when the document is read, so the keys that come in
+  // order go straight to their value's reader.
+  template <std::size_t I>
+  [[gnu::always_inline]] bool read_member_at(HwioRecord& r, std::uint32_t& children) {
+    if constexpr (I == 0) return read_text(r.name);
+    else return read_list<PeripheralLayout>(children);
   }
-  bool read_member(Field<W>& r, int index, std::uint32_t& children) {
-    switch (index) {
-      case 0: return read_text(r.name);
-      case 1: return read_unsigned(r.mask);
-      default: return read_list<FieldValueLayout>(children);
-    }
+  template <std::size_t I>
+  [[gnu::always_inline]] bool read_member_at(Peripheral<W>& r, std::uint32_t& children) {
+    if constexpr (I == 0) return read_text(r.name);
+    else if constexpr (I == 1) return read_unsigned(r.addr);
+    else return read_list<RegisterLayout>(children);
   }
-  bool read_member(FieldValue<W>& r, int index, std::uint32_t&) {
-    switch (index) {
-      case 0: return read_text(r.name);
-      case 1: return read_unsigned(r.value);
-      default: return read_bool(r.applied);
-    }
+  template <std::size_t I>
+  [[gnu::always_inline]] bool read_member_at(Register<W>& r, std::uint32_t& children) {
+    if constexpr (I == 0) return read_text(r.name);
+    else if constexpr (I == 1) return read_unsigned(r.addr);
+    else if constexpr (I == 2) return read_unsigned(r.offset);
+    else if constexpr (I == 3) return read_unsigned(r.width);
+    else if constexpr (I == 4) return read_unsigned(r.reset_value);
+    else if constexpr (I == 5) return read_perm(r.perm);
+    else return read_list<FieldLayout>(children);
+  }
+  template <std::size_t I>
+  [[gnu::always_inline]] bool read_member_at(Field<W>& r, std::uint32_t& children) {
+    if constexpr (I == 0) return read_text(r.name);
+    else if constexpr (I == 1) return read_unsigned(r.mask);
+    else return read_list<FieldValueLayout>(children);
+  }
+  template <std::size_t I>
+  [[gnu::always_inline]] bool read_member_at(FieldValue<W>& r, std::uint32_t&) {
+    if constexpr (I == 0) return read_text(r.name);
+    else if constexpr (I == 1) return read_unsigned(r.value);
+    else return read_bool(r.applied);
   }
 
   // ----- values ------------------------------------------------------------------------
