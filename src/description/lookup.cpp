@@ -22,7 +22,11 @@ Result<RegisterRefs<W>> Hwio<W>::find_register_by_name(std::string_view pattern)
   RegisterRefs<W> found;
   for (const Peripheral<W>& peripheral : peripherals) {
     for (const Register<W>& reg : peripheral.registers) {
-      if (RE2::PartialMatch(piece(reg.name), expression)) found.emplace_back(reg);
+      // Match itself, not PartialMatch: nothing is captured, so the argument handling
+      // around it is only a cost paid once per register.
+      if (expression.Match(piece(reg.name), 0, reg.name.size(), RE2::UNANCHORED, nullptr, 0)) {
+        found.emplace_back(reg);
+      }
     }
   }
   return found;
