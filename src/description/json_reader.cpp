@@ -150,7 +150,12 @@ private:
   // list field.
   template <class Layout, class Record>
   [[gnu::always_inline]] bool read_record(Record& record, std::uint32_t& children) {
-    const int c = in_.peek_token();
+    return read_record<Layout>(record, children, in_.peek_token());
+  }
+
+  // The same with the record's first byte `c` already peeked at, the cursor still on it.
+  template <class Layout, class Record>
+  [[gnu::always_inline]] bool read_record(Record& record, std::uint32_t& children, int c) {
     if (c == '{') {
       in_.advance();
       return read_object_form<Layout>(record, children);
@@ -346,8 +351,14 @@ private:
     }
     if (next == kEof) return in_.fail_peek(kEofList);
     for (;;) {
-      if (!read_element<Layout>()) return false;
+      if (!read_element<Layout>(next)) return false;
       ++count;
+      // Compact documents go from one record to the next by `,{`.
+      if (in_.left() >= 2 && in_.here()[0] == ',' && in_.here()[1] == '{') {
+        in_.advance();
+        next = '{';
+        continue;
+      }
       next = in_.peek_token();
       if (next == ']') {
         in_.advance();
@@ -362,24 +373,25 @@ private:
     }
   }
 
+  // The element whose first byte `first` the cursor is on.
   template <class Layout>
-  [[gnu::always_inline]] bool read_element() {
+  [[gnu::always_inline]] bool read_element(int first) {
     std::uint32_t children = 0;
     if constexpr (std::is_same_v<Layout, PeripheralLayout>) {
       Peripheral<W> record;
-      if (!read_record<Layout>(record, children)) return false;
+      if (!read_record<Layout>(record, children, first)) return false;
       if (!out_.add_peripheral(record, children)) return in_.fail_out_of_memory();
     } else if constexpr (std::is_same_v<Layout, RegisterLayout>) {
       Register<W> record;
-      if (!read_record<Layout>(record, children)) return false;
+      if (!read_record<Layout>(record, children, first)) return false;
       if (!out_.add_register(record, children)) return in_.fail_out_of_memory();
     } else if constexpr (std::is_same_v<Layout, FieldLayout>) {
       Field<W> record;
-      if (!read_record<Layout>(record, children)) return false;
+      if (!read_record<Layout>(record, children, first)) return false;
       if (!out_.add_field(record, children)) return in_.fail_out_of_memory();
     } else {
       FieldValue<W> record;
-      if (!read_record<Layout>(record, children)) return false;
+      if (!read_record<Layout>(record, children, first)) return false;
       if (!out_.add_value(record)) return in_.fail_out_of_memory();
     }
     return true;

@@ -268,6 +268,39 @@ TEST(JsonReaderRecords, ArrayFormsHaveExactlyTheFieldCount) {
   run_cases(cases);
 }
 
+TEST(JsonReaderRecords, ListsOfRecordsByTheirSeparators) {
+  // The second register starts at column 148, right after the comma of the first.
+  const std::string r = register_with("1");
+  const std::string prefix = R"({"name":"x","peripherals":[{"name":"P","addr":0,"registers":[)";
+  const std::string two = "hwio x\n peripheral P 0\n  register R 1 0 32 0 Read\n";
+  const std::vector<Case> cases = {
+      {"compact", with_registers(r + "," + r), two + "  register R 1 0 32 0 Read\n"},
+      {"space after the comma", with_registers(r + ", " + r), two + "  register R 1 0 32 0 Read\n"},
+      {"space before the comma", with_registers(r + " ," + r), two + "  register R 1 0 32 0 Read\n"},
+      {"line break after the comma", with_registers(r + ",\n" + r),
+       two + "  register R 1 0 32 0 Read\n"},
+      {"array form after the comma", with_registers(r + R"(,["S",2,0,32,0,"Write",[]])"),
+       two + "  register S 2 0 32 0 Write\n"},
+      {"trailing comma", with_registers(r + ","), "error: trailing comma" + at(148)},
+      {"trailing comma and space", with_registers(r + ", "), "error: trailing comma" + at(149)},
+      {"no comma", with_registers(r + r), "error: expected `,` or `]`" + at(147)},
+      {"space and no comma", with_registers(r + " " + r), "error: expected `,` or `]`" + at(148)},
+      {"two commas", with_registers(r + ",," + r), "error: expected value" + at(148)},
+      {"not a record", with_registers(r + ",1"),
+       "error: invalid type: integer `1`, expected struct Register" + at(148)},
+      {"brace and then the list's end", with_registers(r + ",{"),
+       "error: key must be a string" + at(149)},
+      {"empty record", with_registers(r + ",{}"), "error: missing field `name`" + at(149)},
+      {"record with its name only", with_registers(r + R"(,{"name":"S"})"),
+       "error: missing field `addr`" + at(159)},
+      {"end of input after the brace", prefix + r + ",{",
+       "error: EOF while parsing an object" + at(148)},
+      {"end of input after the comma", prefix + r + ",", "error: EOF while parsing a value" + at(147)},
+      {"end of input after a record", prefix + r, "error: EOF while parsing a list" + at(146)},
+  };
+  run_cases(cases);
+}
+
 TEST(JsonReaderRecords, ReadsEveryFieldOfEveryRecordKind) {
   // Object and array forms, all three perm variants in both of their forms, escapes in
   // names, empty lists at every level, and two registers sharing name and address.
