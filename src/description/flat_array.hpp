@@ -51,6 +51,7 @@ public:
     void* address = data_ == nullptr ? pages::map(bytes)
                                      : pages::remap(data_, capacity_ * sizeof(T), bytes);
     if (address == nullptr) return false;
+    if (address != data_) ++placements_;
     data_ = static_cast<T*>(address);
     capacity_ = bytes / sizeof(T);
     return true;
@@ -68,6 +69,9 @@ public:
   const T* data() const { return data_; }
   std::size_t size() const { return size_; }
   std::size_t capacity() const { return capacity_; }
+  // How many times the elements have been given a new address, the first one included:
+  // pointers into the array taken before the last of them are stale.
+  std::size_t placements() const { return placements_; }
   bool empty() const { return size_ == 0; }
   T& operator[](std::size_t i) { return data_[i]; }
   const T& back() const { return data_[size_ - 1]; }
@@ -80,11 +84,13 @@ private:
     std::swap(data_, other.data_);
     std::swap(size_, other.size_);
     std::swap(capacity_, other.capacity_);
+    std::swap(placements_, other.placements_);
   }
 
   T* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
+  std::size_t placements_ = 0;
 };
 
 }  // namespace silkmap::parsers

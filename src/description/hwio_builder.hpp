@@ -2,8 +2,8 @@
 //
 // Records are appended when they close, so when a parent closes, its children are the last
 // ones of their flat array, in document order. The parent's span is set to them right then.
-// Growing an array may move its pages; `finish` then points the spans at the children's
-// final place, from their lengths alone.
+// Growing an array past its reserve may move its pages; `finish` then points the spans at
+// the children's final place, from their lengths alone.
 #pragma once
 
 #include <cassert>
@@ -27,9 +27,12 @@ public:
   // density of typical descriptions and grow past it when needed; pages of the reserve that
   // are never written cost no memory. False when the memory is not there.
   [[nodiscard]] bool reserve(std::size_t document_size) {
-    return text_.reserve(document_size) && values_.reserve(document_size / 32) &&
-           fields_.reserve(document_size / 48) && registers_.reserve(document_size / 256) &&
-           peripherals_.reserve(document_size / 4096);
+    const bool reserved = text_.reserve(document_size) && values_.reserve(document_size / 32) &&
+                          fields_.reserve(document_size / 48) &&
+                          registers_.reserve(document_size / 256) &&
+                          peripherals_.reserve(document_size / 4096);
+    note_places();
+    return reserved;
   }
 
   // What a reader that counts its records before adding them asks for.
@@ -44,9 +47,12 @@ public:
   // Reserves exactly the storage of `counts`: the text arena never grows, so it has to
   // hold every text from the start. False when the memory is not there.
   [[nodiscard]] bool reserve(const Counts& counts) {
-    return text_.reserve(counts.text_bytes == 0 ? 1 : counts.text_bytes) &&
-           values_.reserve(counts.values) && fields_.reserve(counts.fields) &&
-           registers_.reserve(counts.registers) && peripherals_.reserve(counts.peripherals);
+    const bool reserved = text_.reserve(counts.text_bytes == 0 ? 1 : counts.text_bytes) &&
+                          values_.reserve(counts.values) && fields_.reserve(counts.fields) &&
+                          registers_.reserve(counts.registers) &&
+                          peripherals_.reserve(counts.peripherals);
+    note_places();
+    return reserved;
   }
 
   // Start of the text arena. The reader writes decoded texts there and keeps them in place:
@@ -100,9 +106,13 @@ public:
 
   // The root holds every peripheral added, in order.
   Hwio<W> finish(std::string_view name) && {
-    relink(peripherals_, registers_, &Peripheral<W>::registers);
-    relink(registers_, fields_, &Register<W>::fields);
-    relink(fields_, values_, &Field<W>::values);
+    // Mostly the reserve held every record and nothing moved: the spans are right as made,
+    // and going over all of them again would only cost a pass through memory.
+    if (registers_.placements() != reserved_registers_) {
+      relink(peripherals_, registers_, &Peripheral<W>::registers);
+    }
+    if (fields_.placements() != reserved_fields_) relink(registers_, fields_, &Register<W>::fields);
+    if (values_.placements() != reserved_values_) relink(fields_, values_, &Field<W>::values);
 
     Hwio<W> hwio;
     hwio.text_ = std::move(text_);
@@ -136,6 +146,17 @@ private:
     assert(next == children.size());
   }
 
+  // The child arrays' placements once reserved: a span made before the array's last move
+  // has to be pointed at the children's final place.
+  void note_places() {
+    reserved_registers_ = registers_.placements();
+    reserved_fields_ = fields_.placements();
+    reserved_values_ = values_.placements();
+  }
+
+  std::size_t reserved_registers_ = 0;
+  std::size_t reserved_fields_ = 0;
+  std::size_t reserved_values_ = 0;
   FlatArray<char> text_;
   FlatArray<Peripheral<W>> peripherals_;
   FlatArray<Register<W>> registers_;

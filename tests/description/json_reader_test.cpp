@@ -335,6 +335,33 @@ TEST(JsonReaderRecords, ReadsEveryFieldOfEveryRecordKind) {
             "  register RO 4 0 16 0 Read\n");
 }
 
+TEST(JsonReaderRecords, DenseDocumentsOutgrowTheirReserveAndKeepEveryList) {
+  // Records in array form with short names are several times denser than descriptions
+  // usually are, so every record array grows during the parse and may move; each list has
+  // to end up with its own children all the same.
+  std::string document = R"(["x",[["P",0,[)";
+  std::string expected = "hwio x\n peripheral P 0\n";
+  for (int r = 0; r < 3000; ++r) {
+    const std::string reg = std::to_string(r);
+    document += (r > 0 ? ",[\"R" : "[\"R") + reg + "\"," + reg + ",0,32,0,\"Read\",[";
+    expected += "  register R" + reg + " " + reg + " 0 32 0 Read\n";
+    for (int f = 0; f < r % 5; ++f) {
+      const std::string field = std::to_string(f);
+      document += (f > 0 ? ",[\"F" : "[\"F") + field + "\"," + field + ",[";
+      expected += "   field F" + field + " " + field + "\n";
+      for (int v = 0; v < (r + f) % 4; ++v) {
+        const std::string value = std::to_string(v);
+        document += (v > 0 ? ",[\"V" : "[\"V") + value + "\"," + value + ",true]";
+        expected += "    value V" + value + " " + value + " true\n";
+      }
+      document += "]]";
+    }
+    document += "]]";
+  }
+  document += "]]]]";
+  EXPECT_EQ(outcome(document), expected);
+}
+
 TEST(JsonReaderRecords, ViewsStayValidAfterTheDescriptionMoves) {
   Result<Hwio64> loaded = parse_json<std::uint64_t>(
       R"({"name":"chip","peripherals":[{"name":"P","addr":1,"registers":[
