@@ -334,9 +334,20 @@ private:
     return in_.fail_peek(kTrailingCharacters);
   }
 
-  // Reads a list of records, adding each to the builder as it closes.
+  // Reads a list of records, adding each to the builder as it closes. Many lists are
+  // empty, and a compact `[]` is read where the list is met instead of in a call.
   template <class Layout>
-  bool read_list(std::uint32_t& count) {
+  [[gnu::always_inline]] bool read_list(std::uint32_t& count) {
+    if (in_.left() >= 2 && in_.here()[0] == '[' && in_.here()[1] == ']') {
+      in_.advance(2);
+      count = 0;
+      return true;
+    }
+    return read_any_list<Layout>(count);
+  }
+
+  template <class Layout>
+  [[gnu::noinline]] bool read_any_list(std::uint32_t& count) {
     const int c = in_.peek_token();
     if (c != '[') {
       if (c == kEof) return in_.fail_peek(kEofValue);
