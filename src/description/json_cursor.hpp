@@ -285,6 +285,16 @@ template <class T>
 // length, which varies from one number to the next. Needs 16 readable bytes at the cursor.
 template <class T>
 [[gnu::always_inline]] inline bool Cursor::read_plain_unsigned_by_words(T& out) {
+  // One digit is the most common number of all (values, offsets, flags) and needs no
+  // arithmetic on words.
+  const auto first = static_cast<unsigned char>(cur_[0]);
+  const char second = cur_[1];
+  if (is_digit(first) && !is_digit(static_cast<unsigned char>(second)) && second != '.' &&
+      second != 'e' && second != 'E') {
+    out = static_cast<T>(first - '0');
+    ++cur_;
+    return true;
+  }
   const std::uint64_t low = load_word(cur_);
   const int digits = leading_digits(low);
   if (digits == 0) return false;

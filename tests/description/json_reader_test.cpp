@@ -129,6 +129,13 @@ std::string at(int column) { return " at line 1 column " + std::to_string(column
 TEST(JsonReaderNumbers, WordsAcceptOnlyUnsignedDecimalIntegers) {
   const std::vector<Case> cases = {
       {"zero", with_registers(register_with("0")), one_register_dump("0")},
+      {"one digit", with_registers(register_with("9")), one_register_dump("9")},
+      {"one digit and a fraction", with_registers(register_with("0.5")),
+       "error: invalid type: floating point `0.5`, expected u64" + at(83)},
+      {"one digit and a capital exponent", with_registers(register_with("7E1")),
+       "error: invalid type: floating point `70.0`, expected u64" + at(83)},
+      {"one digit and a point", with_registers(register_with("5.")),
+       "error: invalid number" + at(83)},
       {"largest u64", with_registers(register_with("18446744073709551615")),
        one_register_dump("18446744073709551615")},
       {"minus zero is a float", with_registers(register_with("-0")),
