@@ -30,10 +30,11 @@ constexpr SeparatorChars separators[] = {
 // Every box-drawing character here is three bytes of UTF-8.
 constexpr std::size_t kBoxBytes = 3;
 
-// A stretch of line characters, copied whole where a column's line is drawn.
-constexpr std::size_t kLineRun = 64;
-constexpr std::array<char, kLineRun* kBoxBytes> line_run = [] {
-  std::array<char, kLineRun * kBoxBytes> run{};
+// A stretch of line characters, copied in steps of kLineStep bytes where a column's line is
+// drawn.
+constexpr std::size_t kLineStep = 5 * kBoxBytes;
+constexpr std::array<char, 16> line_run = [] {
+  std::array<char, 16> run{};
   for (std::size_t i = 0; i < run.size(); ++i) run[i] = line[i % kBoxBytes];
   return run;
 }();
@@ -90,13 +91,17 @@ class Cursor {
     std::memcpy(at_, piece.data(), kBoxBytes);
     at_ += kBoxBytes;
   }
+  // A column's line is a few dozen bytes: fixed 16-byte copies that each step on by five
+  // characters keep the three-byte pattern in phase, where a copy of the exact length would
+  // be a slow string move. The last copy ends at most 13 bytes past the line, inside the
+  // slack.
   void lines(std::size_t count) {
-    while (count > 0) {
-      const std::size_t now = count < kLineRun ? count : kLineRun;
-      std::memcpy(at_, line_run.data(), now * kBoxBytes);
-      at_ += now * kBoxBytes;
-      count -= now;
+    static_assert(kSlack >= 16 && kLineStep % kBoxBytes == 0 && kLineStep < 16);
+    const std::size_t bytes = count * kBoxBytes;
+    for (std::size_t done = 0; done < bytes; done += kLineStep) {
+      std::memcpy(at_ + done, line_run.data(), 16);
     }
+    at_ += bytes;
   }
   char* at() const { return at_; }
 
@@ -150,7 +155,9 @@ void Table::add_row() { row_starts_.push_back(cells_.size()); }
 
 void Table::add_cell(std::string_view cell_text, Style style) {
   if (row_starts_.empty()) add_row();
-  Cell cell;
+  // Filled in place: a cell put together on the stack and copied in whole is read back in
+  // wider pieces than it was written, which stalls the store forwarding on every cell.
+  Cell& cell = cells_.emplace_back();
   cell.offset = static_cast<std::uint32_t>(text_.size());
   cell.size = static_cast<std::uint32_t>(cell_text.size());
   cell.style = style;
@@ -173,10 +180,9 @@ void Table::add_cell(std::string_view cell_text, Style style) {
   }
   cell.width = static_cast<std::uint32_t>(width);
 
-  const std::size_t column = cells_.size() - row_starts_.back();
+  const std::size_t column = cells_.size() - 1 - row_starts_.back();
   if (column == column_widths_.size()) column_widths_.push_back(0);
   column_widths_[column] = std::max(column_widths_[column], width);
-  cells_.push_back(cell);
 }
 
 std::span<const Table::Cell> Table::row(std::size_t index) const {
