@@ -8,11 +8,10 @@
 #include <string_view>
 #include <utility>
 
-#include "decode/pair.hpp"
 #include "description/file_bytes.hpp"
 #include "description/os_error.hpp"
+#include "pair_lines.hpp"
 #include "standard_input.hpp"
-#include "text_lines.hpp"
 
 namespace hexlore {
 
@@ -47,16 +46,17 @@ Result<void> run_parse(const silkmap::parsers::Hwio64& description,
   if (!is_valid_utf8(text->view())) return fail("stream did not contain valid UTF-8");
 
   Decoder decoder(description.peripherals, out, settings);
-  LineCutter lines(text->view());
-  std::uint64_t line_number = 0;
-  for (auto line = lines.next(); line; line = lines.next(), ++line_number) {
-    if (is_blank(*line)) continue;
-    const Result<AddrVal> pair = parse_addr_val(*line);
-    if (!pair) {
-      if (ignore_failure) continue;
-      return Unexpected(parse_failure(line_number, *line, pair.error()));
+  PairLines lines(text->view());
+  while (const PairLine* line = lines.next()) {
+    if (const PairLine* coming = lines.entered(); coming != nullptr && coming->pair) {
+      decoder.expect(coming->pair->address);
     }
-    if (Result<void> decoded = decoder.decode(pair->address, pair->value); !decoded) {
+    if (!line->pair) {
+      if (ignore_failure) continue;
+      return Unexpected(parse_failure(line->number, line->text, line->pair.error()));
+    }
+    if (Result<void> decoded = decoder.decode(line->pair->address, line->pair->value);
+        !decoded) {
       return decoded;
     }
   }
