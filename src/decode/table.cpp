@@ -56,26 +56,30 @@ std::string_view line_of(std::string_view text, std::uint32_t index) {
 // can be stored in one piece.
 constexpr std::size_t kSlack = 16;
 
+// Cell texts are mostly a few bytes: two overlapping fixed-size copies do them without a
+// call into the library. Exactly text.size() bytes are read and written.
+void copy_text(char* to, std::string_view text) {
+  const std::size_t size = text.size();
+  const char* from = text.data();
+  if (size >= 8 && size <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + size - 8, from + size - 8, 8);
+  } else if (size >= 4 && size < 8) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + size - 4, from + size - 4, 4);
+  } else if (size < 4) {
+    for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(to, from, size);
+  }
+}
+
 class Cursor {
  public:
   explicit Cursor(char* at) : at_(at) {}
-  // Cell texts are mostly a few bytes: two overlapping fixed-size copies do them without a
-  // call into the library.
   void put(std::string_view text) {
-    const std::size_t size = text.size();
-    const char* from = text.data();
-    if (size >= 8 && size <= 16) {
-      std::memcpy(at_, from, 8);
-      std::memcpy(at_ + size - 8, from + size - 8, 8);
-    } else if (size >= 4 && size < 8) {
-      std::memcpy(at_, from, 4);
-      std::memcpy(at_ + size - 4, from + size - 4, 4);
-    } else if (size < 4) {
-      for (std::size_t i = 0; i < size; ++i) at_[i] = from[i];
-    } else {
-      std::memcpy(at_, from, size);
-    }
-    at_ += size;
+    copy_text(at_, text);
+    at_ += text.size();
   }
   void put(char c) { *at_++ = c; }
   void blanks(std::size_t count) {
@@ -144,11 +148,21 @@ void append_style(std::string& out, const Style& style, const CellSequences& seq
 }
 
 void Table::clear() {
-  text_.clear();
+  text_size_ = 0;
   cells_.clear();
   row_starts_.clear();
   column_widths_.clear();
   multi_line_ = false;
+}
+
+void Table::keep_text(std::string_view cell_text) {
+  // The buffer is used whole, its size standing for its capacity, so that adding a cell
+  // neither fills the room first nor calls into the library for a text of a few bytes.
+  if (text_.size() - text_size_ < cell_text.size()) {
+    text_.resize(std::max(2 * text_.size(), text_size_ + cell_text.size()));
+  }
+  copy_text(text_.data() + text_size_, cell_text);
+  text_size_ += cell_text.size();
 }
 
 void Table::add_row() { row_starts_.push_back(cells_.size()); }
@@ -158,10 +172,10 @@ void Table::add_cell(std::string_view cell_text, Style style) {
   // Filled in place: a cell put together on the stack and copied in whole is read back in
   // wider pieces than it was written, which stalls the store forwarding on every cell.
   Cell& cell = cells_.emplace_back();
-  cell.offset = static_cast<std::uint32_t>(text_.size());
+  cell.offset = static_cast<std::uint32_t>(text_size_);
   cell.size = static_cast<std::uint32_t>(cell_text.size());
   cell.style = style;
-  text_ += cell_text;
+  keep_text(cell_text);
 
   std::size_t width = 0;
   if (silkmap::parsers::printable_ascii_prefix(cell_text) == cell_text.size()) {
