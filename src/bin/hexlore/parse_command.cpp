@@ -34,19 +34,10 @@ Error parse_failure(std::uint64_t line_number, std::string_view line, const Erro
                "'\n\t" + error.message());
 }
 
-}  // namespace
-
-Result<void> run_parse(const silkmap::parsers::Hwio64& description,
-                       const std::filesystem::path& file, bool ignore_failure,
-                       const DecodeSettings& settings, Output& out) {
-  Result<silkmap::parsers::FileBytes> text = read_file(file);
-  if (!text) return Unexpected(std::move(text).error());
-  // The whole text is checked before the first line is decoded, so a bad byte near the end
-  // of a file means that nothing of it is printed.
-  if (!is_valid_utf8(text->view())) return fail("stream did not contain valid UTF-8");
-
+Result<void> decode_lines(const silkmap::parsers::Hwio64& description, std::string_view text,
+                          bool ignore_failure, const DecodeSettings& settings, Output& out) {
   Decoder decoder(description.peripherals, out, settings);
-  PairLines lines(text->view());
+  PairLines lines(text);
   while (const PairLine* line = lines.next()) {
     if (const PairLine* coming = lines.entered(); coming != nullptr && coming->pair) {
       decoder.expect(coming->pair->address);
@@ -61,6 +52,26 @@ Result<void> run_parse(const silkmap::parsers::Hwio64& description,
     }
   }
   return {};
+}
+
+}  // namespace
+
+Result<void> run_parse(const silkmap::parsers::Hwio64& description,
+                       const std::filesystem::path& file, bool ignore_failure,
+                       const DecodeSettings& settings, Output& out) {
+  Result<silkmap::parsers::FileBytes> text = read_file(file);
+  if (!text) return Unexpected(std::move(text).error());
+  // The whole text is checked before the first line is decoded, so a bad byte near the end
+  // of a file means that nothing of it is printed.
+  if (!is_valid_utf8(text->view())) return fail("stream did not contain valid UTF-8");
+
+  // Output watched as it comes is written pair by pair anyway; the rest of a long run is
+  // written beside the decoding. A write that failed meanwhile is what the run ended with,
+  // whatever was decoded after it.
+  if (!settings.flush_each_pair) out.start_background_writes();
+  Result<void> decoded = decode_lines(description, text->view(), ignore_failure, settings, out);
+  Result<void> written = out.end_background_writes();
+  return written ? std::move(decoded) : std::move(written);
 }
 
 }  // namespace hexlore
