@@ -58,7 +58,7 @@ constexpr std::size_t kSlack = 16;
 
 // Cell texts are mostly a few bytes: two overlapping fixed-size copies do them without a
 // call into the library. Exactly text.size() bytes are read and written.
-void copy_text(char* to, std::string_view text) {
+inline void copy_text(char* to, std::string_view text) {
   const std::size_t size = text.size();
   const char* from = text.data();
   if (size >= 8 && size <= 16) {
@@ -68,7 +68,12 @@ void copy_text(char* to, std::string_view text) {
     std::memcpy(to, from, 4);
     std::memcpy(to + size - 4, from + size - 4, 4);
   } else if (size < 4) {
-    for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+    // One to three bytes as three single ones that may fall on the same byte.
+    if (size != 0) {
+      to[0] = from[0];
+      to[size / 2] = from[size / 2];
+      to[size - 1] = from[size - 1];
+    }
   } else {
     std::memcpy(to, from, size);
   }
@@ -155,7 +160,7 @@ void Table::clear() {
   multi_line_ = false;
 }
 
-void Table::keep_text(std::string_view cell_text) {
+inline void Table::keep_text(std::string_view cell_text) {
   // The buffer is used whole, its size standing for its capacity, so that adding a cell
   // neither fills the room first nor calls into the library for a text of a few bytes.
   if (text_.size() - text_size_ < cell_text.size()) {
