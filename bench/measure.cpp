@@ -5,11 +5,13 @@
 //   measure [--runs N] [--stdout null|pipe|PATH] [--memory] -- COMMAND [ARGS...]
 //
 // One untimed run comes first, so that the files are in the page cache for every timed one.
-// Standard input is /dev/null. With --stdout pipe the output goes into a pipe that this
-// program drains as a reader would. Memory is taken from one more run, traced so that it
-// stops just before it exits: its anonymous memory is sampled while it runs and read once
-// more at that stop, when everything it allocated is still there. Without --memory the two
-// memory columns are "-". A command that fails fails the measurement.
+// An output file is opened, and emptied of the run before, ahead of the clock: freeing the
+// pages of the last run's output is no cost of the command. Standard input is /dev/null.
+// With --stdout pipe the output goes into a pipe that this program drains as a reader would.
+// Memory is taken from one more run, traced so that it stops just before it exits: its
+// anonymous memory is sampled while it runs and read once more at that stop, when everything
+// it allocated is still there. Without --memory the two memory columns are "-". A command
+// that fails fails the measurement.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ptrace.h>
@@ -55,9 +57,9 @@ int open_output(const std::string& out) {
   return fd;
 }
 
-pid_t start(const Options& options, bool traced, int& pipe_reader) {
+// Starts the command with `out` (from open_output) as its standard output, and closes it.
+pid_t start(const Options& options, bool traced, int out, int& pipe_reader) {
   int pipe_ends[2] = {-1, -1};
-  int out = traced ? open_output("null") : open_output(options.out);
   if (out < 0) {
     if (::pipe2(pipe_ends, O_CLOEXEC) != 0) die("pipe");
     out = pipe_ends[1];
@@ -95,8 +97,9 @@ void check_status(int status) {
 
 double timed_run(const Options& options) {
   int reader = -1;
+  const int out = open_output(options.out);
   const double begin = now();
-  const pid_t child = start(options, false, reader);
+  const pid_t child = start(options, false, out, reader);
   if (reader >= 0) {
     static char sink[1 << 16];
     while (::read(reader, sink, sizeof sink) > 0) {
@@ -117,7 +120,7 @@ struct Memory {
 
 Memory traced_run(const Options& options) {
   int reader = -1;
-  const pid_t child = start(options, true, reader);
+  const pid_t child = start(options, true, open_output("null"), reader);
   int status = 0;
   // Stopped at the exec.
   if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) die("trace");

@@ -52,24 +52,22 @@ AddressIndex::AddressIndex(std::span<const Peripheral> peripherals) {
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     return a.address != b.address ? a.address < b.address : a.order < b.order;
   });
-  addresses_.reserve(entries.size());
-  found_.reserve(entries.size());
-  for (const Entry& entry : entries) {
-    if (!addresses_.empty() && addresses_.back() == entry.address) continue;
-    addresses_.push_back(entry.address);
-    found_.push_back(entry.found);
-  }
 
-  // At most half full, so that a miss ends at a free slot soon.
-  unsigned bits = 1;
-  while ((std::size_t{1} << bits) < 2 * addresses_.size()) ++bits;
-  shift_ = 64 - bits;
-  slots_.assign(std::size_t{1} << bits, 0);
-  for (std::size_t i = 0; i < addresses_.size(); ++i) {
-    std::size_t slot = slot_of(addresses_[i]);
-    while (slots_[slot] != 0) slot = (slot + 1) & (slots_.size() - 1);
-    slots_[slot] = static_cast<std::uint32_t>(i + 1);
+  // At most three quarters full: a miss still ends at a free slot within a few cache lines,
+  // and the table of a large description stays small enough to stay partly cached.
+  std::size_t distinct = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i == 0 || entries[i].address != entries[i - 1].address) ++distinct;
   }
+  unsigned bits = 1;
+  while ((std::size_t{3} << bits) < 4 * distinct + 4) ++bits;
+  shift_ = 64 - bits;
+  slots_.assign(std::size_t{1} << bits, Slot{});
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i != 0 && entries[i].address == entries[i - 1].address) continue;
+    slots_[probe(entries[i].address)] = Slot{entries[i].address, entries[i].found};
+  }
+  size_ = distinct;
 }
 
 std::size_t AddressIndex::slot_of(Word address) const {
@@ -78,12 +76,28 @@ std::size_t AddressIndex::slot_of(Word address) const {
   return static_cast<std::size_t>((address * 0x9e3779b97f4a7c15u) >> shift_);
 }
 
-Result<Located> AddressIndex::find(Word address) const {
+std::size_t AddressIndex::probe(Word address) const {
   for (std::size_t slot = slot_of(address);; slot = (slot + 1) & (slots_.size() - 1)) {
-    const std::uint32_t entry = slots_[slot];
-    if (entry == 0) return silkmap::parsers::Unexpected(register_not_found(address));
-    if (addresses_[entry - 1] == address) return found_[entry - 1];
+    const Slot& here = slots_[slot];
+    if (here.found.reg == nullptr || here.address == address) return slot;
   }
+}
+
+Result<Located> AddressIndex::find(Word address) const {
+  const Slot& slot = slots_[probe(address)];
+  if (slot.found.reg == nullptr) return silkmap::parsers::Unexpected(register_not_found(address));
+  return slot.found;
+}
+
+const Register* AddressIndex::register_at(Word address) const {
+  return slots_[probe(address)].found.reg;
+}
+
+void AddressIndex::prefetch(Word address) const {
+  // A slot may straddle two cache lines, and the probe often goes on to the next slot.
+  const Slot* slot = &slots_[slot_of(address)];
+  __builtin_prefetch(slot);
+  __builtin_prefetch(reinterpret_cast<const char*>(slot + 2) - 1);
 }
 
 }  // namespace hexlore

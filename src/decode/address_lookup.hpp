@@ -34,7 +34,9 @@ Error register_not_found(Word address);
 Result<Located> find_register_by_addr(std::span<const Peripheral> peripherals, Word address);
 
 // Every address the walk finds a register at, with what the walk gives there, in a hash
-// table: one probe or two per pair instead of the walk.
+// table: one probe or two per pair instead of the walk. The answers are held in the slots
+// themselves, so that a probe of a large description waits for memory once, not once for the
+// slot and again for what it points to.
 class AddressIndex {
  public:
   explicit AddressIndex(std::span<const Peripheral> peripherals);
@@ -42,15 +44,29 @@ class AddressIndex {
   // What find_register_by_addr gives, without the walk.
   Result<Located> find(Word address) const;
 
-  std::size_t size() const { return addresses_.size(); }
+  // The register find() gives, or nullptr; no error text is built for a miss.
+  const Register* register_at(Word address) const;
+
+  // Asks the processor to bring in the slots a find(address) starts at, without waiting for
+  // them.
+  void prefetch(Word address) const;
+
+  std::size_t size() const { return size_; }
 
  private:
-  std::size_t slot_of(Word address) const;
+  struct Slot {
+    Word address = 0;
+    Located found;  // found.reg is nullptr in a free slot
+  };
 
-  std::vector<Word> addresses_;
-  std::vector<Located> found_;
-  std::vector<std::uint32_t> slots_;  // 1 + an index into addresses_, 0 for a free slot
-  unsigned shift_ = 64;               // 64 minus the bits of a slot number
+  std::size_t slot_of(Word address) const;
+  // The number of the slot holding `address`, or of the free slot where the search for it
+  // ends.
+  std::size_t probe(Word address) const;
+
+  std::vector<Slot> slots_;
+  std::size_t size_ = 0;
+  unsigned shift_ = 64;  // 64 minus the bits of a slot number
 };
 
 }  // namespace hexlore

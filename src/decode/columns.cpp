@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 
 #include "io/log.hpp"
-#include "number_text.hpp"
 
 namespace hexlore {
 
@@ -59,14 +58,24 @@ std::vector<FieldColumn> table_columns(const Register& reg, std::span<const Fiel
 }
 
 std::string_view bit_label(const FieldColumn& column, BitLabelScratch& scratch) {
-  char* at = scratch.data();
-  const auto put = [&at](std::string_view text) {
-    for (const char c : text) *at++ = c;
+  // Digit by digit into the scratch: a label is a few bytes, less than the call that
+  // copying a number's text would take.
+  const auto put_decimal = [](char* at, std::uint32_t number) {
+    char digits[10];
+    std::size_t count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + number % 10);
+      number /= 10;
+    } while (number != 0);
+    while (count != 0) *at++ = digits[--count];
+    return at;
   };
-  put(NumberText::decimal(column.high));
+  char* at = put_decimal(scratch.data(), column.high);
   if (column.high != column.low) {
-    put(" - ");
-    put(NumberText::decimal(column.low));
+    *at++ = ' ';
+    *at++ = '-';
+    *at++ = ' ';
+    at = put_decimal(at, column.low);
   }
   return std::string_view(scratch.data(), static_cast<std::size_t>(at - scratch.data()));
 }

@@ -11,6 +11,7 @@
 #include "fields_view.hpp"
 #include "io/output.hpp"
 #include "json_view.hpp"
+#include "prefetcher.hpp"
 #include "table_view.hpp"
 #include "terminal.hpp"
 #include "view.hpp"
@@ -57,6 +58,16 @@ class Decoder {
   // a failed write comes back as its error.
   Result<void> decode(Word address, Word value);
 
+  // How many decodes ahead expect() wants to hear of a pair.
+  static constexpr std::size_t kLookAhead = Prefetcher::kDistance;
+
+  // Says that a pair at `address` is to be decoded kLookAhead decodes from now, so that its
+  // records can be on their way from memory meanwhile. Only a hint: the output does not
+  // change when it is wrong or missing.
+  void expect(Word address) {
+    if (index_) prefetcher_.ahead(*index_, address);
+  }
+
  private:
   // The first lookup walks the description; the second builds the index that the rest use,
   // so that a run of many pairs pays for the index once and a single decode never does.
@@ -65,6 +76,7 @@ class Decoder {
   std::span<const Peripheral> peripherals_;
   bool looked_up_ = false;
   std::optional<AddressIndex> index_;
+  Prefetcher prefetcher_;
   Output& out_;
   DecodeSettings settings_;
   WidthBudget width_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "description/hex_digit.hpp"
 #include "digits.hpp"
 
 namespace hexlore {
@@ -69,6 +70,34 @@ DigitsReading read_hex_piece(std::string_view piece) {
   return read_digits(trim_white_space(piece), 16);
 }
 
+// A piece of `rest` made of an optional "0x" and one to sixteen hexadecimal digits, up to
+// the next separator or the end; `value` gets its number and `rest` loses the piece. False,
+// with `rest` as it was, for anything else.
+bool take_plain_hex(std::string_view& rest, Word& value) {
+  std::size_t at = rest.starts_with("0x") ? 2 : 0;
+  const std::size_t digits_start = at;
+  Word number = 0;
+  for (; at < rest.size() && !is_separator(rest[at]); ++at) {
+    const int digit = silkmap::parsers::hex_digit_value(static_cast<unsigned char>(rest[at]));
+    if (digit < 0 || at - digits_start == 16) return false;
+    number = number << 4 | static_cast<unsigned>(digit);
+  }
+  if (at == digits_start) return false;
+  value = number;
+  rest.remove_prefix(at);
+  return true;
+}
+
+// The lines of a pair file are nearly always two plain hexadecimal numbers: read at once,
+// without cutting pieces and trimming them first. Any other line gets the general reading,
+// which gives the same pair for these.
+bool read_plain_pair(std::string_view text, AddrVal& pair) {
+  if (!take_plain_hex(text, pair.address)) return false;
+  if (text.empty() || !is_separator(text.front())) return false;
+  while (!text.empty() && is_separator(text.front())) text.remove_prefix(1);
+  return take_plain_hex(text, pair.value);
+}
+
 }  // namespace
 
 std::string_view trim_white_space(std::string_view text) {
@@ -78,6 +107,7 @@ std::string_view trim_white_space(std::string_view text) {
 }
 
 Result<AddrVal> parse_addr_val(std::string_view text) {
+  if (AddrVal pair; read_plain_pair(text, pair)) return pair;
   if (text.empty()) return fail("No input");
   if (std::none_of(text.begin(), text.end(), is_separator)) {
     return fail("Only two values expected");

@@ -30,10 +30,11 @@ constexpr SeparatorChars separators[] = {
 // Every box-drawing character here is three bytes of UTF-8.
 constexpr std::size_t kBoxBytes = 3;
 
-// A stretch of line characters, copied whole where a column's line is drawn.
-constexpr std::size_t kLineRun = 64;
-constexpr std::array<char, kLineRun* kBoxBytes> line_run = [] {
-  std::array<char, kLineRun * kBoxBytes> run{};
+// A stretch of line characters, copied in steps of kLineStep bytes where a column's line is
+// drawn.
+constexpr std::size_t kLineStep = 5 * kBoxBytes;
+constexpr std::array<char, 16> line_run = [] {
+  std::array<char, 16> run{};
   for (std::size_t i = 0; i < run.size(); ++i) run[i] = line[i % kBoxBytes];
   return run;
 }();
@@ -55,26 +56,35 @@ std::string_view line_of(std::string_view text, std::uint32_t index) {
 // can be stored in one piece.
 constexpr std::size_t kSlack = 16;
 
+// Cell texts are mostly a few bytes: two overlapping fixed-size copies do them without a
+// call into the library. Exactly text.size() bytes are read and written.
+inline void copy_text(char* to, std::string_view text) {
+  const std::size_t size = text.size();
+  const char* from = text.data();
+  if (size >= 8 && size <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + size - 8, from + size - 8, 8);
+  } else if (size >= 4 && size < 8) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + size - 4, from + size - 4, 4);
+  } else if (size < 4) {
+    // One to three bytes as three single ones that may fall on the same byte.
+    if (size != 0) {
+      to[0] = from[0];
+      to[size / 2] = from[size / 2];
+      to[size - 1] = from[size - 1];
+    }
+  } else {
+    std::memcpy(to, from, size);
+  }
+}
+
 class Cursor {
  public:
   explicit Cursor(char* at) : at_(at) {}
-  // Cell texts are mostly a few bytes: two overlapping fixed-size copies do them without a
-  // call into the library.
   void put(std::string_view text) {
-    const std::size_t size = text.size();
-    const char* from = text.data();
-    if (size >= 8 && size <= 16) {
-      std::memcpy(at_, from, 8);
-      std::memcpy(at_ + size - 8, from + size - 8, 8);
-    } else if (size >= 4 && size < 8) {
-      std::memcpy(at_, from, 4);
-      std::memcpy(at_ + size - 4, from + size - 4, 4);
-    } else if (size < 4) {
-      for (std::size_t i = 0; i < size; ++i) at_[i] = from[i];
-    } else {
-      std::memcpy(at_, from, size);
-    }
-    at_ += size;
+    copy_text(at_, text);
+    at_ += text.size();
   }
   void put(char c) { *at_++ = c; }
   void blanks(std::size_t count) {
@@ -90,13 +100,17 @@ class Cursor {
     std::memcpy(at_, piece.data(), kBoxBytes);
     at_ += kBoxBytes;
   }
+  // A column's line is a few dozen bytes: fixed 16-byte copies that each step on by five
+  // characters keep the three-byte pattern in phase, where a copy of the exact length would
+  // be a slow string move. The last copy ends at most 13 bytes past the line, inside the
+  // slack.
   void lines(std::size_t count) {
-    while (count > 0) {
-      const std::size_t now = count < kLineRun ? count : kLineRun;
-      std::memcpy(at_, line_run.data(), now * kBoxBytes);
-      at_ += now * kBoxBytes;
-      count -= now;
+    static_assert(kSlack >= 16 && kLineStep % kBoxBytes == 0 && kLineStep < 16);
+    const std::size_t bytes = count * kBoxBytes;
+    for (std::size_t done = 0; done < bytes; done += kLineStep) {
+      std::memcpy(at_ + done, line_run.data(), 16);
     }
+    at_ += bytes;
   }
   char* at() const { return at_; }
 
@@ -139,22 +153,34 @@ void append_style(std::string& out, const Style& style, const CellSequences& seq
 }
 
 void Table::clear() {
-  text_.clear();
+  text_size_ = 0;
   cells_.clear();
   row_starts_.clear();
   column_widths_.clear();
   multi_line_ = false;
 }
 
+inline void Table::keep_text(std::string_view cell_text) {
+  // The buffer is used whole, its size standing for its capacity, so that adding a cell
+  // neither fills the room first nor calls into the library for a text of a few bytes.
+  if (text_.size() - text_size_ < cell_text.size()) {
+    text_.resize(std::max(2 * text_.size(), text_size_ + cell_text.size()));
+  }
+  copy_text(text_.data() + text_size_, cell_text);
+  text_size_ += cell_text.size();
+}
+
 void Table::add_row() { row_starts_.push_back(cells_.size()); }
 
 void Table::add_cell(std::string_view cell_text, Style style) {
   if (row_starts_.empty()) add_row();
-  Cell cell;
-  cell.offset = static_cast<std::uint32_t>(text_.size());
+  // Filled in place: a cell put together on the stack and copied in whole is read back in
+  // wider pieces than it was written, which stalls the store forwarding on every cell.
+  Cell& cell = cells_.emplace_back();
+  cell.offset = static_cast<std::uint32_t>(text_size_);
   cell.size = static_cast<std::uint32_t>(cell_text.size());
   cell.style = style;
-  text_ += cell_text;
+  keep_text(cell_text);
 
   std::size_t width = 0;
   if (silkmap::parsers::printable_ascii_prefix(cell_text) == cell_text.size()) {
@@ -173,10 +199,9 @@ void Table::add_cell(std::string_view cell_text, Style style) {
   }
   cell.width = static_cast<std::uint32_t>(width);
 
-  const std::size_t column = cells_.size() - row_starts_.back();
+  const std::size_t column = cells_.size() - 1 - row_starts_.back();
   if (column == column_widths_.size()) column_widths_.push_back(0);
   column_widths_[column] = std::max(column_widths_[column], width);
-  cells_.push_back(cell);
 }
 
 std::span<const Table::Cell> Table::row(std::size_t index) const {

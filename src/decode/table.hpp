@@ -89,7 +89,11 @@ private:
   std::size_t one_line_size(const CellSequences* sequences) const;
   void render_one_line(char* at, const CellSequences* sequences) const;
 
-  std::string text_;
+  // Appends a cell's text to text_.
+  void keep_text(std::string_view cell_text);
+
+  std::string text_;           // the cells' texts in text_[0, text_size_); the rest is room
+  std::size_t text_size_ = 0;
   std::vector<Cell> cells_;
   std::vector<std::size_t> row_starts_;  // index of each row's first cell in cells_
   std::vector<std::size_t> column_widths_;

@@ -113,6 +113,7 @@ void expect_index_matches_walk(std::span<const Peripheral> list) {
     SCOPED_TRACE(address);
     const Result<Located> walked = find_register_by_addr(list, address);
     const Result<Located> indexed = index.find(address);
+    EXPECT_EQ(index.register_at(address), walked ? walked->reg : nullptr);
     ASSERT_EQ(indexed.has_value(), walked.has_value());
     if (walked) {
       EXPECT_EQ(indexed->reg, walked->reg);

@@ -418,5 +418,23 @@ TEST(Decoder, TheIndexGivesTheSameRegistersAsTheWalk) {
   EXPECT_EQ(decode(settings_of(Format::Json), pairs).out, one_by_one);
 }
 
+TEST(Decoder, PairsAnnouncedAheadDecodeAsWithout) {
+  std::vector<std::pair<Word, Word>> pairs;
+  for (int round = 0; round < 3; ++round) {
+    for (const Register& reg : timer_registers) pairs.emplace_back(reg.addr, 0xa5a5);
+  }
+  const DecodeSettings settings = settings_of(Format::Table);
+  Output out(-1);
+  Decoder decoder(peripherals, out, settings);
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    // Right hints, hints of addresses without a register, and none at the end.
+    const std::size_t ahead = i + Decoder::kLookAhead;
+    if (ahead < pairs.size()) decoder.expect(pairs[ahead].first);
+    if (i % 3 == 0) decoder.expect(0x40001001);
+    ASSERT_TRUE(decoder.decode(pairs[i].first, pairs[i].second));
+  }
+  EXPECT_EQ(out.buffer(), decode(settings, pairs).out);
+}
+
 }  // namespace
 }  // namespace hexlore

@@ -55,6 +55,9 @@ TEST(ParseAddrVal, Cases) {
       {"ffffffffffffffff 0", AddrVal{0xffffffffffffffff, 0x0}, ""},
       {"00000000000000001 0", AddrVal{0x1, 0x0}, ""},
       {"0x0000000000000000000000ffffffffffffffff 0", AddrVal{0xffffffffffffffff, 0}, ""},
+      {"0xffffffffffffffff,0x0123456789ABCDEF", AddrVal{~Word{0}, 0x0123456789abcdef}, ""},
+      {"1 00000000000000002", AddrVal{0x1, 0x2}, ""},
+      {"1 0x00000000000000002", AddrVal{0x1, 0x2}, ""},
       {"", std::nullopt, "No input"},
       {"1000", std::nullopt, "Only two values expected"},
       {"0x10\t0x20", std::nullopt, "Only two values expected"},
@@ -76,6 +79,8 @@ TEST(ParseAddrVal, Cases) {
       {"1.0 1", std::nullopt, kInvalid},
       {"1\t0 1", std::nullopt, kInvalid},
       {"10 g", std::nullopt, kInvalid},
+      {"10 2g", std::nullopt, kInvalid},
+      {"1g 20", std::nullopt, kInvalid},
       {"10000000000000000 0", std::nullopt, kTooLarge},
       {"1 10000000000000000", std::nullopt, kTooLarge},
       // Left to right: the overflow comes before the bad digit, and the first piece decides.

@@ -8,11 +8,10 @@
 #include <string_view>
 #include <utility>
 
-#include "decode/pair.hpp"
 #include "description/file_bytes.hpp"
 #include "description/os_error.hpp"
+#include "pair_lines.hpp"
 #include "standard_input.hpp"
-#include "text_lines.hpp"
 
 namespace hexlore {
 
@@ -35,6 +34,26 @@ Error parse_failure(std::uint64_t line_number, std::string_view line, const Erro
                "'\n\t" + error.message());
 }
 
+Result<void> decode_lines(const silkmap::parsers::Hwio64& description, std::string_view text,
+                          bool ignore_failure, const DecodeSettings& settings, Output& out) {
+  Decoder decoder(description.peripherals, out, settings);
+  PairLines lines(text);
+  while (const PairLine* line = lines.next()) {
+    if (const PairLine* coming = lines.entered(); coming != nullptr && coming->pair) {
+      decoder.expect(coming->pair->address);
+    }
+    if (!line->pair) {
+      if (ignore_failure) continue;
+      return Unexpected(parse_failure(line->number, line->text, line->pair.error()));
+    }
+    if (Result<void> decoded = decoder.decode(line->pair->address, line->pair->value);
+        !decoded) {
+      return decoded;
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 Result<void> run_parse(const silkmap::parsers::Hwio64& description,
@@ -46,21 +65,13 @@ Result<void> run_parse(const silkmap::parsers::Hwio64& description,
   // of a file means that nothing of it is printed.
   if (!is_valid_utf8(text->view())) return fail("stream did not contain valid UTF-8");
 
-  Decoder decoder(description.peripherals, out, settings);
-  LineCutter lines(text->view());
-  std::uint64_t line_number = 0;
-  for (auto line = lines.next(); line; line = lines.next(), ++line_number) {
-    if (is_blank(*line)) continue;
-    const Result<AddrVal> pair = parse_addr_val(*line);
-    if (!pair) {
-      if (ignore_failure) continue;
-      return Unexpected(parse_failure(line_number, *line, pair.error()));
-    }
-    if (Result<void> decoded = decoder.decode(pair->address, pair->value); !decoded) {
-      return decoded;
-    }
-  }
-  return {};
+  // Output watched as it comes is written pair by pair anyway; the rest of a long run is
+  // written beside the decoding. A write that failed meanwhile is what the run ended with,
+  // whatever was decoded after it.
+  if (!settings.flush_each_pair) out.start_background_writes();
+  Result<void> decoded = decode_lines(description, text->view(), ignore_failure, settings, out);
+  Result<void> written = out.end_background_writes();
+  return written ? std::move(decoded) : std::move(written);
 }
 
 }  // namespace hexlore

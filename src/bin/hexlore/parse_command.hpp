@@ -1,5 +1,5 @@
-// The parse subcommand: decodes every address/value line of a file, in file order, each pair
-// printed before the next line is looked at.
+// The parse subcommand: decodes every address/value line of a file, in file order; a line
+// that fails ends the run with every pair before it printed.
 #pragma once
 
 #include <filesystem>

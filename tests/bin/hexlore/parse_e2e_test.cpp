@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -157,6 +158,49 @@ TEST(Parse, OutputThatCannotBeWrittenEndsTheRun) {
     EXPECT_EQ(result.exit_code, 1) << result;
     EXPECT_EQ(result.err, "Error: No space left on device (os error 28)\n");
   }
+}
+
+// The pairs of kPairs `times` over, one after the other.
+std::string repeated_pairs(int times) {
+  std::ifstream in(kPairs, std::ios::binary);
+  const std::string once((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string all;
+  for (int i = 0; i < times; ++i) all += once + "\n";
+  return all;
+}
+
+// Output of several full buffers, written while the next ones are decoded: into a pipe and
+// into a file it comes out whole and in order.
+TEST_F(ParseFiles, ALongRunComesOutWholeAndInOrder) {
+  constexpr int kTimes = 2000;  // about 4 MB of output
+  const std::string pairs = write("pairs.txt", repeated_pairs(kTimes));
+  std::string expected;
+  const std::string once = decoded({{"0x10000000", "0xc0420181"},
+                                    {"0x10000004", "0"},
+                                    {"0x10000008", "0xfedcba9876543210"},
+                                    {"0x123456789", "5"},
+                                    {"0x1000000c", "0x1201"}});
+  for (int i = 0; i < kTimes; ++i) expected += once;
+
+  const RunResult piped = run(parse(pairs));
+  EXPECT_EQ(piped.exit_code, 0) << piped.err;
+  EXPECT_TRUE(piped.out == expected) << "the output into a pipe differs";
+
+  const std::string out_path = (dir_ / "out.txt").string();
+  const RunResult filed = run(parse(pairs).stdout_to(out_path));
+  EXPECT_EQ(filed.exit_code, 0) << filed.err;
+  std::ifstream in(out_path, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(written == expected) << "the output into a file differs";
+}
+
+// A write that failed ends the run with its error, also when a bad line follows before the
+// failure has come back from the writing.
+TEST_F(ParseFiles, AFailedWriteWinsOverALaterBadLine) {
+  const std::string pairs = write("pairs.txt", repeated_pairs(700) + "word\n");  // ~1.4 MB
+  const RunResult result = run(parse(pairs).stdout_to("/dev/full"));
+  EXPECT_EQ(result.exit_code, 1) << result;
+  EXPECT_EQ(result.err, "Error: No space left on device (os error 28)\n");
 }
 
 }  // namespace
