@@ -16,7 +16,8 @@ namespace silkmap::parsers {
 
 namespace pages {
 // Anonymous read-write pages for at least `bytes` bytes, or nullptr. `bytes` is rounded up
-// to whole pages in `bytes` itself.
+// to whole pages (or to the size of the range given) in `bytes` itself. The pages hold what
+// their last user left: small ranges that are unmapped are kept to be mapped again.
 void* map(std::size_t& bytes);
 // The same pages, grown to at least `new_bytes` (rounded up in place), or nullptr when the
 // system has no room; the old range stays valid then.
