@@ -267,8 +267,9 @@ private:
   bool members(pugi::xml_node first, const Scope& scope, std::uint32_t& registers) {
     for (pugi::xml_node member = first; !svd::is_null(member);
          member = svd::next_in_slot(member, Slot::Members)) {
-      const bool ok = svd::local_name(member) == "cluster" ? cluster(member, scope, registers)
-                                                           : register_(member, scope, registers);
+      // A member is a register or a cluster.
+      const bool ok = svd::is_element(member, "register") ? register_(member, scope, registers)
+                                                          : cluster(member, scope, registers);
       if (!ok) return false;
     }
     return true;
@@ -389,7 +390,7 @@ private:
     std::uint64_t low = 0;
     std::uint64_t width = 0;
     if (!required_name(element, name) || !position(element, low, width)) return false;
-    Elements elements;
+    Elements& elements = field_elements_;
     if (!array(element, elements)) return false;
 
     const std::size_t first_value = sink_.value_count();
@@ -485,8 +486,10 @@ private:
                       "`");
   }
 
+  // `out` may hold an earlier array, whose storage is reused.
   bool array(const Element& element, Elements& out) {
     out.is_array = element.has(Slot::Dim);
+    out.increment = 0;
     if (!out.is_array) return true;
     std::uint64_t count = 0;
     if (!number(element, Slot::Dim, "dim", count) ||
@@ -502,11 +505,22 @@ private:
     if (!elements.is_array && name.find('%') == std::string_view::npos) return name;
     name_.clear();
     if (elements.is_array) {
-      svd::append_element_name(name_, name, elements.indices[i]);
+      const svd::NameParts& parts = parts_of(name);
+      name_.append(parts.before).append(elements.indices[i]).append(parts.after);
     } else {
       svd::append_plain_name(name_, name);
     }
     return name_;
+  }
+
+  // The elements of an array are named one after another: their name is cut once. Names are
+  // texts of the document, which stay in place.
+  const svd::NameParts& parts_of(std::string_view name) {
+    if (name.data() != split_name_.data() || name.size() != split_name_.size()) {
+      split_name_ = name;
+      name_parts_ = svd::split_at_placeholder(name);
+    }
+    return name_parts_;
   }
 
   bool inherit(const Element& element, Properties& properties) {
@@ -572,6 +586,9 @@ private:
   Properties device_properties_;
   std::string prefix_;  // the names of the enclosing cluster elements, each with `_`
   std::string name_;
+  std::string_view split_name_;
+  svd::NameParts name_parts_;
+  Elements field_elements_;  // reused: a field's array is done with before the next field
   svd::NodeMap<FieldList> field_lists_;
   svd::NodeMap<RegisterTemplate> templates_;
   std::vector<Elements> arrays_;  // of the register templates
