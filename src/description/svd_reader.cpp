@@ -414,7 +414,7 @@ private:
   // A block's entries are its own, or when it derives and has none, its base's.
   bool enumerated_values(pugi::xml_node node) {
     pugi::xml_node entry = svd::first_in_slot(node, Slot::EnumeratedValue);
-    if (node.attribute("derivedFrom")) {
+    if (!svd::is_null(node.attribute("derivedFrom"))) {
       Element block;
       if (!tree_.resolve(Kind::EnumeratedValues, node, block)) return false;
       entry = block[Slot::EnumeratedValue];

@@ -167,7 +167,7 @@ pugi::xml_node child_element(pugi::xml_node node, std::string_view name) {
   for (pugi::xml_node child = node.first_child(); !is_null(child); child = child.next_sibling()) {
     if (is_element(child, name)) return child;
   }
-  return {};
+  return handle(nullptr);
 }
 
 // Texts are trimmed as they are parsed, so the white space around them is rarely more than
@@ -195,14 +195,14 @@ pugi::xml_node next_in_slot(pugi::xml_node node, Slot slot) {
   for (node = node.next_sibling(); !is_null(node); node = node.next_sibling()) {
     if (slot_of(node) == slot) return node;
   }
-  return {};
+  return handle(nullptr);
 }
 
 pugi::xml_node first_in_slot(pugi::xml_node parent, Slot slot) {
   for (pugi::xml_node child = parent.first_child(); !is_null(child); child = child.next_sibling()) {
     if (slot_of(child) == slot) return child;
   }
-  return {};
+  return handle(nullptr);
 }
 
 Tree::Tree(pugi::xml_node device) : device_(device) {
@@ -253,7 +253,7 @@ bool Tree::resolve(Kind kind, pugi::xml_node node, Element& out) {
     if (held == nullptr) held = raw(child);
   }
   const pugi::xml_attribute derived = node.attribute("derivedFrom");
-  if (!derived) return true;
+  if (is_null(derived)) return true;
 
   if (resolving_.size() >= kMaxDerivationDepth) {
     const pugi::xml_node first = resolving_.front();
