@@ -418,13 +418,17 @@ pugi::xml_node Tree::find_field(pugi::xml_node node, std::string_view wanted) co
 // The first block of that name other than `node` among the children of `parent`.
 pugi::xml_node Tree::block_among(pugi::xml_node parent, std::string_view name,
                                  pugi::xml_node node) const {
+  // A block without children has no name: when one is wanted, the texts among the children
+  // are passed over without reading their names.
+  const bool named = !name.empty();
   for (pugi::xml_node child = parent.first_child(); !is_null(child); child = child.next_sibling()) {
+    if (named && is_null(child.first_child())) continue;
     if (child != node && is_element(child, "enumeratedValues") &&
         text_of(child_element(child, "name")) == name) {
       return child;
     }
   }
-  return {};
+  return handle(nullptr);
 }
 
 // The block of that name in the same field, else register, else peripheral, else anywhere
@@ -467,6 +471,9 @@ const Tree::BlockIndex& Tree::blocks_in(pugi::xml_node scope) {
     pending.pop_back();
     for (pugi::xml_node child = at.last_child(); !is_null(child);
          child = child.previous_sibling()) {
+      // Most elements are texts, with no children: neither a block with a name nor one that
+      // can hold blocks.
+      if (is_null(child.first_child())) continue;
       const std::string_view tag = local_name(child);
       if (tag == "enumeratedValues") {
         const std::string_view name = text_of(child_element(child, "name"));
