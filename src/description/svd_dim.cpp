@@ -71,9 +71,18 @@ void DimIndices::add_entry(std::string_view entry, std::size_t count) {
 
 void DimIndices::assign(std::string_view dim_index, std::uint64_t count) {
   const std::size_t kept = static_cast<std::size_t>(std::min<std::uint64_t>(count, kMaxDim));
+  dim_index = trim(dim_index);
+  if (dim_index.empty() && numbered_) {
+    if (size() > kept) {
+      ends_.resize(kept);
+      text_.resize(kept == 0 ? 0 : ends_.back());
+    }
+    while (size() < kept) add(static_cast<std::uint64_t>(size()));
+    return;
+  }
+  numbered_ = dim_index.empty();
   text_.clear();
   ends_.clear();
-  dim_index = trim(dim_index);
   while (!dim_index.empty() && size() < kept) {
     const std::size_t comma = dim_index.find(',');
     add_entry(trim(dim_index.substr(0, comma)), kept);

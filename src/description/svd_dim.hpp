@@ -35,6 +35,9 @@ private:
 
   std::string text_;
   std::vector<std::size_t> ends_;
+  // Every entry is its element's decimal index: arrays without dimIndex, one after another,
+  // keep the entries they share.
+  bool numbered_ = true;
 };
 
 bool has_placeholder(std::string_view name);
