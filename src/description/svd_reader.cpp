@@ -1,6 +1,7 @@
 #include "svd_reader.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cerrno>
 #include <cstdint>
@@ -38,6 +39,10 @@ constexpr unsigned kParseOptions =
 // Where the records go: straight into the builder, or, when their texts outgrow the arena it
 // was given, counted first so that it can be given exactly what they need.
 
+// A text kept in up to four parts: an element's name behind the names of its clusters, its
+// index in place of the placeholder.
+using TextParts = std::array<std::string_view, 4>;
+
 class CountingSink {
 public:
   HwioBuilder<std::uint64_t>::Counts counts;
@@ -45,6 +50,11 @@ public:
   bool text(std::string_view bytes, std::string_view& kept) {
     counts.text_bytes += bytes.size();
     kept = bytes;
+    return true;
+  }
+  bool text(const TextParts& parts, std::string_view& kept) {
+    for (const std::string_view part : parts) counts.text_bytes += part.size();
+    kept = {};
     return true;
   }
   bool full() const { return false; }
@@ -106,6 +116,26 @@ public:
     std::memcpy(next_, bytes.data(), bytes.size());
     kept = std::string_view(next_, bytes.size());
     next_ += bytes.size();
+    return true;
+  }
+  // The parts one after another, as one text.
+  bool text(const TextParts& parts, std::string_view& kept) {
+    std::size_t size = 0;
+    for (const std::string_view part : parts) size += part.size();
+    if (size == 0) {
+      kept = {};
+      return true;
+    }
+    if (static_cast<std::size_t>(out_.text_end() - next_) < size) {
+      full_ = true;
+      return false;
+    }
+    kept = std::string_view(next_, size);
+    for (const std::string_view part : parts) {
+      if (part.empty()) continue;
+      std::memcpy(next_, part.data(), part.size());
+      next_ += part.size();
+    }
     return true;
   }
   bool full() const { return full_; }
@@ -257,7 +287,7 @@ private:
       std::uint32_t registers = 0;
       if (!members(first, scope, registers)) return false;
       Peripheral<W> record;
-      if (!text(element_name(name, elements, i), record.name)) return false;
+      if (!element_text({}, name, elements, i, record.name)) return false;
       record.addr = static_cast<W>(scope.base);
       if (!sink_.add_peripheral(record, registers)) return out_of_memory();
     }
@@ -329,15 +359,7 @@ private:
         return out_of_memory();
       }
       Register<W> record;
-      if (prefix_.empty()) {
-        if (!text(element_name(reg.name, elements, i), record.name)) return false;
-      } else {
-        const std::size_t prefix_length = prefix_.size();
-        prefix_ += element_name(reg.name, elements, i);
-        const bool kept = text(prefix_, record.name);
-        prefix_.resize(prefix_length);
-        if (!kept) return false;
-      }
+      if (!element_text(prefix_, reg.name, elements, i, record.name)) return false;
       record.offset = static_cast<W>(scope.offset + reg.offset + i * elements.increment);
       record.addr = static_cast<W>(scope.base + record.offset);
       record.width = properties.width;
@@ -402,7 +424,7 @@ private:
     for (std::size_t i = 0; i < elements.count(); ++i) {
       if (i > 0 && !sink_.add_values_again(first_value, value_count)) return out_of_memory();
       Field<W> record;
-      if (!text(element_name(name, elements, i), record.name)) return false;
+      if (!element_text({}, name, elements, i, record.name)) return false;
       record.mask = static_cast<W>(mask_of(low + i * elements.increment, width));
       if (!sink_.add_field(record, static_cast<std::uint32_t>(value_count))) {
         return out_of_memory();
@@ -511,6 +533,18 @@ private:
       svd::append_plain_name(name_, name);
     }
     return name_;
+  }
+
+  // Keeps the name of element `i` behind `prefix` in the records' texts, written there in its
+  // parts rather than put together first.
+  bool element_text(std::string_view prefix, std::string_view name, const Elements& elements,
+                    std::size_t i, std::string_view& kept) {
+    if (!elements.is_array && name.find('%') == std::string_view::npos) {
+      return sink_.text({prefix, name, {}, {}}, kept) || out_of_memory();
+    }
+    const svd::NameParts& parts = parts_of(name);
+    const std::string_view index = elements.is_array ? elements.indices[i] : std::string_view();
+    return sink_.text({prefix, parts.before, index, parts.after}, kept) || out_of_memory();
   }
 
   // The elements of an array are named one after another: their name is cut once. Names are
