@@ -7,12 +7,14 @@
 // first load in a fresh process sees it.
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <pugixml.hpp>
 
 #include "description/load.hpp"
@@ -30,10 +32,19 @@ long peak_kib() {
 
 int parse_with_pugixml(const char* path, unsigned options) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
-  const auto size = static_cast<std::size_t>(in.tellg());
+  const std::streamoff end = in.tellg();
+  if (!in || end < 0) {
+    std::fprintf(stderr, "cannot open %s: %s\n", path, std::strerror(errno));
+    return 1;
+  }
+  const auto size = static_cast<std::size_t>(end);
   in.seekg(0);
-  const std::unique_ptr<char[]> bytes(new char[size]);
-  if (!in.read(bytes.get(), static_cast<std::streamsize>(size))) return 1;
+  // A directory opens too, with a size that no allocation satisfies.
+  const std::unique_ptr<char[]> bytes(new (std::nothrow) char[size]);
+  if (!bytes || !in.read(bytes.get(), static_cast<std::streamsize>(size))) {
+    std::fprintf(stderr, "cannot read %s\n", path);
+    return 1;
+  }
   pugi::xml_document xml;
   const pugi::xml_parse_result result = xml.load_buffer(bytes.get(), size, options);
   if (!result) {

@@ -5,7 +5,9 @@
 // array has stopped growing, also not when the array itself is moved.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <span>
@@ -16,7 +18,8 @@ namespace silkmap::parsers {
 
 namespace pages {
 // Anonymous read-write pages for at least `bytes` bytes, or nullptr. `bytes` is rounded up
-// to whole pages in `bytes` itself.
+// to whole pages (or to the size of the range given) in `bytes` itself. The pages hold what
+// their last user left: small ranges that are unmapped are kept to be mapped again.
 void* map(std::size_t& bytes);
 // The same pages, grown to at least `new_bytes` (rounded up in place), or nullptr when the
 // system has no room; the old range stays valid then.
@@ -59,9 +62,21 @@ public:
 
   // False when the array cannot grow; nothing is added then.
   [[nodiscard]] bool push_back(const T& value) {
-    if (size_ == capacity_ && !reserve(capacity_ < 1024 ? 1024 : capacity_ * 2)) return false;
+    if (size_ == capacity_ && !reserve(grown_capacity())) return false;
     ::new (static_cast<void*>(data_ + size_)) T(value);
     ++size_;
+    return true;
+  }
+
+  // Appends a copy of the elements [first, first + count), which must be there; false when
+  // the array cannot grow, and nothing is added then.
+  [[nodiscard]] bool append_again(std::size_t first, std::size_t count) {
+    if (count == 0) return true;
+    if (count > capacity_ - size_ && !reserve(std::max(size_ + count, grown_capacity()))) {
+      return false;
+    }
+    std::memcpy(static_cast<void*>(data_ + size_), data_ + first, count * sizeof(T));
+    size_ += count;
     return true;
   }
 
@@ -80,6 +95,8 @@ public:
   std::span<const T> view() const { return {data_, size_}; }
 
 private:
+  std::size_t grown_capacity() const { return capacity_ < 1024 ? 1024 : capacity_ * 2; }
+
   void swap(FlatArray& other) noexcept {
     std::swap(data_, other.data_);
     std::swap(size_, other.size_);

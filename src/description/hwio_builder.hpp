@@ -83,25 +83,18 @@ public:
 
   // Adds the values [first, first + count) once more, for a record that repeats them.
   [[nodiscard]] bool add_values_again(std::size_t first, std::size_t count) {
-    for (std::size_t i = first; i < first + count; ++i) {
-      const FieldValue<W> value = values_[i];  // a copy: growing may move the array
-      if (!values_.push_back(value)) return false;
-    }
-    return true;
+    return values_.append_again(first, count);
   }
 
   // Adds the fields [first, first + count) once more, each with its values, whose first is
-  // `first_value`: the values of consecutive fields follow each other.
+  // `first_value`: the values of consecutive fields follow each other, so both are copied
+  // as blocks. The copies' spans still point at the first fields' values; only their
+  // lengths count until `finish` points them at their own.
   [[nodiscard]] bool add_fields_again(std::size_t first, std::size_t count,
                                       std::size_t first_value) {
-    for (std::size_t i = first; i < first + count; ++i) {
-      const Field<W> field = fields_[i];
-      const std::size_t values = field.values.size();
-      if (!add_values_again(first_value, values)) return false;
-      first_value += values;
-      if (!add_field(field, static_cast<std::uint32_t>(values))) return false;
-    }
-    return true;
+    std::size_t values = 0;
+    for (std::size_t i = first; i < first + count; ++i) values += fields_[i].values.size();
+    return values_.append_again(first_value, values) && fields_.append_again(first, count);
   }
 
   // The root holds every peripheral added, in order.

@@ -71,9 +71,18 @@ void DimIndices::add_entry(std::string_view entry, std::size_t count) {
 
 void DimIndices::assign(std::string_view dim_index, std::uint64_t count) {
   const std::size_t kept = static_cast<std::size_t>(std::min<std::uint64_t>(count, kMaxDim));
+  dim_index = trim(dim_index);
+  if (dim_index.empty() && numbered_) {
+    if (size() > kept) {
+      ends_.resize(kept);
+      text_.resize(kept == 0 ? 0 : ends_.back());
+    }
+    while (size() < kept) add(static_cast<std::uint64_t>(size()));
+    return;
+  }
+  numbered_ = dim_index.empty();
   text_.clear();
   ends_.clear();
-  dim_index = trim(dim_index);
   while (!dim_index.empty() && size() < kept) {
     const std::size_t comma = dim_index.find(',');
     add_entry(trim(dim_index.substr(0, comma)), kept);
@@ -89,16 +98,17 @@ bool has_placeholder(std::string_view name) {
   return name.find("%s") != std::string_view::npos;
 }
 
-void append_element_name(std::string& out, std::string_view name, std::string_view index) {
+NameParts split_at_placeholder(std::string_view name) {
   const Placeholder placeholder = find_placeholder(name);
-  if (placeholder.at == std::string_view::npos) {
-    out += name;
-    out += index;
-    return;
-  }
-  out += name.substr(0, placeholder.at);
+  if (placeholder.at == std::string_view::npos) return {name, {}};
+  return {name.substr(0, placeholder.at), name.substr(placeholder.at + placeholder.length)};
+}
+
+void append_element_name(std::string& out, std::string_view name, std::string_view index) {
+  const NameParts parts = split_at_placeholder(name);
+  out += parts.before;
   out += index;
-  out += name.substr(placeholder.at + placeholder.length);
+  out += parts.after;
 }
 
 void append_plain_name(std::string& out, std::string_view name) {

@@ -35,9 +35,20 @@ private:
 
   std::string text_;
   std::vector<std::size_t> ends_;
+  // Every entry is its element's decimal index: arrays without dimIndex, one after another,
+  // keep the entries they share.
+  bool numbered_ = true;
 };
 
 bool has_placeholder(std::string_view name);
+
+// A name cut at its placeholder: an element's name is `before`, its index text, `after`. A
+// name without a placeholder is all `before`.
+struct NameParts {
+  std::string_view before;
+  std::string_view after;
+};
+NameParts split_at_placeholder(std::string_view name);
 
 // Appends `name` with `index` in place of its placeholder, or after it when it has none.
 void append_element_name(std::string& out, std::string_view name, std::string_view index);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <pugixml.hpp>
 #include <type_traits>
 #include <utility>
@@ -17,7 +18,6 @@ namespace silkmap::parsers::svd {
 
 template <class Value>
 class NodeMap {
-  // Fresh pages are zeros: an empty slot and a value-initialized value.
   static_assert(std::is_trivially_copyable_v<Value>);
 
 public:
@@ -76,6 +76,7 @@ private:
     std::size_t bytes = capacity * sizeof(Slot);
     auto* fresh = static_cast<Slot*>(pages::map(bytes));
     if (fresh == nullptr) return false;
+    std::memset(static_cast<void*>(fresh), 0, capacity * sizeof(Slot));  // every key null
     Slot* const old = slots_;
     const std::size_t old_capacity = capacity_;
     const std::size_t old_bytes = bytes_;

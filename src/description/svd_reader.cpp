@@ -1,6 +1,7 @@
 #include "svd_reader.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cerrno>
 #include <cstdint>
@@ -38,6 +39,10 @@ constexpr unsigned kParseOptions =
 // Where the records go: straight into the builder, or, when their texts outgrow the arena it
 // was given, counted first so that it can be given exactly what they need.
 
+// A text kept in up to four parts: an element's name behind the names of its clusters, its
+// index in place of the placeholder.
+using TextParts = std::array<std::string_view, 4>;
+
 class CountingSink {
 public:
   HwioBuilder<std::uint64_t>::Counts counts;
@@ -45,6 +50,11 @@ public:
   bool text(std::string_view bytes, std::string_view& kept) {
     counts.text_bytes += bytes.size();
     kept = bytes;
+    return true;
+  }
+  bool text(const TextParts& parts, std::string_view& kept) {
+    for (const std::string_view part : parts) counts.text_bytes += part.size();
+    kept = {};
     return true;
   }
   bool full() const { return false; }
@@ -106,6 +116,26 @@ public:
     std::memcpy(next_, bytes.data(), bytes.size());
     kept = std::string_view(next_, bytes.size());
     next_ += bytes.size();
+    return true;
+  }
+  // The parts one after another, as one text.
+  bool text(const TextParts& parts, std::string_view& kept) {
+    std::size_t size = 0;
+    for (const std::string_view part : parts) size += part.size();
+    if (size == 0) {
+      kept = {};
+      return true;
+    }
+    if (static_cast<std::size_t>(out_.text_end() - next_) < size) {
+      full_ = true;
+      return false;
+    }
+    kept = std::string_view(next_, size);
+    for (const std::string_view part : parts) {
+      if (part.empty()) continue;
+      std::memcpy(next_, part.data(), part.size());
+      next_ += part.size();
+    }
     return true;
   }
   bool full() const { return full_; }
@@ -257,7 +287,7 @@ private:
       std::uint32_t registers = 0;
       if (!members(first, scope, registers)) return false;
       Peripheral<W> record;
-      if (!text(element_name(name, elements, i), record.name)) return false;
+      if (!element_text({}, name, elements, i, record.name)) return false;
       record.addr = static_cast<W>(scope.base);
       if (!sink_.add_peripheral(record, registers)) return out_of_memory();
     }
@@ -267,8 +297,9 @@ private:
   bool members(pugi::xml_node first, const Scope& scope, std::uint32_t& registers) {
     for (pugi::xml_node member = first; !svd::is_null(member);
          member = svd::next_in_slot(member, Slot::Members)) {
-      const bool ok = svd::local_name(member) == "cluster" ? cluster(member, scope, registers)
-                                                           : register_(member, scope, registers);
+      // A member is a register or a cluster.
+      const bool ok = svd::is_element(member, "register") ? register_(member, scope, registers)
+                                                          : cluster(member, scope, registers);
       if (!ok) return false;
     }
     return true;
@@ -328,15 +359,7 @@ private:
         return out_of_memory();
       }
       Register<W> record;
-      if (prefix_.empty()) {
-        if (!text(element_name(reg.name, elements, i), record.name)) return false;
-      } else {
-        const std::size_t prefix_length = prefix_.size();
-        prefix_ += element_name(reg.name, elements, i);
-        const bool kept = text(prefix_, record.name);
-        prefix_.resize(prefix_length);
-        if (!kept) return false;
-      }
+      if (!element_text(prefix_, reg.name, elements, i, record.name)) return false;
       record.offset = static_cast<W>(scope.offset + reg.offset + i * elements.increment);
       record.addr = static_cast<W>(scope.base + record.offset);
       record.width = properties.width;
@@ -389,7 +412,7 @@ private:
     std::uint64_t low = 0;
     std::uint64_t width = 0;
     if (!required_name(element, name) || !position(element, low, width)) return false;
-    Elements elements;
+    Elements& elements = field_elements_;
     if (!array(element, elements)) return false;
 
     const std::size_t first_value = sink_.value_count();
@@ -401,7 +424,7 @@ private:
     for (std::size_t i = 0; i < elements.count(); ++i) {
       if (i > 0 && !sink_.add_values_again(first_value, value_count)) return out_of_memory();
       Field<W> record;
-      if (!text(element_name(name, elements, i), record.name)) return false;
+      if (!element_text({}, name, elements, i, record.name)) return false;
       record.mask = static_cast<W>(mask_of(low + i * elements.increment, width));
       if (!sink_.add_field(record, static_cast<std::uint32_t>(value_count))) {
         return out_of_memory();
@@ -413,7 +436,7 @@ private:
   // A block's entries are its own, or when it derives and has none, its base's.
   bool enumerated_values(pugi::xml_node node) {
     pugi::xml_node entry = svd::first_in_slot(node, Slot::EnumeratedValue);
-    if (node.attribute("derivedFrom")) {
+    if (!svd::is_null(node.attribute("derivedFrom"))) {
       Element block;
       if (!tree_.resolve(Kind::EnumeratedValues, node, block)) return false;
       entry = block[Slot::EnumeratedValue];
@@ -485,8 +508,10 @@ private:
                       "`");
   }
 
+  // `out` may hold an earlier array, whose storage is reused.
   bool array(const Element& element, Elements& out) {
     out.is_array = element.has(Slot::Dim);
+    out.increment = 0;
     if (!out.is_array) return true;
     std::uint64_t count = 0;
     if (!number(element, Slot::Dim, "dim", count) ||
@@ -502,11 +527,34 @@ private:
     if (!elements.is_array && name.find('%') == std::string_view::npos) return name;
     name_.clear();
     if (elements.is_array) {
-      svd::append_element_name(name_, name, elements.indices[i]);
+      const svd::NameParts& parts = parts_of(name);
+      name_.append(parts.before).append(elements.indices[i]).append(parts.after);
     } else {
       svd::append_plain_name(name_, name);
     }
     return name_;
+  }
+
+  // Keeps the name of element `i` behind `prefix` in the records' texts, written there in its
+  // parts rather than put together first.
+  bool element_text(std::string_view prefix, std::string_view name, const Elements& elements,
+                    std::size_t i, std::string_view& kept) {
+    if (!elements.is_array && name.find('%') == std::string_view::npos) {
+      return sink_.text({prefix, name, {}, {}}, kept) || out_of_memory();
+    }
+    const svd::NameParts& parts = parts_of(name);
+    const std::string_view index = elements.is_array ? elements.indices[i] : std::string_view();
+    return sink_.text({prefix, parts.before, index, parts.after}, kept) || out_of_memory();
+  }
+
+  // The elements of an array are named one after another: their name is cut once. Names are
+  // texts of the document, which stay in place.
+  const svd::NameParts& parts_of(std::string_view name) {
+    if (name.data() != split_name_.data() || name.size() != split_name_.size()) {
+      split_name_ = name;
+      name_parts_ = svd::split_at_placeholder(name);
+    }
+    return name_parts_;
   }
 
   bool inherit(const Element& element, Properties& properties) {
@@ -572,6 +620,9 @@ private:
   Properties device_properties_;
   std::string prefix_;  // the names of the enclosing cluster elements, each with `_`
   std::string name_;
+  std::string_view split_name_;
+  svd::NameParts name_parts_;
+  Elements field_elements_;  // reused: a field's array is done with before the next field
   svd::NodeMap<FieldList> field_lists_;
   svd::NodeMap<RegisterTemplate> templates_;
   std::vector<Elements> arrays_;  // of the register templates

@@ -16,67 +16,102 @@ namespace {
 // Chains of bases longer than this are reported instead of overflowing the stack.
 constexpr std::size_t kMaxDerivationDepth = 256;
 
+// `name` past `literal` when it starts with it, else nullptr. A name is compared byte by byte
+// and read no further than its first difference, its terminating zero at the most: names are
+// tested for every element the walk passes, and the whole of most is never needed.
 template <std::size_t N>
-bool is(std::string_view name, const char (&literal)[N]) {
-  return std::memcmp(name.data(), literal, N - 1) == 0;
+const char* after(const char* name, const char (&literal)[N]) {
+  for (std::size_t i = 0; i + 1 < N; ++i) {
+    if (name[i] != literal[i]) return nullptr;
+  }
+  return name + (N - 1);
 }
 
-// By length first, so that each name is compared with one or two candidates at most.
-Slot slot_of_name(std::string_view name) {
-  switch (name.size()) {
-    case 3:
-      if (is(name, "dim")) return Slot::Dim;
-      if (is(name, "lsb")) return Slot::Lsb;
-      if (is(name, "msb")) return Slot::Msb;
+template <std::size_t N>
+bool spells(const char* name, const char (&literal)[N]) {
+  const char* rest = after(name, literal);
+  return rest != nullptr && *rest == '\0';
+}
+
+bool spells(const char* name, std::string_view literal) {
+  for (const char c : literal) {
+    if (*name != c) return false;  // also at the end of `name`: no literal holds a zero
+    ++name;
+  }
+  return *name == '\0';
+}
+
+// By the first letter, and names that share their start compared once up to it.
+Slot slot_of_name(const char* name) {
+  const char* rest = nullptr;
+  switch (name[0]) {
+    case 'a':
+      if (spells(name, "access")) return Slot::Access;
+      if (spells(name, "addressOffset")) return Slot::AddressOffset;
       break;
-    case 4:
-      if (is(name, "name")) return Slot::Name;
-      if (is(name, "size")) return Slot::Size;
+    case 'b':
+      if ((rest = after(name, "bit")) != nullptr) {
+        if (spells(rest, "Offset")) return Slot::BitOffset;
+        if (spells(rest, "Width")) return Slot::BitWidth;
+        if (spells(rest, "Range")) return Slot::BitRange;
+      } else if (spells(name, "baseAddress")) {
+        return Slot::BaseAddress;
+      }
       break;
-    case 5:
-      if (is(name, "value")) return Slot::Value;
+    case 'c':
+      if (spells(name, "cluster")) return Slot::Members;
       break;
-    case 6:
-      if (is(name, "access")) return Slot::Access;
-      if (is(name, "fields")) return Slot::Fields;
+    case 'd':
+      if ((rest = after(name, "dim")) != nullptr) {
+        if (*rest == '\0') return Slot::Dim;
+        if (spells(rest, "Increment")) return Slot::DimIncrement;
+        if (spells(rest, "Index")) return Slot::DimIndex;
+        if (spells(rest, "Name")) return Slot::DimName;
+        if (spells(rest, "ArrayIndex")) return Slot::DimArrayIndex;
+      }
       break;
-    case 7:
-      if (is(name, "cluster")) return Slot::Members;
-      if (is(name, "dimName")) return Slot::DimName;
+    case 'e':
+      if ((rest = after(name, "enumeratedValue")) != nullptr) {
+        if (*rest == '\0') return Slot::EnumeratedValue;
+        if (spells(rest, "s")) return Slot::EnumeratedValues;
+      }
       break;
-    case 8:
-      if (is(name, "register")) return Slot::Members;
-      if (is(name, "bitWidth")) return Slot::BitWidth;
-      if (is(name, "bitRange")) return Slot::BitRange;
-      if (is(name, "dimIndex")) return Slot::DimIndex;
+    case 'f':
+      if (spells(name, "fields")) return Slot::Fields;
       break;
-    case 9:
-      if (is(name, "bitOffset")) return Slot::BitOffset;
-      if (is(name, "registers")) return Slot::Registers;
+    case 'l':
+      if (spells(name, "lsb")) return Slot::Lsb;
       break;
-    case 10:
-      if (is(name, "resetValue")) return Slot::ResetValue;
+    case 'm':
+      if (spells(name, "msb")) return Slot::Msb;
       break;
-    case 11:
-      if (is(name, "baseAddress")) return Slot::BaseAddress;
+    case 'n':
+      if (spells(name, "name")) return Slot::Name;
       break;
-    case 12:
-      if (is(name, "dimIncrement")) return Slot::DimIncrement;
+    case 'r':
+      if ((rest = after(name, "register")) != nullptr) {
+        if (*rest == '\0') return Slot::Members;
+        if (spells(rest, "s")) return Slot::Registers;
+      } else if (spells(name, "resetValue")) {
+        return Slot::ResetValue;
+      }
       break;
-    case 13:
-      if (is(name, "addressOffset")) return Slot::AddressOffset;
-      if (is(name, "dimArrayIndex")) return Slot::DimArrayIndex;
+    case 's':
+      if (spells(name, "size")) return Slot::Size;
       break;
-    case 15:
-      if (is(name, "enumeratedValue")) return Slot::EnumeratedValue;
-      break;
-    case 16:
-      if (is(name, "enumeratedValues")) return Slot::EnumeratedValues;
+    case 'v':
+      if (spells(name, "value")) return Slot::Value;
       break;
     default:
       break;
   }
   return Slot::None;
+}
+
+// The local part of a name with a namespace prefix, else nullptr.
+const char* after_prefix(const char* name) {
+  const char* colon = std::strrchr(name, ':');
+  return colon == nullptr ? nullptr : colon + 1;
 }
 
 bool is_dim_slot(std::size_t slot) {
@@ -112,57 +147,62 @@ bool own_indices(pugi::xml_node node, DimIndices& indices) {
 
 }  // namespace
 
-// One pass over the name for its length and its prefix: names are read for every element.
 std::string_view local_name(pugi::xml_node node) {
   const char* name = node.name();
-  const char* local = name;
-  const char* at = name;
-  for (; *at != '\0'; ++at) {
-    if (*at == ':') local = at + 1;
-  }
-  return std::string_view(local, static_cast<std::size_t>(at - local));
+  const char* local = after_prefix(name);
+  return local == nullptr ? std::string_view(name) : std::string_view(local);
 }
 
-// Text and other nodes that are not elements have empty names.
+// The whole name is tried first: almost no name has a prefix, and one that is `name` has none
+// (no name looked for has a colon). Text and other nodes that are not elements have empty
+// names.
 bool is_element(pugi::xml_node node, std::string_view name) {
-  return local_name(node) == name;
+  const char* whole = node.name();
+  if (spells(whole, name)) return true;
+  const char* local = after_prefix(whole);
+  return local != nullptr && spells(local, name);
 }
 
 pugi::xml_node child_element(pugi::xml_node node, std::string_view name) {
   for (pugi::xml_node child = node.first_child(); !is_null(child); child = child.next_sibling()) {
     if (is_element(child, name)) return child;
   }
-  return {};
+  return handle(nullptr);
 }
 
-// One pass over the text for its end and the white space around it.
+// Texts are trimmed as they are parsed, so the white space around them is rarely more than
+// the test of a byte at each end.
 std::string_view text_of(pugi::xml_node node) {
   if (is_null(node)) return {};
+  const auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   const char* at = node.child_value();
-  while (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r') ++at;
-  const char* end = at;
-  for (const char* p = at; *p != '\0'; ++p) {
-    if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') end = p + 1;
-  }
-  return std::string_view(at, static_cast<std::size_t>(end - at));
+  while (is_space(*at)) ++at;
+  std::size_t length = std::strlen(at);
+  while (length > 0 && is_space(at[length - 1])) --length;
+  return std::string_view(at, length);
 }
 
+// As in is_element, the whole name first.
 Slot slot_of(pugi::xml_node child) {
-  return slot_of_name(local_name(child));
+  const char* whole = child.name();
+  const Slot slot = slot_of_name(whole);
+  if (slot != Slot::None) return slot;
+  const char* local = after_prefix(whole);
+  return local == nullptr ? Slot::None : slot_of_name(local);
 }
 
 pugi::xml_node next_in_slot(pugi::xml_node node, Slot slot) {
   for (node = node.next_sibling(); !is_null(node); node = node.next_sibling()) {
     if (slot_of(node) == slot) return node;
   }
-  return {};
+  return handle(nullptr);
 }
 
 pugi::xml_node first_in_slot(pugi::xml_node parent, Slot slot) {
   for (pugi::xml_node child = parent.first_child(); !is_null(child); child = child.next_sibling()) {
     if (slot_of(child) == slot) return child;
   }
-  return {};
+  return handle(nullptr);
 }
 
 Tree::Tree(pugi::xml_node device) : device_(device) {
@@ -213,7 +253,7 @@ bool Tree::resolve(Kind kind, pugi::xml_node node, Element& out) {
     if (held == nullptr) held = raw(child);
   }
   const pugi::xml_attribute derived = node.attribute("derivedFrom");
-  if (!derived) return true;
+  if (is_null(derived)) return true;
 
   if (resolving_.size() >= kMaxDerivationDepth) {
     const pugi::xml_node first = resolving_.front();
@@ -378,13 +418,17 @@ pugi::xml_node Tree::find_field(pugi::xml_node node, std::string_view wanted) co
 // The first block of that name other than `node` among the children of `parent`.
 pugi::xml_node Tree::block_among(pugi::xml_node parent, std::string_view name,
                                  pugi::xml_node node) const {
+  // A block without children has no name: when one is wanted, the texts among the children
+  // are passed over without reading their names.
+  const bool named = !name.empty();
   for (pugi::xml_node child = parent.first_child(); !is_null(child); child = child.next_sibling()) {
+    if (named && is_null(child.first_child())) continue;
     if (child != node && is_element(child, "enumeratedValues") &&
         text_of(child_element(child, "name")) == name) {
       return child;
     }
   }
-  return {};
+  return handle(nullptr);
 }
 
 // The block of that name in the same field, else register, else peripheral, else anywhere
@@ -427,6 +471,9 @@ const Tree::BlockIndex& Tree::blocks_in(pugi::xml_node scope) {
     pending.pop_back();
     for (pugi::xml_node child = at.last_child(); !is_null(child);
          child = child.previous_sibling()) {
+      // Most elements are texts, with no children: neither a block with a name nor one that
+      // can hold blocks.
+      if (is_null(child.first_child())) continue;
       const std::string_view tag = local_name(child);
       if (tag == "enumeratedValues") {
         const std::string_view name = text_of(child_element(child, "name"));

@@ -61,6 +61,11 @@ inline pugi::xml_node handle(pugi::xml_node_struct* node) {
 inline bool is_null(pugi::xml_node node) {
   return raw(node) == nullptr;
 }
+static_assert(sizeof(pugi::xml_attribute) == sizeof(pugi::xml_attribute_struct*) &&
+              std::is_trivially_copyable_v<pugi::xml_attribute>);
+inline bool is_null(pugi::xml_attribute attribute) {
+  return std::bit_cast<pugi::xml_attribute_struct*>(attribute) == nullptr;
+}
 
 // The element's name without a namespace prefix.
 std::string_view local_name(pugi::xml_node node);

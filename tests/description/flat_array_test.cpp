@@ -44,6 +44,25 @@ TEST(FlatArray, ReserveKeepsTheElementsInPlaceAndMovesHandThemOver) {
   EXPECT_EQ(array[0], 7u);
 }
 
+TEST(FlatArray, AppendAgainCopiesARunOfItsOwnElementsAlsoWhileGrowing) {
+  FlatArray<Pair> array;
+  for (std::uint32_t i = 0; i < 10; ++i) ASSERT_TRUE(array.push_back({i, i + 100}));
+  ASSERT_TRUE(array.append_again(3, 0));
+  ASSERT_TRUE(array.append_again(7, 3));
+  ASSERT_EQ(array.size(), 13u);
+  EXPECT_EQ(array[10].key, 7u);
+  EXPECT_EQ(array[12].value, 109u);
+  // Runs of the whole array until it has moved to larger pages several times.
+  while (array.size() < 100'000) {
+    const std::size_t size = array.size();
+    ASSERT_TRUE(array.append_again(0, size));
+    for (const std::size_t i : {std::size_t{0}, std::size_t{11}, size - 1}) {
+      ASSERT_EQ(array[size + i].key, array[i].key) << size;
+      ASSERT_EQ(array[size + i].value, array[i].value) << size;
+    }
+  }
+}
+
 TEST(FlatArray, ReserveBeyondTheAddressSpaceFailsAndKeepsTheElements) {
   constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
   // Counts whose size in bytes overflows, or that no machine can map.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <string_view>
 
 namespace silkmap::parsers::svd {
@@ -34,6 +35,24 @@ TEST(SvdDim, ArraysKeepTheirFirst4096Elements) {
   EXPECT_EQ(list[kMaxDim - 1], "4095");
   list.assign("0-9999", 5000);
   EXPECT_EQ(list.size(), kMaxDim);
+}
+
+TEST(SvdDim, AListAssignedAgainHoldsOnlyItsNewIndices) {
+  DimIndices list;
+  const auto texts = [&list] {
+    std::string out;
+    for (std::size_t i = 0; i < list.size(); ++i) out += (i == 0 ? "" : ",") + std::string(list[i]);
+    return out;
+  };
+  // Shorter and longer numbered arrays after each other, and lists in between.
+  const std::pair<std::string_view, std::uint64_t> assigns[] = {
+      {"", 12}, {"", 3}, {"", 5}, {"x,y", 3}, {"", 2}, {"A-C", 3}, {"", 0}, {"", 4}};
+  const std::string_view expected[] = {"0,1,2,3,4,5,6,7,8,9,10,11", "0,1,2", "0,1,2,3,4", "x,y,2",
+                                       "0,1", "A,B,C", "", "0,1,2,3"};
+  for (std::size_t i = 0; i < std::size(assigns); ++i) {
+    list.assign(assigns[i].first, assigns[i].second);
+    EXPECT_EQ(texts(), expected[i]) << i;
+  }
 }
 
 TEST(SvdDim, ElementNamesAndTheElementsANameGives) {
