@@ -97,10 +97,35 @@ TEST(RegisterRows, Cases) {
       {"no fields", 4, {}, 0x3, {"R 3-0 ? 0x3 reserved bits set"}},
       {"a mask of 0 is no field and covers nothing", 2, {{"NONE", 0, {}}}, 0, {"R 1-0 ? 0x0"}},
       {"a width above 64 counts as 64", 99, {{"ALL", ~Word{0}, {}}}, 1, {"F 63-0 ALL 0x1"}},
+      {"fields from high to low, gaps between them",
+       8,
+       {{"MODE", 0x30, modes}, {"EN", 0x1, {}}},
+       0x3f,
+       {"R 7-6 ? 0x0", "F 5-4 MODE 0x3", "R 3-1 ? 0x7 reserved bits set", "F 0-0 EN 0x1"}},
+      {"fields in no order, runs above, between and below them",
+       16,
+       {{"B", 0x0c0, {}}, {"A", 0x400, {}}, {"C", 0x010, {}}},
+       0xffff,
+       {"R 15-11 ? 0x1f reserved bits set", "F 10-10 A 0x1", "R 9-8 ? 0x3 reserved bits set",
+        "F 7-6 B 0x3", "R 5-5 ? 0x1 reserved bits set", "F 4-4 C 0x1",
+        "R 3-0 ? 0xf reserved bits set"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(shown(reg_of(c.width, c.fields), c.value), c.expected);
+  }
+}
+
+// Every other bit uncovered: the most runs a register can have, each in its place.
+TEST(RegisterRows, AsManyRunsAsBits) {
+  const std::vector<Field> fields = {{"ODD", 0xaaaaaaaaaaaaaaaa, {}}};
+  const std::vector<std::string> rows = shown(reg_of(64, fields), ~Word{0});
+  ASSERT_EQ(rows.size(), 33u);
+  EXPECT_EQ(rows[0], "F 63-1 ODD 0x" + std::string(16, '5'));
+  for (unsigned bit = 0; bit < 32; ++bit) {
+    const unsigned at = 62 - 2 * bit;
+    EXPECT_EQ(rows[1 + bit], "R " + std::to_string(at) + "-" + std::to_string(at) +
+                                 " ? 0x1 reserved bits set");
   }
 }
 
