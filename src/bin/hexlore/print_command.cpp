@@ -4,6 +4,7 @@
 
 #include "decode/address_lookup.hpp"
 #include "decode/control_escape.hpp"
+#include "decode/json_text.hpp"
 #include "decode/json_view.hpp"
 #include "decode/number_text.hpp"
 #include "description/lookup.hpp"
@@ -56,9 +57,11 @@ void append_line(std::string& out, const Located& found, Format format, ControlE
       out += escape(found.reg->name);
       break;
     case Format::Json:
-      out += '{';
-      append_register_members(out, found, nullptr, escape.on());
-      out += '}';
+      append_json(out, register_members_bound(found), [&](JsonCursor& cursor) {
+        cursor.put('{');
+        put_register_members(cursor, found, nullptr, escape.on());
+        cursor.put('}');
+      });
       break;
   }
   out += '\n';
