@@ -1,17 +1,14 @@
 #include "columns.hpp"
 
-#include <bit>
-
 #include <fmt/format.h>
 
+#include "bits.hpp"
 #include "io/log.hpp"
 
 namespace hexlore {
 
 namespace {
 
-unsigned top_bit(Word mask) { return 63u - static_cast<unsigned>(std::countl_zero(mask)); }
-unsigned low_bit(Word mask) { return static_cast<unsigned>(std::countr_zero(mask)); }
 
 // `count` one-bits, for counts 1 to 63 (a gap never spans the whole word).
 Word ones(unsigned count) { return (Word{1} << count) - 1; }
@@ -50,13 +47,6 @@ void table_columns(const Register& reg, std::span<const Field> run, Word value,
   }
 }
 
-std::vector<FieldColumn> table_columns(const Register& reg, std::span<const Field> run,
-                                       Word value) {
-  std::vector<FieldColumn> columns;
-  table_columns(reg, run, value, columns);
-  return columns;
-}
-
 std::string_view bit_label(const FieldColumn& column, BitLabelScratch& scratch) {
   // Digit by digit into the scratch: a label is a few bytes, less than the call that
   // copying a number's text would take.
@@ -78,11 +68,6 @@ std::string_view bit_label(const FieldColumn& column, BitLabelScratch& scratch) 
     at = put_decimal(at, column.low);
   }
   return std::string_view(scratch.data(), static_cast<std::size_t>(at - scratch.data()));
-}
-
-std::string bit_label(const FieldColumn& column) {
-  BitLabelScratch scratch;
-  return std::string(bit_label(column, scratch));
 }
 
 }  // namespace hexlore

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,19 +22,13 @@ struct FieldColumn {
   Word value = 0;
 };
 
-// The columns of the table showing `run`, a list of consecutive fields of `reg`.
-std::vector<FieldColumn> table_columns(const Register& reg, std::span<const Field> run,
-                                       Word value);
-
-// The same into `columns` (cleared first), so that a caller printing many tables can reuse
-// one vector.
+// The columns of the table showing `run`, a list of consecutive fields of `reg`, into
+// `columns` (cleared first), so that a caller printing many tables can reuse one vector.
 void table_columns(const Register& reg, std::span<const Field> run, Word value,
                    std::vector<FieldColumn>& columns);
 
-// "5" for a one-bit column, "15 - 8" otherwise.
-std::string bit_label(const FieldColumn& column);
-
-// The same written into `scratch`, which holds the longest label; the view points into it.
+// "5" for a one-bit column, "15 - 8" otherwise, written into `scratch`, which holds the
+// longest label; the view points into it.
 using BitLabelScratch = std::array<char, 24>;
 std::string_view bit_label(const FieldColumn& column, BitLabelScratch& scratch);
 

@@ -21,11 +21,6 @@ std::optional<std::uint64_t> terminal_budget(WindowSizeQuery query) {
 
 }  // namespace
 
-std::uint64_t width_budget(std::optional<std::uint64_t> max_width, WindowSizeQuery query) {
-  if (max_width) return *max_width;
-  return terminal_budget(query).value_or(fallback_width);
-}
-
 std::uint64_t WidthBudget::next() {
   if (max_width_) return *max_width_;
   if (no_terminal_) return fallback_width;

@@ -18,16 +18,13 @@
 
 namespace hexlore {
 
-// The width budget of one decode: `max_width` when given, else the columns of the terminal
-// on standard output, standard input or standard error, the first that answers; 250 when
-// none answers or the one that does reports no columns or no rows.
 using WindowSizeQuery = std::optional<WindowSize> (*)(int fd);
-std::uint64_t width_budget(std::optional<std::uint64_t> max_width,
-                           WindowSizeQuery query = window_size);
 
-// width_budget for every pair of a run. A terminal is asked again for each pair, so that a
-// resized window counts from the next one; once none of the three streams has answered,
-// none is asked again.
+// The width budget of each decode of a run: `max_width` when given, else the columns of the
+// terminal on standard output, standard input or standard error, the first that answers; 250
+// when none answers or the one that does reports no columns or no rows. A terminal is asked
+// again for each pair, so that a resized window counts from the next one; once none of the
+// three streams has answered, none is asked again.
 class WidthBudget {
  public:
   explicit WidthBudget(std::optional<std::uint64_t> max_width, WindowSizeQuery query = window_size)

@@ -74,9 +74,4 @@ void JsonCursor::put_string(std::string_view text, bool for_terminal) {
   put('"');
 }
 
-void append_json_string(std::string& out, std::string_view text, bool for_terminal) {
-  append_json(out, JsonCursor::string_bound(text),
-              [&](JsonCursor& cursor) { cursor.put_string(text, for_terminal); });
-}
-
 }  // namespace hexlore

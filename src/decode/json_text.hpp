@@ -47,7 +47,4 @@ void append_json(std::string& out, std::size_t bound, Write&& write) {
   out.resize(static_cast<std::size_t>(cursor.at() - out.data()));
 }
 
-// `text` as JsonCursor::put_string writes it, appended to `out`.
-void append_json_string(std::string& out, std::string_view text, bool for_terminal);
-
 }  // namespace hexlore

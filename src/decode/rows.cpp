@@ -4,8 +4,9 @@
 #include <cassert>
 #include <cstring>
 #include <new>
-#include <bit>
 #include <type_traits>
+
+#include "bits.hpp"
 
 namespace hexlore {
 
@@ -13,12 +14,6 @@ namespace {
 
 constexpr std::uint32_t kWordBits = 64;
 
-std::uint32_t top_bit(Word bits) {
-  return 63u - static_cast<std::uint32_t>(std::countl_zero(bits));
-}
-std::uint32_t low_bit(Word bits) {
-  return static_cast<std::uint32_t>(std::countr_zero(bits));
-}
 
 // Bits `low` to `high` set, for 0 <= low <= high <= 63.
 Word bit_range(std::uint32_t high, std::uint32_t low) {

@@ -11,6 +11,18 @@
 namespace hexlore {
 namespace {
 
+std::vector<FieldColumn> table_columns(const Register& reg, std::span<const Field> run,
+                                       Word value) {
+  std::vector<FieldColumn> columns;
+  hexlore::table_columns(reg, run, value, columns);
+  return columns;
+}
+
+std::string bit_label(const FieldColumn& column) {
+  BitLabelScratch scratch;
+  return std::string(hexlore::bit_label(column, scratch));
+}
+
 Register reg_at(std::string_view name, Word addr) {
   Register reg;
   reg.name = name;

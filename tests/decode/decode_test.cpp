@@ -81,7 +81,7 @@ TEST(WidthBudget, FirstTerminalThatAnswersDecides) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     answers = {c.in, c.out, c.err};
-    EXPECT_EQ(width_budget(c.max_width, fake_window_size), c.expected);
+    EXPECT_EQ(WidthBudget(c.max_width, fake_window_size).next(), c.expected);
   }
 }
 

@@ -8,6 +8,11 @@
 namespace hexlore {
 namespace {
 
+void append_json_string(std::string& out, std::string_view text, bool for_terminal) {
+  append_json(out, JsonCursor::string_bound(text),
+              [&](JsonCursor& cursor) { cursor.put_string(text, for_terminal); });
+}
+
 TEST(JsonString, EscapedAsJsonRequires) {
   struct Case {
     std::string text;
