@@ -683,36 +683,6 @@ Result<Hwio<W>> convert(pugi::xml_node device, std::size_t document_size) {
   return std::move(builder).finish(name);
 }
 
-// Most files are ASCII, checked 64 bytes at a time; the few sequences of other characters
-// are checked one by one in between.
-bool is_valid_text(std::string_view document) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  constexpr std::ptrdiff_t kBlock = 64;
-  const auto* at = reinterpret_cast<const unsigned char*>(document.data());
-  const auto* const end = at + document.size();
-  while (at < end) {
-    while (end - at >= kBlock) {
-      std::uint64_t words[kBlock / 8];
-      std::memcpy(words, at, sizeof words);
-      std::uint64_t any = 0;
-      for (const std::uint64_t word : words) any |= word;
-      if ((any & kHighBits) != 0) break;
-      at += kBlock;
-    }
-    const auto* const block_end = end - at >= kBlock ? at + kBlock : end;
-    while (at < block_end) {
-      if (*at < 0x80) {
-        ++at;
-        continue;
-      }
-      const std::size_t length = utf8_sequence_length(at, end);
-      if (length == 0) return false;
-      at += length;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 bool looks_like_xml(std::string_view document) {
@@ -724,7 +694,7 @@ bool looks_like_xml(std::string_view document) {
 template <class W>
 Result<Hwio<W>> parse_svd(std::string_view document) {
   // Some files declare UTF-8 and hold Latin-1.
-  const bool latin1 = !is_valid_text(document);
+  const bool latin1 = !is_valid_utf8(document);
   std::string_view bytes = document;
   if (latin1 && bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
 

@@ -173,13 +173,7 @@ pugi::xml_node child_element(pugi::xml_node node, std::string_view name) {
 // Texts are trimmed as they are parsed, so the white space around them is rarely more than
 // the test of a byte at each end.
 std::string_view text_of(pugi::xml_node node) {
-  if (is_null(node)) return {};
-  const auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  const char* at = node.child_value();
-  while (is_space(*at)) ++at;
-  std::size_t length = std::strlen(at);
-  while (length > 0 && is_space(at[length - 1])) --length;
-  return std::string_view(at, length);
+  return is_null(node) ? std::string_view() : trim(node.child_value());
 }
 
 // As in is_element, the whole name first.

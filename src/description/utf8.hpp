@@ -45,8 +45,17 @@ inline std::size_t valid_utf8_prefix(std::string_view text) {
   const auto* at = begin;
   const auto* const end = at + text.size();
   constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  constexpr std::ptrdiff_t kBlock = 64;
   while (at < end) {
-    // Text files are mostly ASCII: skip it eight bytes at a time.
+    // Text files are mostly ASCII: skip it a block of 64 bytes at a time, then eight.
+    while (end - at >= kBlock) {
+      std::uint64_t words[kBlock / 8];
+      std::memcpy(words, at, sizeof words);
+      std::uint64_t any = 0;
+      for (const std::uint64_t word : words) any |= word;
+      if ((any & kHighBits) != 0) break;
+      at += kBlock;
+    }
     while (end - at >= 8) {
       std::uint64_t word;
       std::memcpy(&word, at, sizeof word);
