@@ -66,7 +66,6 @@ constexpr bool is_string_stop(unsigned char c) {
 }
 
 #if defined(__SSE2__)
-constexpr bool kHasBlocks = true;
 using Block = __m128i;
 constexpr std::ptrdiff_t kBlockSize = 16;
 
@@ -88,8 +87,6 @@ inline unsigned block_string_stops(Block block) {
   }
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(specials, below_space)));
 }
-#else
-constexpr bool kHasBlocks = false;
 #endif
 
 // The first byte in [p, end) that stops a run of string content.

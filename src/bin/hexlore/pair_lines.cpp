@@ -18,15 +18,15 @@ bool PairLines::read_one() {
 }
 
 const PairLine* PairLines::next() {
-  if (handed_out_) {
+  // A window that holds lines had its first handed out by the call before.
+  if (count_ != 0) {
     first_ = (first_ + 1) % window_.size();
     --count_;
   }
   entered_ = nullptr;
   while (count_ < window_.size() && read_one()) {
   }
-  handed_out_ = count_ != 0;
-  return handed_out_ ? &window_[first_] : nullptr;
+  return count_ != 0 ? &window_[first_] : nullptr;
 }
 
 }  // namespace hexlore

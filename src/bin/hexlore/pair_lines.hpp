@@ -43,8 +43,7 @@ class PairLines {
   std::uint64_t line_number_ = 0;
   std::array<PairLine, kAhead + 1> window_;
   std::size_t first_ = 0;  // where in window_ the line to hand out next is
-  std::size_t count_ = 0;
-  bool handed_out_ = false;  // the first line of the window has been handed out
+  std::size_t count_ = 0;  // lines in the window, the first of them handed out last
   const PairLine* entered_ = nullptr;
 };
 

@@ -13,12 +13,9 @@ namespace {
 // With colour forced, the cells are styled from TERM's description, or from the built-in
 // one when there is none, whatever standard output is.
 const CellSequences* forced_cell_sequences() {
-  static const CellSequences sequences = [] {
-    const std::optional<TermInfo> description =
-        load_terminal_description(TerminfoEnv::from_process());
-    return cell_sequences(description ? *description : TermInfo::builtin());
-  }();
-  return &sequences;
+  if (const CellSequences* sequences = process_cell_sequences()) return sequences;
+  static const CellSequences builtin = cell_sequences(TermInfo::builtin());
+  return &builtin;
 }
 
 Styling choose_styling(Format format, ColorChoice color, bool stdout_is_terminal) {
