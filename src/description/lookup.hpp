@@ -1,4 +1,5 @@
-// Finding registers by name: Hwio<W>::find_register_by_name(pattern).
+// Finding registers by name: Hwio<W>::find_register_by_name(pattern), and
+// find_registers_named(hwio, pattern) for the peripheral of each match too.
 //
 // The pattern is a regular expression (RE2 syntax, case-sensitive unless it says "(?i)"),
 // searched for anywhere in each register name, so "CTRL" finds CTRL, CTRL2 and TIM_CTRL and
@@ -19,5 +20,18 @@ namespace silkmap::parsers {
 // What find_register_by_name gives on success.
 template <class W>
 using RegisterRefs = std::vector<std::reference_wrapper<const Register<W>>>;
+
+// A register found by name, with the peripheral whose list it was found in: peripherals may
+// list the very same registers, so a register alone does not tell which one it came from.
+template <class W>
+struct NamedRegister {
+  const Peripheral<W>* peripheral;
+  const Register<W>* reg;
+};
+
+// The matches of find_register_by_name, in the same order, each with its peripheral.
+template <class W>
+Result<std::vector<NamedRegister<W>>> find_registers_named(const Hwio<W>& hwio,
+                                                           std::string_view pattern);
 
 }  // namespace silkmap::parsers
