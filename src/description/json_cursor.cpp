@@ -9,6 +9,7 @@
 #include "float_text.hpp"
 #include "os_error.hpp"
 #include "quoted_text.hpp"
+#include "text_position.hpp"
 
 namespace silkmap::parsers::json {
 
@@ -16,12 +17,8 @@ namespace {
 
 // " at line L column C" for a byte offset: the column counts the bytes of the line before it.
 std::string position_text(std::string_view document, std::size_t offset) {
-  const std::string_view before = document.substr(0, offset);
-  const auto line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-  const std::size_t last_newline = before.rfind('\n');
-  const std::size_t column =
-      last_newline == std::string_view::npos ? offset : offset - last_newline - 1;
-  return " at line " + std::to_string(line) + " column " + std::to_string(column);
+  const TextPosition position = text_position(document, offset);
+  return at_line_column(position.line, position.bytes_before);
 }
 
 // Roughly log10 of a number text, only to tell a number too large for a double from one

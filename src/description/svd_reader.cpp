@@ -17,6 +17,7 @@
 #include "svd_node_map.hpp"
 #include "svd_number.hpp"
 #include "svd_tree.hpp"
+#include "text_position.hpp"
 #include "utf8.hpp"
 
 namespace silkmap::parsers {
@@ -634,17 +635,9 @@ private:
 // Line and column of the byte at `offset`, the column counting the bytes of the line up to
 // and including it.
 std::string position_text(std::string_view document, std::size_t offset) {
-  offset = std::min(offset, document.size());
-  std::size_t line = 1;
-  std::size_t line_start = 0;
-  for (std::size_t i = 0; i < offset; ++i) {
-    if (document[i] == '\n') {
-      ++line;
-      line_start = i + 1;
-    }
-  }
-  const std::size_t column = offset - line_start + (offset < document.size() ? 1 : 0);
-  return " at line " + std::to_string(line) + " column " + std::to_string(column);
+  const TextPosition position = text_position(document, offset);
+  return at_line_column(position.line,
+                        position.bytes_before + (offset < document.size() ? 1 : 0));
 }
 
 // The offset in the file of the byte at `converted` in its UTF-8 conversion from Latin-1.
