@@ -86,14 +86,17 @@ public:
     return values_.append_again(first, count);
   }
 
-  // Adds the fields [first, first + count) once more, each with its values, whose first is
-  // `first_value`: the values of consecutive fields follow each other, so both are copied
-  // as blocks. The copies' spans still point at the first fields' values; only their
+  // Adds the fields [first, first + count) once more, each with its values, the `values`
+  // from `first_value` on: the values of consecutive fields follow each other, so both are
+  // copied as blocks. The copies' spans still point at the first fields' values; only their
   // lengths count until `finish` points them at their own.
   [[nodiscard]] bool add_fields_again(std::size_t first, std::size_t count,
-                                      std::size_t first_value) {
-    std::size_t values = 0;
-    for (std::size_t i = first; i < first + count; ++i) values += fields_[i].values.size();
+                                      std::size_t first_value, std::size_t values) {
+#ifndef NDEBUG
+    std::size_t held = 0;
+    for (std::size_t i = first; i < first + count; ++i) held += fields_[i].values.size();
+    assert(held == values);
+#endif
     return values_.append_again(first_value, values) && fields_.append_again(first, count);
   }
 

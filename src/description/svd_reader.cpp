@@ -65,9 +65,8 @@ public:
     return true;
   }
   template <class Field>
-  bool add_field(const Field&, std::uint32_t values) {
+  bool add_field(const Field&, std::uint32_t) {
     ++counts.fields;
-    field_values_.push_back(values);
     return true;
   }
   std::size_t value_count() const { return counts.values; }
@@ -76,12 +75,9 @@ public:
     counts.values += count;
     return true;
   }
-  bool add_fields_again(std::size_t first, std::size_t count, std::size_t) {
-    for (std::size_t i = first; i < first + count; ++i) {
-      const std::uint32_t values = field_values_[i];
-      if (!add_field(0, values)) return false;
-      counts.values += values;
-    }
+  bool add_fields_again(std::size_t, std::size_t count, std::size_t, std::size_t values) {
+    counts.fields += count;
+    counts.values += values;
     return true;
   }
   template <class Register>
@@ -94,9 +90,6 @@ public:
     ++counts.peripherals;
     return true;
   }
-
-private:
-  std::vector<std::uint32_t> field_values_;  // the value count of each field
 };
 
 template <class W>
@@ -146,8 +139,9 @@ public:
   bool add_values_again(std::size_t first, std::size_t count) {
     return out_.add_values_again(first, count);
   }
-  bool add_fields_again(std::size_t first, std::size_t count, std::size_t first_value) {
-    return out_.add_fields_again(first, count, first_value);
+  bool add_fields_again(std::size_t first, std::size_t count, std::size_t first_value,
+                        std::size_t values) {
+    return out_.add_fields_again(first, count, first_value, values);
   }
   bool add_field(const Field<W>& field, std::uint32_t values) {
     return out_.add_field(field, values);
@@ -260,11 +254,12 @@ private:
     return reg.array == kNoArray ? kSingleElement : arrays_[reg.array];
   }
 
-  // A run of fields in the records, with their values.
+  // A run of fields in the records, with their values, which follow each other too.
   struct FieldList {
     std::size_t first = 0;
     std::uint32_t count = 0;
     std::size_t first_value = 0;
+    std::size_t value_count = 0;
   };
 
   // ----- elements ----------------------------------------------------------------------
@@ -356,7 +351,8 @@ private:
     for (std::size_t i = 0; i < elements.count(); ++i) {
       if (i == 0 && read == nullptr) {
         if (!field_list(fields, list)) return false;
-      } else if (!sink_.add_fields_again(list.first, list.count, list.first_value)) {
+      } else if (!sink_.add_fields_again(list.first, list.count, list.first_value,
+                                         list.value_count)) {
         return out_of_memory();
       }
       Register<W> record;
@@ -400,6 +396,7 @@ private:
       if (svd::is_element(f, "field") && !field(f)) return false;
     }
     list.count = static_cast<std::uint32_t>(sink_.field_count() - list.first);
+    list.value_count = sink_.value_count() - list.first_value;
     if (!svd::is_null(fields) && !field_lists_.insert(svd::raw(fields), list)) {
       return out_of_memory();
     }
