@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "description/json_reader.hpp"
+#include "description/json/reader.hpp"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "decode/pair.hpp"
+#include "decode/input/pair.hpp"
 #include "description/hwio.hpp"
-#include "io/output.hpp"
+#include "decode/output/output.hpp"
 #include "pair_bench_setup.hpp"
-#include "parse_command.hpp"
+#include "modes/parse_command.hpp"
 
 namespace {
 

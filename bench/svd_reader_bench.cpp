@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "description/svd_reader.hpp"
+#include "description/svd/reader.hpp"
 #include "svd_generator.hpp"
 
 namespace {

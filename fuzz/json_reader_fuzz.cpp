@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "description/json_reader.hpp"
+#include "description/json/reader.hpp"
 
 namespace {
 

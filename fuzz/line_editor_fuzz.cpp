@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "description/utf8.hpp"
-#include "line_editor.hpp"
-#include "prompt_keys.hpp"
+#include "description/text/utf8.hpp"
+#include "prompt/line_editor.hpp"
+#include "prompt/keys.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "decode/pair.hpp"
+#include "decode/input/pair.hpp"
 
 namespace {
 

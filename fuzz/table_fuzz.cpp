@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "decode/table.hpp"
-#include "decode/terminfo.hpp"
-#include "description/text_width.hpp"
-#include "description/utf8.hpp"
+#include "decode/views/table.hpp"
+#include "decode/terminal/terminfo.hpp"
+#include "description/text/width.hpp"
+#include "description/text/utf8.hpp"
 
 namespace {
 

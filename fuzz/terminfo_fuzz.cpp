@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "decode/terminfo.hpp"
+#include "decode/terminal/terminfo.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "address_lookup.hpp"
+#include "decode/address_lookup.hpp"
 
 #include <algorithm>
 #include <string>
 
-#include "number_text.hpp"
+#include "decode/views/number_text.hpp"
 
 namespace hexlore {
 

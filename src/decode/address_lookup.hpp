@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "description/error.hpp"
+#include "description/diagnostics/error.hpp"
 #include "description/hwio.hpp"
 
 namespace hexlore {

@@ -1,9 +1,9 @@
-#include "columns.hpp"
+#include "decode/columns.hpp"
 
 #include <fmt/format.h>
 
-#include "bits.hpp"
-#include "io/log.hpp"
+#include "decode/bits.hpp"
+#include "description/diagnostics/log.hpp"
 
 namespace hexlore {
 

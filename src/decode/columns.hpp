@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "address_lookup.hpp"
+#include "decode/address_lookup.hpp"
 
 namespace hexlore {
 

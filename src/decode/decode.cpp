@@ -1,4 +1,4 @@
-#include "decode.hpp"
+#include "decode/decode.hpp"
 
 #include <unistd.h>
 

@@ -6,15 +6,15 @@
 #include <optional>
 #include <span>
 
-#include "address_lookup.hpp"
-#include "control_escape.hpp"
-#include "fields_view.hpp"
-#include "io/output.hpp"
-#include "json_view.hpp"
-#include "prefetcher.hpp"
-#include "table_view.hpp"
-#include "terminal.hpp"
-#include "view.hpp"
+#include "decode/address_lookup.hpp"
+#include "decode/views/control_escape.hpp"
+#include "decode/views/fields_view.hpp"
+#include "decode/output/output.hpp"
+#include "decode/views/json_view.hpp"
+#include "decode/prefetcher.hpp"
+#include "decode/views/table_view.hpp"
+#include "decode/terminal/terminal.hpp"
+#include "decode/views/view.hpp"
 
 namespace hexlore {
 

@@ -1,4 +1,4 @@
-#include "prefetcher.hpp"
+#include "decode/prefetcher.hpp"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include <array>
 #include <cstddef>
 
-#include "address_lookup.hpp"
+#include "decode/address_lookup.hpp"
 
 namespace hexlore {
 

@@ -1,4 +1,4 @@
-#include "rows.hpp"
+#include "decode/rows.hpp"
 
 #include <algorithm>
 #include <cassert>
@@ -6,7 +6,7 @@
 #include <new>
 #include <type_traits>
 
-#include "bits.hpp"
+#include "decode/bits.hpp"
 
 namespace hexlore {
 

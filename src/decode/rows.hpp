@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "address_lookup.hpp"
+#include "decode/address_lookup.hpp"
 
 namespace hexlore {
 

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "error.hpp"
-#include "flat_array.hpp"
+#include "description/diagnostics/error.hpp"
+#include "description/memory/flat_array.hpp"
 
 namespace silkmap::parsers {
 

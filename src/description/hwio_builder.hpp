@@ -13,8 +13,8 @@
 #include <string_view>
 #include <utility>
 
-#include "flat_array.hpp"
-#include "hwio.hpp"
+#include "description/memory/flat_array.hpp"
+#include "description/hwio.hpp"
 
 namespace silkmap::parsers {
 

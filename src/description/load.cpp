@@ -1,4 +1,4 @@
-#include "load.hpp"
+#include "description/load.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,10 +8,10 @@
 #include <string_view>
 #include <utility>
 
-#include "file_bytes.hpp"
-#include "json_reader.hpp"
-#include "os_error.hpp"
-#include "svd_reader.hpp"
+#include "description/files/file_bytes.hpp"
+#include "description/json/reader.hpp"
+#include "description/diagnostics/os_error.hpp"
+#include "description/svd/reader.hpp"
 
 namespace silkmap::parsers {
 

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "error.hpp"
-#include "hwio.hpp"
+#include "description/diagnostics/error.hpp"
+#include "description/hwio.hpp"
 
 namespace silkmap::parsers {
 

@@ -1,11 +1,11 @@
-#include "lookup.hpp"
+#include "description/lookup.hpp"
 
 #include <re2/re2.h>
 
 #include <cstdint>
 #include <utility>
 
-#include "pattern_error.hpp"
+#include "description/diagnostics/pattern_error.hpp"
 
 namespace silkmap::parsers {
 

@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-#include "hwio.hpp"
+#include "description/hwio.hpp"
 
 namespace silkmap::parsers {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "io/log.hpp"
+#include "description/diagnostics/log.hpp"
 
 namespace hexlore {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "decode/run_cutter.hpp"
-#include "decode/terminfo.hpp"
+#include "decode/views/run_cutter.hpp"
+#include "decode/terminal/terminfo.hpp"
 #include "support/json_value.hpp"
 
 namespace hexlore {

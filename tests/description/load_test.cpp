@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "memory_limit.hpp"
+#include "description/memory_limit.hpp"
 
 // A failed allocation must come back as a failure, also under the address sanitizer, whose
 // default is to end the process instead.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "description/json_reader.hpp"
+#include "description/json/reader.hpp"
 
 namespace silkmap::parsers {
 namespace {

@@ -1,6 +1,6 @@
 #include "json_value.hpp"
 
-#include "description/json_cursor.hpp"
+#include "description/json/cursor.hpp"
 
 namespace hexlore::testing {
 

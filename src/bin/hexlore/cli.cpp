@@ -9,8 +9,8 @@
 #include <string_view>
 #include <utility>
 
-#include "decode/digits.hpp"
-#include "io/output.hpp"
+#include "decode/input/digits.hpp"
+#include "decode/output/output.hpp"
 #include "standard_input.hpp"
 
 namespace hexlore {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <variant>
 
-#include "decode/view.hpp"
-#include "description/error.hpp"
+#include "decode/views/view.hpp"
+#include "description/diagnostics/error.hpp"
 
 namespace hexlore {
 

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <utility>
 
-#include "decode/control_escape.hpp"
-#include "decode/terminal.hpp"
-#include "io/log.hpp"
-#include "io/output.hpp"
+#include "decode/views/control_escape.hpp"
+#include "decode/terminal/terminal.hpp"
+#include "description/diagnostics/log.hpp"
+#include "decode/output/output.hpp"
 
 namespace hexlore {
 

@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
-#include "decode/colour.hpp"
-#include "decode/terminal.hpp"
-#include "decode/terminfo.hpp"
+#include "decode/views/colour.hpp"
+#include "decode/terminal/terminal.hpp"
+#include "decode/terminal/terminfo.hpp"
 
 namespace hexlore {
 

@@ -1,0 +1,19 @@
+// The interactive session: the description stays loaded while the user types one pair after
+// another at the prompt; each is decoded at once.
+#pragma once
+
+#include "decode/decode.hpp"
+#include "description/diagnostics/error.hpp"
+#include "description/hwio.hpp"
+
+namespace hexlore {
+
+// Prints its banner once, then asks for pairs at the prompt named after the description.
+// An answer that is not a pair is reported on standard output and asked again. Ends with
+// success when an answer starts with 'q', else with the error of the prompt (its failure's
+// name) or of the decode that ended the session. The prompt is drawn without colour unless
+// `prompt_colour`.
+silkmap::parsers::Result<void> run_interactive(const silkmap::parsers::Hwio64& description,
+                                               const DecodeSettings& settings, bool prompt_colour);
+
+}  // namespace hexlore

@@ -1,0 +1,77 @@
+#include "modes/parse_command.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "description/files/file_bytes.hpp"
+#include "description/diagnostics/os_error.hpp"
+#include "modes/pair_lines.hpp"
+#include "standard_input.hpp"
+
+namespace hexlore {
+
+namespace {
+
+using silkmap::parsers::fail;
+using silkmap::parsers::os_error_text;
+using silkmap::parsers::Unexpected;
+
+// Errors read "Is a directory (os error 21)", without the prefix a description's open has.
+Result<silkmap::parsers::FileBytes> read_file(const std::filesystem::path& path) {
+  if (names_standard_input(path)) return silkmap::parsers::read_all(STDIN_FILENO);
+  const silkmap::parsers::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return fail(os_error_text(errno));
+  return silkmap::parsers::read_all(file.get());
+}
+
+Error parse_failure(std::uint64_t line_number, std::string_view line, const Error& error) {
+  return Error("Parsing failed on line " + std::to_string(line_number) + ": '" + std::string(line) +
+               "'\n\t" + error.message());
+}
+
+Result<void> decode_lines(const silkmap::parsers::Hwio64& description, std::string_view text,
+                          bool ignore_failure, const DecodeSettings& settings, Output& out) {
+  Decoder decoder(description.peripherals, out, settings);
+  PairLines lines(text);
+  while (const PairLine* line = lines.next()) {
+    if (const PairLine* coming = lines.entered(); coming != nullptr && coming->pair) {
+      decoder.expect(coming->pair->address);
+    }
+    if (!line->pair) {
+      if (ignore_failure) continue;
+      return Unexpected(parse_failure(line->number, line->text, line->pair.error()));
+    }
+    if (Result<void> decoded = decoder.decode(line->pair->address, line->pair->value);
+        !decoded) {
+      return decoded;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<void> run_parse(const silkmap::parsers::Hwio64& description,
+                       const std::filesystem::path& file, bool ignore_failure,
+                       const DecodeSettings& settings, Output& out) {
+  Result<silkmap::parsers::FileBytes> text = read_file(file);
+  if (!text) return Unexpected(std::move(text).error());
+  // The whole text is checked before the first line is decoded, so a bad byte near the end
+  // of a file means that nothing of it is printed.
+  if (!is_valid_utf8(text->view())) return fail("stream did not contain valid UTF-8");
+
+  // Output watched as it comes is written pair by pair anyway; the rest of a long run is
+  // written beside the decoding. A write that failed meanwhile is what the run ended with,
+  // whatever was decoded after it.
+  if (!settings.flush_each_pair) out.start_background_writes();
+  Result<void> decoded = decode_lines(description, text->view(), ignore_failure, settings, out);
+  Result<void> written = out.end_background_writes();
+  return written ? std::move(decoded) : std::move(written);
+}
+
+}  // namespace hexlore

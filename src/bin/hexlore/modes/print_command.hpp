@@ -1,0 +1,21 @@
+// The print subcommand: every register whose name the pattern matches, in description order,
+// one line each: "0x40001000, // CTRL" in the table format, "0x40001000  TIMER.CTRL" in the
+// fields format, and one JSON object in the json format.
+#pragma once
+
+#include <string_view>
+
+#include "decode/views/view.hpp"
+#include "description/diagnostics/error.hpp"
+#include "description/hwio.hpp"
+#include "decode/output/output.hpp"
+
+namespace hexlore {
+
+// `escape_controls`: the listing goes to a terminal, so control characters in the names are
+// written visibly.
+silkmap::parsers::Result<void> run_print(const silkmap::parsers::Hwio64& description,
+                                         std::string_view pattern, Format format,
+                                         bool escape_controls, Output& out);
+
+}  // namespace hexlore

@@ -1,0 +1,21 @@
+// The text of a file of pairs: checking that it is UTF-8, cutting it into lines, and telling
+// the blank lines that are passed over.
+#pragma once
+
+#include <string_view>
+
+#include "decode/input/pair.hpp"
+#include "description/text/line_cutter.hpp"
+#include "description/text/utf8.hpp"
+
+namespace hexlore {
+
+using silkmap::parsers::is_valid_utf8;
+using silkmap::parsers::LineCutter;
+
+// Empty, or only Unicode white space (tab, carriage return, no-break space...).
+inline bool is_blank(std::string_view line) {
+  return trim_white_space(line).empty();
+}
+
+}  // namespace hexlore

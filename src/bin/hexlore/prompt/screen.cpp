@@ -1,0 +1,143 @@
+#include "prompt/screen.hpp"
+
+#include <iterator>
+
+#include <fmt/format.h>
+#include <utf8proc.h>
+
+#include "description/text/width.hpp"
+
+namespace hexlore {
+
+namespace {
+
+// The sequences of the prompt's colours; all empty when it is drawn without colour.
+struct Look {
+  std::string_view green, grey, cyan, default_colour, bold, normal_intensity;
+};
+constexpr Look coloured{"\x1b[38;5;10m", "\x1b[38;5;8m", "\x1b[38;5;6m",
+                        "\x1b[39m",      "\x1b[1m",      "\x1b[22m"};
+constexpr Look plain{};
+
+const Look& look_of(bool colour) {
+  return colour ? coloured : plain;
+}
+
+// The length of the character or the colour sequence ESC "[" ... "m" starting at `at`.
+std::size_t unit_length(std::string_view text, std::size_t at) {
+  if (const std::size_t sequence = silkmap::parsers::sgr_sequence_length(text, at)) return sequence;
+  utf8proc_int32_t codepoint = 0;
+  const utf8proc_ssize_t length =
+      utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
+                       static_cast<utf8proc_ssize_t>(text.size() - at), &codepoint);
+  return length > 0 ? static_cast<std::size_t>(length) : 1;
+}
+
+// Where a character `columns` wide lands when the cursor is at `at`: a character that does
+// not fit in what is left of the line goes to the start of the next.
+ScreenPosition placed(ScreenPosition at, std::size_t columns, std::size_t width) {
+  if (columns > 0 && at.column > 0 && at.column + columns > width) return {at.row + 1, 0};
+  return at;
+}
+
+void cursor_up(std::string& out, std::size_t rows) {
+  if (rows > 0) fmt::format_to(std::back_inserter(out), "\x1b[{}A", rows);
+}
+
+void cursor_down(std::string& out, std::size_t rows) {
+  if (rows > 0) fmt::format_to(std::back_inserter(out), "\x1b[{}B", rows);
+}
+
+void to_column(std::string& out, std::size_t column) {
+  out += '\r';
+  if (column > 0) fmt::format_to(std::back_inserter(out), "\x1b[{}C", column);
+}
+
+}  // namespace
+
+ScreenPosition position_after(std::string_view text, ScreenPosition start, std::size_t width) {
+  ScreenPosition at = start;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = unit_length(text, i);
+    const std::size_t columns = silkmap::parsers::display_width(text.substr(i, length));
+    at = placed(at, columns, width);
+    at.column += columns;
+    i += length;
+  }
+  return at;
+}
+
+std::string question_line(std::string_view message, bool colour) {
+  const Look& look = look_of(colour);
+  std::string line;
+  for (const std::string_view part :
+       {look.green, std::string_view("? "), look.default_colour, look.bold, message,
+        look.normal_intensity, std::string_view(" "), look.grey, std::string_view("›"),
+        look.default_colour, std::string_view(" ")}) {
+    line += part;
+  }
+  return line;
+}
+
+std::string finished_line(std::string_view message, std::string_view answer, bool colour) {
+  const Look& look = look_of(colour);
+  std::string line;
+  for (const std::string_view part :
+       {look.green, std::string_view("✔"), look.default_colour, std::string_view(" "), look.bold,
+        message, look.normal_intensity, std::string_view(" "), look.grey, std::string_view("·"),
+        look.default_colour, std::string_view(" "), look.cyan, answer, look.default_colour,
+        std::string_view("\n")}) {
+    line += part;
+  }
+  return line;
+}
+
+void PromptScreen::draw(std::string& out, const LineEditor& editor, std::size_t width) {
+  if (drawn_) erase(out);
+  drawn_ = true;
+  const std::string_view text = editor.text();
+  out += question_;
+  out += text;
+
+  const ScreenPosition after_question = position_after(question_, {}, width);
+  ScreenPosition end = position_after(text, after_question, width);
+  last_row_empty_ = end.column >= width;
+  if (last_row_empty_) {
+    // Leave the deferred wrap behind, so that the cursor stands where the next character
+    // goes and every later movement starts from a known place.
+    out += "\r\n";
+    end = {end.row + 1, 0};
+  }
+  last_row_ = end.row;
+
+  ScreenPosition cursor = end;
+  if (editor.cursor() < text.size()) {
+    const std::string_view before = text.substr(0, editor.cursor());
+    const std::string_view next = text.substr(editor.cursor(), unit_length(text, editor.cursor()));
+    cursor = placed(position_after(before, after_question, width),
+                    silkmap::parsers::display_width(next), width);
+    if (cursor.column >= width) cursor = {cursor.row + 1, 0};
+    cursor_up(out, end.row - cursor.row);
+    to_column(out, cursor.column);
+  }
+  cursor_row_ = cursor.row;
+}
+
+void PromptScreen::erase(std::string& out) const {
+  out += '\r';
+  cursor_up(out, cursor_row_);
+  out += "\x1b[J";
+}
+
+void PromptScreen::start_over(std::string& out) {
+  drawn_ = false;
+  cursor_row_ = 0;
+  out += "\r\x1b[J";
+}
+
+void PromptScreen::move_below(std::string& out) const {
+  cursor_down(out, last_row_ - cursor_row_);
+  out += last_row_empty_ ? "\r" : "\r\n";
+}
+
+}  // namespace hexlore

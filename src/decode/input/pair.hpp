@@ -1,0 +1,25 @@
+// parse_addr_val: the syntax of one address/value line, as found in a file of pairs and as
+// typed at the interactive prompt. Both numbers are hexadecimal.
+#pragma once
+
+#include <string_view>
+
+#include "decode/columns.hpp"
+
+namespace hexlore {
+
+struct AddrVal {
+  Word address = 0;
+  Word value = 0;
+  friend bool operator==(const AddrVal&, const AddrVal&) = default;
+};
+
+// Errors: "No input", "Only two values expected", "Two values expected", or "Failed to parse "
+// and the reason the first bad number gave.
+Result<AddrVal> parse_addr_val(std::string_view text);
+
+// `text` without the Unicode white space (tab, line feed, no-break space, ideographic
+// space...) at either end. Bytes that are not UTF-8 are not white space and stop the trim.
+std::string_view trim_white_space(std::string_view text);
+
+}  // namespace hexlore

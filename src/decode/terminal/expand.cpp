@@ -1,0 +1,417 @@
+#include "decode/terminal/expand.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+
+namespace hexlore {
+namespace {
+
+constexpr std::size_t kParamCount = 9;
+constexpr std::size_t kStackDepth = 32;
+// Widths and precisions beyond this are clamped, so that a hostile entry cannot make one
+// expansion allocate gigabytes.
+constexpr int kMaxFieldWidth = 1024;
+
+struct Value {
+  std::int32_t number = 0;
+  std::string_view text;
+  bool is_text = false;
+};
+
+// A fixed-depth stack: pushes past its depth are dropped, pops from it when empty give 0
+// (or the empty text), as terminal libraries have always done.
+class Stack {
+ public:
+  void push(Value value) {
+    if (size_ < values_.size()) values_[size_++] = value;
+  }
+  void push_number(std::int32_t number) { push(Value{number, {}, false}); }
+
+  Value pop() { return size_ == 0 ? Value{} : values_[--size_]; }
+  std::int32_t pop_number() {
+    const Value value = pop();
+    return value.is_text ? 0 : value.number;
+  }
+  std::string_view pop_text() {
+    const Value value = pop();
+    return value.is_text ? value.text : std::string_view{};
+  }
+
+ private:
+  std::array<Value, kStackDepth> values_{};
+  std::size_t size_ = 0;
+};
+
+// Arithmetic is done in 64 bits and wrapped back to 32, which keeps it free of overflow.
+std::int32_t wrap(std::int64_t value) {
+  return static_cast<std::int32_t>(value);
+}
+
+std::int32_t apply_binary(char op, std::int32_t a, std::int32_t b) {
+  const std::int64_t x = a;
+  const std::int64_t y = b;
+  switch (op) {
+    case '+':
+      return wrap(x + y);
+    case '-':
+      return wrap(x - y);
+    case '*':
+      return wrap(x * y);
+    case '/':
+      return y == 0 ? 0 : wrap(x / y);
+    case 'm':
+      return y == 0 ? 0 : wrap(x % y);
+    case '&':
+      return a & b;
+    case '|':
+      return a | b;
+    case '^':
+      return a ^ b;
+    case '=':
+      return a == b;
+    case '>':
+      return a > b;
+    case '<':
+      return a < b;
+    case 'A':
+      return a != 0 && b != 0;
+    case 'O':
+      return a != 0 || b != 0;
+    default:
+      return 0;
+  }
+}
+
+bool is_binary_operator(char c) {
+  return std::string_view("+-*/m&|^=><AO").find(c) != std::string_view::npos;
+}
+
+struct Format {
+  bool left = false;   // '-'
+  bool plus = false;   // '+'
+  bool space = false;  // ' '
+  bool alt = false;    // '#'
+  bool zero = false;   // '0'
+  int width = 0;
+  int precision = -1;  // none
+  char conversion = 'd';
+};
+
+void append_spaces(std::string& out, int count) {
+  if (count > 0) out.append(static_cast<std::size_t>(count), ' ');
+}
+
+void append_number(std::string& out, const Format& format, std::int32_t value) {
+  const unsigned base = format.conversion == 'o' ? 8 : (format.conversion == 'd' ? 10 : 16);
+  const char* digit_set = format.conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+  const bool negative = format.conversion == 'd' && value < 0;
+  std::uint32_t magnitude = static_cast<std::uint32_t>(value);
+  if (negative) magnitude = 0u - magnitude;
+
+  std::array<char, 16> digits{};  // least significant first
+  int digit_count = 0;
+  for (std::uint32_t rest = magnitude; rest != 0; rest /= base) {
+    digits[static_cast<std::size_t>(digit_count++)] = digit_set[rest % base];
+  }
+
+  const int min_digits = format.precision >= 0 ? format.precision : 1;
+  int zeros = std::max(0, min_digits - digit_count);
+  if (format.alt && format.conversion == 'o' && zeros == 0) zeros = 1;
+
+  std::string_view prefix;
+  if (format.conversion == 'd') {
+    if (negative)
+      prefix = "-";
+    else if (format.plus)
+      prefix = "+";
+    else if (format.space)
+      prefix = " ";
+  } else if (format.alt && magnitude != 0 && base == 16) {
+    prefix = format.conversion == 'X' ? "0X" : "0x";
+  }
+
+  const int body = static_cast<int>(prefix.size()) + zeros + digit_count;
+  const int padding = std::max(0, format.width - body);
+  const bool pad_with_zeros = format.zero && !format.left && format.precision < 0;
+  if (!format.left && !pad_with_zeros) append_spaces(out, padding);
+  out += prefix;
+  if (pad_with_zeros) zeros += padding;
+  out.append(static_cast<std::size_t>(zeros), '0');
+  for (int i = digit_count - 1; i >= 0; --i) out += digits[static_cast<std::size_t>(i)];
+  if (format.left) append_spaces(out, padding);
+}
+
+void append_text(std::string& out, const Format& format, std::string_view text) {
+  if (format.precision >= 0 && text.size() > static_cast<std::size_t>(format.precision)) {
+    text = text.substr(0, static_cast<std::size_t>(format.precision));
+  }
+  const int padding = std::max(0, format.width - static_cast<int>(text.size()));
+  if (!format.left) append_spaces(out, padding);
+  out += text;
+  if (format.left) append_spaces(out, padding);
+}
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool is_number_conversion(char c) {
+  return c == 'd' || c == 'o' || c == 'x' || c == 'X';
+}
+
+class Expander {
+ public:
+  Expander(std::string_view capability, std::span<const TermParam> params, TermStaticVars& statics)
+      : cap_(capability), statics_(statics) {
+    const std::size_t count = std::min(params.size(), kParamCount);
+    for (std::size_t i = 0; i < count; ++i) {
+      const TermParam& param = params[i];
+      params_[i] = param.text ? Value{0, *param.text, true} : Value{param.number, {}, false};
+    }
+  }
+
+  std::string run() {
+    out_.reserve(cap_.size());
+    while (pos_ < cap_.size()) {
+      const char c = cap_[pos_++];
+      if (c == '%') {
+        run_operator();
+      } else {
+        out_ += c;
+      }
+    }
+    return std::move(out_);
+  }
+
+ private:
+  bool at_end() const { return pos_ >= cap_.size(); }
+  char peek() const { return at_end() ? '\0' : cap_[pos_]; }
+  char next() { return at_end() ? '\0' : cap_[pos_++]; }
+
+  void run_operator() {
+    if (at_end()) return;
+    const char op = next();
+    switch (op) {
+      case '%':
+        out_ += '%';
+        return;
+      case 'c':
+        out_ += static_cast<char>(stack_.pop_number());
+        return;
+      case 's':
+        out_ += stack_.pop_text();
+        return;
+      case 'd':
+      case 'o':
+      case 'x':
+      case 'X': {
+        Format format;
+        format.conversion = op;
+        append_number(out_, format, stack_.pop_number());
+        return;
+      }
+      case ':':
+      case '#':
+      case ' ':
+      case '.':
+      case '0':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7':
+      case '8':
+      case '9':
+        --pos_;
+        run_printf();
+        return;
+      case 'p':
+        push_param();
+        return;
+      case 'P':
+        set_variable();
+        return;
+      case 'g':
+        get_variable();
+        return;
+      case '\'':
+        push_char_constant();
+        return;
+      case '{':
+        push_integer_constant();
+        return;
+      case 'l':
+        stack_.push_number(length_of(stack_.pop_text()));
+        return;
+      case '!':
+        stack_.push_number(stack_.pop_number() == 0);
+        return;
+      case '~':
+        stack_.push_number(~stack_.pop_number());
+        return;
+      case 'i':
+        increment_first_two();
+        return;
+      case '?':
+      case ';':
+        return;
+      case 't':
+        if (stack_.pop_number() == 0) skip_branch(/*stop_at_else=*/true);
+        return;
+      case 'e':
+        skip_branch(/*stop_at_else=*/false);
+        return;
+      default:
+        if (is_binary_operator(op)) {
+          const std::int32_t b = stack_.pop_number();
+          const std::int32_t a = stack_.pop_number();
+          stack_.push_number(apply_binary(op, a, b));
+        }
+        return;  // anything else is not an operator and is dropped
+    }
+  }
+
+  // %[[:]flags][width[.precision]][doxXs]. Without the ':' only '#' and ' ' can be flags,
+  // since "%-" and "%+" are the arithmetic operators.
+  void run_printf() {
+    Format format;
+    bool all_flags = false;
+    if (peek() == ':') {
+      all_flags = true;
+      ++pos_;
+    }
+    for (;; ++pos_) {
+      const char c = peek();
+      if (c == '#')
+        format.alt = true;
+      else if (c == ' ')
+        format.space = true;
+      else if (c == '0')
+        format.zero = true;
+      else if (all_flags && c == '-')
+        format.left = true;
+      else if (all_flags && c == '+')
+        format.plus = true;
+      else
+        break;
+    }
+    format.width = read_count();
+    if (peek() == '.') {
+      ++pos_;
+      format.precision = read_count();
+    }
+    const char conversion = peek();
+    if (conversion == 's') {
+      ++pos_;
+      append_text(out_, format, stack_.pop_text());
+    } else if (is_number_conversion(conversion)) {
+      ++pos_;
+      format.conversion = conversion;
+      append_number(out_, format, stack_.pop_number());
+    }
+    // Without a conversion the format is malformed and writes nothing.
+  }
+
+  int read_count() {
+    int count = 0;
+    while (is_digit(peek())) {
+      count = std::min(kMaxFieldWidth, count * 10 + (next() - '0'));
+    }
+    return count;
+  }
+
+  void push_param() {
+    const char c = peek();
+    if (c < '1' || c > '9') return;
+    ++pos_;
+    stack_.push(params_[static_cast<std::size_t>(c - '1')]);
+  }
+
+  std::int32_t* variable(char name) {
+    if (name >= 'a' && name <= 'z') return &dynamic_[static_cast<std::size_t>(name - 'a')];
+    if (name >= 'A' && name <= 'Z') return &statics_[static_cast<std::size_t>(name - 'A')];
+    return nullptr;
+  }
+
+  void set_variable() {
+    std::int32_t* slot = variable(peek());
+    if (slot == nullptr) return;
+    ++pos_;
+    *slot = stack_.pop_number();
+  }
+
+  void get_variable() {
+    const std::int32_t* slot = variable(peek());
+    if (slot == nullptr) return;
+    ++pos_;
+    stack_.push_number(*slot);
+  }
+
+  // %'c': the character's code; a missing closing quote is forgiven.
+  void push_char_constant() {
+    if (at_end()) return;
+    stack_.push_number(static_cast<unsigned char>(next()));
+    if (peek() == '\'') ++pos_;
+  }
+
+  // %{nn}: decimal digits, wrapping like the rest of the arithmetic.
+  void push_integer_constant() {
+    std::uint32_t value = 0;
+    while (is_digit(peek())) value = value * 10u + static_cast<std::uint32_t>(next() - '0');
+    if (peek() == '}') ++pos_;
+    stack_.push_number(static_cast<std::int32_t>(value));
+  }
+
+  static std::int32_t length_of(std::string_view text) {
+    return static_cast<std::int32_t>(
+        std::min<std::size_t>(text.size(), std::numeric_limits<std::int32_t>::max()));
+  }
+
+  void increment_first_two() {
+    for (std::size_t i = 0; i < 2; ++i) {
+      if (!params_[i].is_text) params_[i].number = wrap(std::int64_t{params_[i].number} + 1);
+    }
+  }
+
+  // Skips to just after the %e (when `stop_at_else`) or the %; that closes the current
+  // conditional, stepping over nested ones.
+  void skip_branch(bool stop_at_else) {
+    int depth = 0;
+    while (!at_end()) {
+      if (next() != '%' || at_end()) continue;
+      const char c = next();
+      if (c == '?') {
+        ++depth;
+      } else if (c == ';') {
+        if (depth == 0) return;
+        --depth;
+      } else if (c == 'e' && stop_at_else && depth == 0) {
+        return;
+      } else if (c == '\'') {
+        if (!at_end()) ++pos_;  // the quoted character may be '%'
+        if (peek() == '\'') ++pos_;
+      }
+    }
+  }
+
+  std::string_view cap_;
+  std::size_t pos_ = 0;
+  std::string out_;
+  Stack stack_;
+  std::array<Value, kParamCount> params_{};
+  std::array<std::int32_t, 26> dynamic_{};
+  TermStaticVars& statics_;
+};
+
+}  // namespace
+
+std::string expand(std::string_view capability, std::span<const TermParam> params,
+                   TermStaticVars* statics) {
+  TermStaticVars scratch{};
+  return Expander(capability, params, statics != nullptr ? *statics : scratch).run();
+}
+
+}  // namespace hexlore

@@ -1,0 +1,18 @@
+#include "decode/views/header_line.hpp"
+
+#include "decode/views/colour.hpp"
+#include "decode/views/number_text.hpp"
+
+namespace hexlore {
+
+void append_header(std::string& out, std::string_view name, Word address, Word value,
+                   bool colouring) {
+  render(out, bold(colour(name, Colour::Blue)), colouring);
+  out += " // ";
+  render(out, bold(colour(NumberText::padded_hex(address), Colour::BrightBlue)), colouring);
+  out += ": ";
+  render(out, colour(NumberText::padded_hex(value), Colour::BrightBlue), colouring);
+  out += '\n';
+}
+
+}  // namespace hexlore

@@ -1,0 +1,77 @@
+#include "decode/views/json_text.hpp"
+
+#include <array>
+#include <cstdint>
+
+namespace hexlore {
+
+namespace {
+
+constexpr char kDigits[] = "0123456789abcdef";
+
+// What a byte asks for: nothing, an escape wherever the text goes, an escape on a terminal
+// only (DEL), or a look at the next byte on a terminal (the first byte of U+0080 to U+00BF).
+enum Stop : std::uint8_t { Plain, Always, TerminalOnly, C1Lead };
+
+constexpr std::array<Stop, 256> make_stops() {
+  std::array<Stop, 256> stops{};
+  for (unsigned byte = 0; byte < 0x20; ++byte) stops[byte] = Always;
+  stops['"'] = Always;
+  stops['\\'] = Always;
+  stops[0x7f] = TerminalOnly;
+  stops[0xc2] = C1Lead;
+  return stops;
+}
+constexpr std::array<Stop, 256> kStops = make_stops();
+
+// The short form of a byte below 0x20 or a quote, 0 when it has none.
+char short_escape(unsigned char byte) {
+  switch (byte) {
+    case '"':
+      return '"';
+    case '\\':
+      return '\\';
+    case '\b':
+      return 'b';
+    case '\f':
+      return 'f';
+    case '\n':
+      return 'n';
+    case '\r':
+      return 'r';
+    case '\t':
+      return 't';
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+void JsonCursor::put_string(std::string_view text, bool for_terminal) {
+  put('"');
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  std::size_t plain_from = 0;
+  for (std::size_t at = 0; at < size; ++at) {
+    const Stop stop = kStops[bytes[at]];
+    if (stop == Plain) continue;
+    if (stop != Always && !for_terminal) continue;
+    const bool c1 = stop == C1Lead;
+    if (c1 && (at + 1 == size || bytes[at + 1] < 0x80 || bytes[at + 1] > 0x9f)) continue;
+    put(text.substr(plain_from, at - plain_from));
+    const unsigned char code = c1 ? bytes[++at] : bytes[at];
+    if (const char letter = c1 ? 0 : short_escape(code); letter != 0) {
+      put('\\');
+      put(letter);
+    } else {
+      const char escape[] = {'\\', 'u', '0', '0', kDigits[code >> 4], kDigits[code & 0xf]};
+      put(std::string_view(escape, sizeof escape));
+    }
+    plain_from = at + 1;
+  }
+  put(text.substr(plain_from));
+  put('"');
+}
+
+}  // namespace hexlore

@@ -1,0 +1,107 @@
+#include "decode/views/json_view.hpp"
+
+#include "decode/views/json_text.hpp"
+#include "decode/views/number_text.hpp"
+
+namespace hexlore {
+
+namespace {
+
+// The most bytes of a row besides its quoted name and meaning: the keys, the longest kind,
+// two bit numbers (counted as ten digits each), a value of "0x" and sixteen digits, "null"
+// and the comma before the next row. Bounds are kept tight because the room made for a
+// register is filled with zeros before it is written.
+constexpr std::size_t kRowBytes = 112;
+// The same for the keys of a register besides its two quoted names, with "{", ",\"rows\":["
+// and "]}\n" around them, the width counted as twenty digits.
+constexpr std::size_t kRegisterBytes = 192;
+
+std::string_view kind_text(RowKind kind) {
+  switch (kind) {
+    case RowKind::Bits:
+      return "field";
+    case RowKind::Reserved:
+      return "reserved";
+    case RowKind::Beyond:
+      return "beyond";
+  }
+  return "field";
+}
+
+void put_hex_string(JsonCursor& out, NumberText text) {
+  out.put('"');
+  out.put(text.view());
+  out.put('"');
+}
+
+void put_row(JsonCursor& out, const Row& row, bool for_terminal) {
+  out.put("{\"kind\":\"");
+  out.put(kind_text(row.kind));
+  out.put("\",\"high\":");
+  out.put(NumberText::decimal(row.high).view());
+  out.put(",\"low\":");
+  out.put(NumberText::decimal(row.low).view());
+  if (row.kind == RowKind::Bits) {
+    out.put(",\"name\":");
+    out.put_string(row.name, for_terminal);
+  }
+  out.put(",\"value\":");
+  put_hex_string(out, NumberText::short_hex(row.value));
+  if (row.kind == RowKind::Bits) {
+    out.put(",\"meaning\":");
+    if (row.has_meaning) {
+      out.put_string(row.meaning, for_terminal);
+    } else {
+      out.put("null");
+    }
+  }
+  out.put('}');
+}
+
+}  // namespace
+
+std::size_t register_members_bound(const Located& found) {
+  return kRegisterBytes + JsonCursor::string_bound(found.peripheral->name) +
+         JsonCursor::string_bound(found.reg->name);
+}
+
+void put_register_members(JsonCursor& out, const Located& found, const Word* value,
+                          bool for_terminal) {
+  const Register& reg = *found.reg;
+  out.put("\"peripheral\":");
+  out.put_string(found.peripheral->name, for_terminal);
+  out.put(",\"register\":");
+  out.put_string(reg.name, for_terminal);
+  out.put(",\"address\":");
+  put_hex_string(out, NumberText::padded_hex(reg.addr));
+  if (value != nullptr) {
+    out.put(",\"value\":");
+    put_hex_string(out, NumberText::padded_hex(*value));
+  }
+  out.put(",\"width\":");
+  out.put(NumberText::decimal(reg.width).view());
+  out.put(",\"access\":\"");
+  out.put(access_text(reg.perm));
+  out.put("\",\"reset_value\":");
+  put_hex_string(out, NumberText::padded_hex(reg.reset_value));
+}
+
+void JsonView::print(const Located& found, Word value, bool for_terminal, std::string& out) {
+  register_rows(*found.reg, value, rows_);
+  std::size_t bound = register_members_bound(found);
+  for (const Row& row : rows_) {
+    bound += kRowBytes + JsonCursor::string_bound(row.name) + JsonCursor::string_bound(row.meaning);
+  }
+  append_json(out, bound, [&](JsonCursor& cursor) {
+    cursor.put('{');
+    put_register_members(cursor, found, &value, for_terminal);
+    cursor.put(",\"rows\":[");
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      if (i != 0) cursor.put(',');
+      put_row(cursor, rows_[i], for_terminal);
+    }
+    cursor.put("]}\n");
+  });
+}
+
+}  // namespace hexlore

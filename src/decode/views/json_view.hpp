@@ -1,0 +1,33 @@
+// The json view of a decoded register: one compact JSON object on one line (JSON Lines) with
+// the peripheral, the register, the pair, the register's width, access and reset value, and
+// its rows. Numbers that can exceed 2^53 are strings in the form the text views write them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "decode/rows.hpp"
+#include "decode/views/view.hpp"
+
+namespace hexlore {
+
+class JsonView {
+ public:
+  // `for_terminal`: see JsonCursor::put_string.
+  void print(const Located& found, Word value, bool for_terminal, std::string& out);
+
+ private:
+  std::vector<Row> rows_;
+};
+
+class JsonCursor;
+
+// The keys a decoded register and a listed register share, from "peripheral" to
+// "reset_value"; `value` is written after "address" when given.
+void put_register_members(JsonCursor& out, const Located& found, const Word* value,
+                          bool for_terminal);
+// The most bytes put_register_members writes for `found`, with room for braces to spare.
+std::size_t register_members_bound(const Located& found);
+
+}  // namespace hexlore

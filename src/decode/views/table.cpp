@@ -1,0 +1,329 @@
+#include "decode/views/table.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "description/text/line_cutter.hpp"
+#include "description/text/width.hpp"
+#include "decode/terminal/terminfo.hpp"
+
+namespace hexlore {
+
+namespace {
+
+using silkmap::parsers::display_width;
+using silkmap::parsers::LineCutter;
+
+constexpr std::string_view border = "│";
+constexpr std::string_view line = "─";
+
+struct SeparatorChars {
+  std::string_view left, junction, right;
+};
+enum SeparatorKind : std::size_t { Top, Middle, Bottom };
+constexpr SeparatorChars separators[] = {
+    {"╭", "┬", "╮"},
+    {"├", "┼", "┤"},
+    {"╰", "┴", "╯"},
+};
+
+// Every box-drawing character here is three bytes of UTF-8.
+constexpr std::size_t kBoxBytes = 3;
+
+// A stretch of line characters, copied in steps of kLineStep bytes where a column's line is
+// drawn.
+constexpr std::size_t kLineStep = 5 * kBoxBytes;
+constexpr std::array<char, 16> line_run = [] {
+  std::array<char, 16> run{};
+  for (std::size_t i = 0; i < run.size(); ++i) run[i] = line[i % kBoxBytes];
+  return run;
+}();
+
+// Line `index` of `text`, empty when the text has fewer lines.
+std::string_view line_of(std::string_view text, std::uint32_t index) {
+  LineCutter lines(text);
+  std::optional<std::string_view> current;
+  for (std::uint32_t i = 0; i <= index; ++i) {
+    current = lines.next();
+    if (!current) return {};
+  }
+  return *current;
+}
+
+// Writes into memory already sized for it: the hot path of rendering, without a capacity
+// check per piece.
+// The memory ends kSlack bytes after the last byte written, so that short runs of blanks
+// can be stored in one piece.
+constexpr std::size_t kSlack = 16;
+
+// Cell texts are mostly a few bytes: two overlapping fixed-size copies do them without a
+// call into the library. Exactly text.size() bytes are read and written.
+inline void copy_text(char* to, std::string_view text) {
+  const std::size_t size = text.size();
+  const char* from = text.data();
+  if (size >= 8 && size <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + size - 8, from + size - 8, 8);
+  } else if (size >= 4 && size < 8) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + size - 4, from + size - 4, 4);
+  } else if (size < 4) {
+    // One to three bytes as three single ones that may fall on the same byte.
+    if (size != 0) {
+      to[0] = from[0];
+      to[size / 2] = from[size / 2];
+      to[size - 1] = from[size - 1];
+    }
+  } else {
+    std::memcpy(to, from, size);
+  }
+}
+
+class Cursor {
+ public:
+  explicit Cursor(char* at) : at_(at) {}
+  void put(std::string_view text) {
+    copy_text(at_, text);
+    at_ += text.size();
+  }
+  void put(char c) { *at_++ = c; }
+  void blanks(std::size_t count) {
+    static constexpr char sixteen[kSlack + 1] = "                ";
+    if (count <= kSlack) {
+      std::memcpy(at_, sixteen, kSlack);
+    } else {
+      std::memset(at_, ' ', count);
+    }
+    at_ += count;
+  }
+  void box(std::string_view piece) {
+    std::memcpy(at_, piece.data(), kBoxBytes);
+    at_ += kBoxBytes;
+  }
+  // A column's line is a few dozen bytes: fixed 16-byte copies that each step on by five
+  // characters keep the three-byte pattern in phase, where a copy of the exact length would
+  // be a slow string move. The last copy ends at most 13 bytes past the line, inside the
+  // slack.
+  void lines(std::size_t count) {
+    static_assert(kSlack >= 16 && kLineStep % kBoxBytes == 0 && kLineStep < 16);
+    const std::size_t bytes = count * kBoxBytes;
+    for (std::size_t done = 0; done < bytes; done += kLineStep) {
+      std::memcpy(at_ + done, line_run.data(), 16);
+    }
+    at_ += bytes;
+  }
+  char* at() const { return at_; }
+
+ private:
+  char* at_;
+};
+
+std::size_t style_size(const Style& style, const CellSequences& sequences) {
+  std::size_t size = 0;
+  for (const Attribute& attribute : style.attributes()) {
+    if (attribute.kind == Attribute::Kind::Bold) {
+      size += sequences.bold.size();
+    } else if (attribute.colour < sequences.foreground.size()) {
+      size += sequences.foreground[attribute.colour].size();
+    }
+  }
+  return size;
+}
+
+void put_style(Cursor& out, const Style& style, const CellSequences& sequences) {
+  for (const Attribute& attribute : style.attributes()) {
+    if (attribute.kind == Attribute::Kind::Bold) {
+      out.put(sequences.bold);
+    } else if (attribute.colour < sequences.foreground.size()) {
+      out.put(sequences.foreground[attribute.colour]);
+    }
+  }
+}
+
+}  // namespace
+
+void append_style(std::string& out, const Style& style, const CellSequences& sequences) {
+  for (const Attribute& attribute : style.attributes()) {
+    if (attribute.kind == Attribute::Kind::Bold) {
+      out += sequences.bold;
+    } else if (attribute.colour < sequences.foreground.size()) {
+      out += sequences.foreground[attribute.colour];
+    }
+  }
+}
+
+void Table::clear() {
+  text_size_ = 0;
+  cells_.clear();
+  row_starts_.clear();
+  column_widths_.clear();
+  multi_line_ = false;
+}
+
+inline void Table::keep_text(std::string_view cell_text) {
+  // The buffer is used whole, its size standing for its capacity, so that adding a cell
+  // neither fills the room first nor calls into the library for a text of a few bytes.
+  if (text_.size() - text_size_ < cell_text.size()) {
+    text_.resize(std::max(2 * text_.size(), text_size_ + cell_text.size()));
+  }
+  copy_text(text_.data() + text_size_, cell_text);
+  text_size_ += cell_text.size();
+}
+
+void Table::add_row() { row_starts_.push_back(cells_.size()); }
+
+void Table::add_cell(std::string_view cell_text, Style style) {
+  if (row_starts_.empty()) add_row();
+  // Filled in place: a cell put together on the stack and copied in whole is read back in
+  // wider pieces than it was written, which stalls the store forwarding on every cell.
+  Cell& cell = cells_.emplace_back();
+  cell.offset = static_cast<std::uint32_t>(text_size_);
+  cell.size = static_cast<std::uint32_t>(cell_text.size());
+  cell.style = style;
+  keep_text(cell_text);
+
+  std::size_t width = 0;
+  if (silkmap::parsers::printable_ascii_prefix(cell_text) == cell_text.size()) {
+    cell.lines = cell_text.empty() ? 0 : 1;
+    width = cell_text.size();
+  } else if (cell_text.find('\n') == std::string_view::npos) {
+    cell.lines = cell_text.empty() ? 0 : 1;
+    width = display_width(cell_text);
+  } else {
+    LineCutter lines(cell_text);
+    for (auto current = lines.next(); current; current = lines.next()) {
+      ++cell.lines;
+      width = std::max(width, display_width(*current));
+    }
+    multi_line_ = true;
+  }
+  cell.width = static_cast<std::uint32_t>(width);
+
+  const std::size_t column = cells_.size() - 1 - row_starts_.back();
+  if (column == column_widths_.size()) column_widths_.push_back(0);
+  column_widths_[column] = std::max(column_widths_[column], width);
+}
+
+std::span<const Table::Cell> Table::row(std::size_t index) const {
+  const std::size_t begin = row_starts_[index];
+  const std::size_t end = index + 1 < row_starts_.size() ? row_starts_[index + 1] : cells_.size();
+  return std::span<const Cell>(cells_).subspan(begin, end - begin);
+}
+
+void Table::render_separator(std::string& out, std::size_t kind) const {
+  const SeparatorChars& chars = separators[kind];
+  out += chars.left;
+  for (std::size_t column = 0; column < column_widths_.size(); ++column) {
+    if (column != 0) out += chars.junction;
+    for (std::size_t i = 0; i < column_widths_[column] + 2; ++i) out += line;
+  }
+  out += chars.right;
+  out += '\n';
+}
+
+void Table::render_row(std::string& out, std::span<const Cell> cells,
+                       const CellSequences* sequences) const {
+  std::uint32_t height = 1;
+  for (const Cell& cell : cells) height = std::max(height, cell.lines);
+
+  for (std::uint32_t index = 0; index < height; ++index) {
+    out += border;
+    for (std::size_t column = 0; column < column_widths_.size(); ++column) {
+      if (column != 0) out += border;
+      out += ' ';
+      // A row without a cell in this column shows an empty, unstyled one.
+      const Cell* cell = column < cells.size() ? &cells[column] : nullptr;
+      if (sequences != nullptr && cell != nullptr) append_style(out, cell->style, *sequences);
+      std::size_t width = 0;
+      if (cell != nullptr && index < cell->lines) {
+        const std::string_view current = line_of(text(*cell), index);
+        out += current;
+        width = display_width(current);
+      }
+      out.append(column_widths_[column] - width, ' ');
+      if (sequences != nullptr) out += sequences->reset;
+      out += ' ';
+    }
+    out += border;
+    out += '\n';
+  }
+}
+
+std::size_t Table::one_line_size(const CellSequences* sequences) const {
+  const std::size_t columns = column_widths_.size();
+  std::size_t inner = 0;  // the columns' own bytes, the same on every line
+  for (const std::size_t width : column_widths_) inner += width;
+  const std::size_t separator = kBoxBytes * (2 * columns + inner + (columns - 1) + 2) + 1;
+  std::size_t rows = row_starts_.size() * (kBoxBytes * (columns + 1) + 2 * columns + inner + 1);
+  // A cell's text takes its bytes where its fill would have taken its width.
+  for (const Cell& cell : cells_) rows = rows + cell.size - cell.width;
+  if (sequences != nullptr) {
+    for (const Cell& cell : cells_) rows += style_size(cell.style, *sequences);
+    rows += row_starts_.size() * columns * sequences->reset.size();
+  }
+  return separator * (row_starts_.size() + 1) + rows;
+}
+
+void Table::render_one_line(char* at, const CellSequences* sequences) const {
+  Cursor out(at);
+  const auto put_separator = [&](const SeparatorChars& chars) {
+    out.box(chars.left);
+    for (std::size_t column = 0; column < column_widths_.size(); ++column) {
+      if (column != 0) out.box(chars.junction);
+      out.lines(column_widths_[column] + 2);
+    }
+    out.box(chars.right);
+    out.put('\n');
+  };
+  put_separator(separators[Top]);
+  // The lines between rows are all the same: the first is drawn, the others copied from it.
+  std::string_view middle;
+  for (std::size_t index = 0; index < row_starts_.size(); ++index) {
+    if (index == 1) {
+      const char* start = out.at();
+      put_separator(separators[Middle]);
+      middle = std::string_view(start, static_cast<std::size_t>(out.at() - start));
+    } else if (index > 1) {
+      out.put(middle);
+    }
+    const std::span<const Cell> cells = row(index);
+    out.box(border);
+    for (std::size_t column = 0; column < column_widths_.size(); ++column) {
+      if (column != 0) out.box(border);
+      out.put(' ');
+      std::size_t width = 0;
+      if (column < cells.size()) {
+        const Cell& cell = cells[column];
+        if (sequences != nullptr) put_style(out, cell.style, *sequences);
+        out.put(text(cell));
+        width = cell.width;
+      }
+      out.blanks(column_widths_[column] - width);
+      if (sequences != nullptr) out.put(sequences->reset);
+      out.put(' ');
+    }
+    out.box(border);
+    out.put('\n');
+  }
+  put_separator(separators[Bottom]);
+}
+
+void Table::render(std::string& out, const CellSequences* sequences) const {
+  if (!multi_line_ && !column_widths_.empty()) {
+    // Every size is known before the first byte is written: grow the buffer once.
+    const std::size_t start = out.size();
+    const std::size_t size = one_line_size(sequences);
+    out.resize(start + size + kSlack);
+    render_one_line(out.data() + start, sequences);
+    out.resize(start + size);
+    return;
+  }
+  render_separator(out, Top);
+  for (std::size_t index = 0; index < row_starts_.size(); ++index) {
+    if (index != 0) render_separator(out, Middle);
+    render_row(out, row(index), sequences);
+  }
+  render_separator(out, Bottom);
+}
+
+}  // namespace hexlore

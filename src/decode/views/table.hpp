@@ -1,0 +1,107 @@
+// Boxed text tables drawn with box-drawing characters: a title row and body rows of cells,
+// each cell a text and a style. A table renders plain, or styled with the escape sequences
+// worked out from a terminal's description.
+//
+// Cell texts are copied into one buffer of the table and the column widths are kept up to
+// date as cells are added, so filling and printing a table costs a few allocations at most,
+// and none once a cleared table is filled again.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "description/diagnostics/error.hpp"
+
+namespace hexlore {
+
+struct CellSequences;
+
+// Bold, or a foreground colour by terminal colour number (0 to 15).
+struct Attribute {
+  enum class Kind : std::uint8_t { Bold, Foreground };
+  Kind kind = Kind::Bold;
+  std::uint8_t colour = 0;
+
+  static constexpr Attribute bold() { return {Kind::Bold, 0}; }
+  static constexpr Attribute foreground(std::uint8_t colour) {
+    return {Kind::Foreground, colour};
+  }
+};
+
+// An ordered list of attributes, written in this order before a styled cell's text.
+class Style {
+public:
+  static constexpr std::size_t capacity = 4;
+
+  constexpr Style() = default;
+  constexpr Style(Attribute attribute) { add(attribute); }  // NOLINT: a one-attribute style
+
+  // Attributes beyond `capacity` are dropped.
+  constexpr Style& add(Attribute attribute) {
+    if (size_ < capacity) attributes_[size_++] = attribute;
+    return *this;
+  }
+  std::span<const Attribute> attributes() const { return {attributes_.data(), size_}; }
+
+private:
+  std::array<Attribute, capacity> attributes_{};
+  std::uint8_t size_ = 0;
+};
+
+class Table {
+public:
+  // Empties the table, keeping its storage for the next one.
+  void clear();
+
+  // Starts a new row: the first one is the title row, the others are body rows.
+  void add_row();
+  // Appends a cell to the row last started (starting the title row if there is none).
+  void add_cell(std::string_view text, Style style = {});
+
+  std::size_t row_count() const { return row_starts_.size(); }
+  std::size_t column_count() const { return column_widths_.size(); }
+  // The largest display width of the cells of column `column`.
+  std::size_t column_width(std::size_t column) const { return column_widths_[column]; }
+
+  // Appends the table's lines to `out`: styled with `sequences`, plain when it is nullptr.
+  void render(std::string& out, const CellSequences* sequences) const;
+
+private:
+  struct Cell {
+    std::uint32_t offset = 0;  // into text_
+    std::uint32_t size = 0;
+    std::uint32_t lines = 0;
+    std::uint32_t width = 0;  // the widest of its lines
+    Style style;
+  };
+
+  std::span<const Cell> row(std::size_t index) const;
+  std::string_view text(const Cell& cell) const { return {text_.data() + cell.offset, cell.size}; }
+  void render_separator(std::string& out, std::size_t kind) const;
+  void render_row(std::string& out, std::span<const Cell> cells,
+                  const CellSequences* sequences) const;
+  // Tables whose cells are one line at most: the bytes they take, and writing them there.
+  std::size_t one_line_size(const CellSequences* sequences) const;
+  void render_one_line(char* at, const CellSequences* sequences) const;
+
+  // Appends a cell's text to text_.
+  void keep_text(std::string_view cell_text);
+
+  std::string text_;           // the cells' texts in text_[0, text_size_); the rest is room
+  std::size_t text_size_ = 0;
+  std::vector<Cell> cells_;
+  std::vector<std::size_t> row_starts_;  // index of each row's first cell in cells_
+  std::vector<std::size_t> column_widths_;
+  bool multi_line_ = false;  // some cell holds a line feed
+};
+
+// Appends the sequences of `style`'s attributes, in order; those the description lacks are
+// left out.
+void append_style(std::string& out, const Style& style, const CellSequences& sequences);
+
+}  // namespace hexlore

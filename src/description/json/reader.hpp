@@ -1,0 +1,15 @@
+// The strict reader of description documents: one pass over the bytes straight into the
+// records of an Hwio, or one Error whose message ends in " at line L column C".
+#pragma once
+
+#include <string_view>
+
+#include "description/diagnostics/error.hpp"
+#include "description/hwio.hpp"
+
+namespace silkmap::parsers {
+
+template <class W>
+Result<Hwio<W>> parse_json(std::string_view document);
+
+}  // namespace silkmap::parsers

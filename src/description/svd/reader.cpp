@@ -1,0 +1,711 @@
+#include "description/svd/reader.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <pugixml.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "description/hwio_builder.hpp"
+#include "description/diagnostics/os_error.hpp"
+#include "description/svd/dim.hpp"
+#include "description/svd/node_map.hpp"
+#include "description/svd/number.hpp"
+#include "description/svd/tree.hpp"
+#include "description/text/position.hpp"
+#include "description/text/utf8.hpp"
+
+namespace silkmap::parsers {
+
+namespace {
+
+using svd::Element;
+using svd::Kind;
+using svd::Slot;
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Text is kept in the element itself rather than in a node of its own: SVD files are almost
+// all short texts, so this halves the nodes. Comments, declarations and processing
+// instructions are not kept.
+constexpr unsigned kParseOptions =
+    pugi::parse_cdata | pugi::parse_escapes | pugi::parse_embed_pcdata | pugi::parse_trim_pcdata;
+
+// ---------------------------------------------------------------------------------------
+// Where the records go: straight into the builder, or, when their texts outgrow the arena it
+// was given, counted first so that it can be given exactly what they need.
+
+// A text kept in up to four parts: an element's name behind the names of its clusters, its
+// index in place of the placeholder.
+using TextParts = std::array<std::string_view, 4>;
+
+class CountingSink {
+public:
+  HwioBuilder<std::uint64_t>::Counts counts;
+
+  bool text(std::string_view bytes, std::string_view& kept) {
+    counts.text_bytes += bytes.size();
+    kept = bytes;
+    return true;
+  }
+  bool text(const TextParts& parts, std::string_view& kept) {
+    for (const std::string_view part : parts) counts.text_bytes += part.size();
+    kept = {};
+    return true;
+  }
+  bool full() const { return false; }
+  template <class Value>
+  bool add_value(const Value&) {
+    ++counts.values;
+    return true;
+  }
+  template <class Field>
+  bool add_field(const Field&, std::uint32_t) {
+    ++counts.fields;
+    return true;
+  }
+  std::size_t value_count() const { return counts.values; }
+  std::size_t field_count() const { return counts.fields; }
+  bool add_values_again(std::size_t, std::size_t count) {
+    counts.values += count;
+    return true;
+  }
+  bool add_fields_again(std::size_t, std::size_t count, std::size_t, std::size_t values) {
+    counts.fields += count;
+    counts.values += values;
+    return true;
+  }
+  template <class Register>
+  bool add_register(const Register&, std::uint32_t) {
+    ++counts.registers;
+    return true;
+  }
+  template <class Peripheral>
+  bool add_peripheral(const Peripheral&, std::uint32_t) {
+    ++counts.peripherals;
+    return true;
+  }
+};
+
+template <class W>
+class BuildingSink {
+public:
+  explicit BuildingSink(HwioBuilder<W>& out) : out_(out), next_(out.text()) {}
+
+  // False when the arena is full: the reader then counts its texts and starts again.
+  bool text(std::string_view bytes, std::string_view& kept) {
+    if (bytes.empty()) {
+      kept = {};
+      return true;
+    }
+    if (static_cast<std::size_t>(out_.text_end() - next_) < bytes.size()) {
+      full_ = true;
+      return false;
+    }
+    std::memcpy(next_, bytes.data(), bytes.size());
+    kept = std::string_view(next_, bytes.size());
+    next_ += bytes.size();
+    return true;
+  }
+  // The parts one after another, as one text.
+  bool text(const TextParts& parts, std::string_view& kept) {
+    std::size_t size = 0;
+    for (const std::string_view part : parts) size += part.size();
+    if (size == 0) {
+      kept = {};
+      return true;
+    }
+    if (static_cast<std::size_t>(out_.text_end() - next_) < size) {
+      full_ = true;
+      return false;
+    }
+    kept = std::string_view(next_, size);
+    for (const std::string_view part : parts) {
+      if (part.empty()) continue;
+      std::memcpy(next_, part.data(), part.size());
+      next_ += part.size();
+    }
+    return true;
+  }
+  bool full() const { return full_; }
+  bool add_value(const FieldValue<W>& value) { return out_.add_value(value); }
+  std::size_t value_count() const { return out_.value_count(); }
+  std::size_t field_count() const { return out_.field_count(); }
+  bool add_values_again(std::size_t first, std::size_t count) {
+    return out_.add_values_again(first, count);
+  }
+  bool add_fields_again(std::size_t first, std::size_t count, std::size_t first_value,
+                        std::size_t values) {
+    return out_.add_fields_again(first, count, first_value, values);
+  }
+  bool add_field(const Field<W>& field, std::uint32_t values) {
+    return out_.add_field(field, values);
+  }
+  bool add_register(const Register<W>& reg, std::uint32_t fields) {
+    return out_.add_register(reg, fields);
+  }
+  bool add_peripheral(const Peripheral<W>& peripheral, std::uint32_t registers) {
+    return out_.add_peripheral(peripheral, registers);
+  }
+
+private:
+  HwioBuilder<W>& out_;
+  char* next_;
+  bool full_ = false;
+};
+
+// ---------------------------------------------------------------------------------------
+// The conversion: one walk over the device, the same for counting and for adding.
+
+// Register properties, inherited device -> peripheral -> cluster -> register.
+struct Properties {
+  std::uint32_t width = 32;
+  std::uint64_t reset_value = 0;
+  RegisterPerm perm = RegisterPerm::ReadWrite;
+};
+
+RegisterPerm perm_of(std::string_view access) {
+  if (access == "read-only") return RegisterPerm::Read;
+  if (access == "write-only") return RegisterPerm::Write;
+  return RegisterPerm::ReadWrite;
+}
+
+// The properties an element gives itself, over those it inherits.
+struct Overrides {
+  bool size = false;
+  bool reset_value = false;
+  bool access = false;
+  Properties given;
+
+  void apply(Properties& properties) const {
+    if (size) properties.width = given.width;
+    if (reset_value) properties.reset_value = given.reset_value;
+    if (access) properties.perm = given.perm;
+  }
+};
+
+// The elements of a `dim` array or list, or the one element of a plain one.
+struct Elements {
+  bool is_array = false;
+  std::uint64_t increment = 0;
+  svd::DimIndices indices;
+
+  std::size_t count() const { return is_array ? indices.size() : 1; }
+};
+
+const Elements kSingleElement;
+
+// Clusters nest no deeper than this: each level is a call of the walk.
+constexpr std::size_t kMaxClusterDepth = 256;
+
+// Where the members of a peripheral or cluster land.
+struct Scope {
+  std::uint64_t base = 0;    // the peripheral's address
+  std::uint64_t offset = 0;  // the enclosing clusters' offsets
+  Properties properties;
+  std::size_t depth = 0;  // the enclosing clusters
+};
+
+std::uint64_t mask_of(std::uint64_t low, std::uint64_t width) {
+  if (width == 0 || low >= 64) return 0;
+  const std::uint64_t ones = width >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
+  return ones << low;
+}
+
+template <class W, class Sink>
+class Walker {
+public:
+  Walker(svd::Tree& tree, Sink& sink) : tree_(tree), sink_(sink) {}
+
+  bool device(pugi::xml_node device, std::string_view& name) {
+    Element element;
+    if (!tree_.resolve(Kind::Peripheral, device, element)) return false;
+    if (element.text(Slot::Name).empty()) return tree_.fail("the device has no name");
+    if (!text(element.text(Slot::Name), name)) return false;
+    Properties properties;
+    if (!inherit(element, properties)) return false;
+    device_properties_ = properties;
+    pugi::xml_node peripherals = svd::child_element(device, "peripherals");
+    for (pugi::xml_node p = peripherals.first_child(); !svd::is_null(p); p = p.next_sibling()) {
+      if (svd::is_element(p, "peripheral") && !peripheral(p)) return false;
+    }
+    return true;
+  }
+
+  std::string error() const { return tree_.error(); }
+
+private:
+  // What a register element gives by itself, whatever encloses it.
+  struct RegisterTemplate {
+    std::string_view name;
+    std::uint64_t offset = 0;
+    Overrides overrides;
+    std::uint32_t array = kNoArray;  // in arrays_: most registers are no array or list
+    pugi::xml_node_struct* fields = nullptr;
+  };
+  static constexpr std::uint32_t kNoArray = ~std::uint32_t{0};
+
+  const Elements& elements_of(const RegisterTemplate& reg) const {
+    return reg.array == kNoArray ? kSingleElement : arrays_[reg.array];
+  }
+
+  // A run of fields in the records, with their values, which follow each other too.
+  struct FieldList {
+    std::size_t first = 0;
+    std::uint32_t count = 0;
+    std::size_t first_value = 0;
+    std::size_t value_count = 0;
+  };
+
+  // ----- elements ----------------------------------------------------------------------
+
+  bool peripheral(pugi::xml_node node) {
+    Element element;
+    if (!tree_.resolve(Kind::Peripheral, node, element)) return false;
+    std::string_view name;
+    std::uint64_t base = 0;
+    if (!required_name(element, name)) return false;
+    if (!element.has(Slot::BaseAddress)) return missing(element, "baseAddress");
+    if (!number(element, Slot::BaseAddress, "baseAddress", base)) return false;
+    Scope scope;
+    scope.properties = device_properties_;
+    if (!inherit(element, scope.properties)) return false;
+    Elements elements;
+    if (!array(element, elements)) return false;
+    const pugi::xml_node first = svd::first_in_slot(element[Slot::Registers], Slot::Members);
+    for (std::size_t i = 0; i < elements.count(); ++i) {
+      scope.base = base + i * elements.increment;
+      std::uint32_t registers = 0;
+      if (!members(first, scope, registers)) return false;
+      Peripheral<W> record;
+      if (!element_text({}, name, elements, i, record.name)) return false;
+      record.addr = static_cast<W>(scope.base);
+      if (!sink_.add_peripheral(record, registers)) return out_of_memory();
+    }
+    return true;
+  }
+
+  bool members(pugi::xml_node first, const Scope& scope, std::uint32_t& registers) {
+    for (pugi::xml_node member = first; !svd::is_null(member);
+         member = svd::next_in_slot(member, Slot::Members)) {
+      // A member is a register or a cluster.
+      const bool ok = svd::is_element(member, "register") ? register_(member, scope, registers)
+                                                          : cluster(member, scope, registers);
+      if (!ok) return false;
+    }
+    return true;
+  }
+
+  bool cluster(pugi::xml_node node, const Scope& outer, std::uint32_t& registers) {
+    Element element;
+    if (!tree_.resolve(Kind::Cluster, node, element)) return false;
+    if (outer.depth == kMaxClusterDepth) {
+      return tree_.fail(path(element) + " is nested in more than " +
+                        std::to_string(kMaxClusterDepth) + " clusters");
+    }
+    std::string_view name;
+    std::uint64_t offset = 0;
+    if (!required_name(element, name)) return false;
+    if (!number(element, Slot::AddressOffset, "addressOffset", offset)) return false;
+    Scope scope = outer;
+    ++scope.depth;
+    if (!inherit(element, scope.properties)) return false;
+    Elements elements;
+    if (!array(element, elements)) return false;
+    const std::size_t prefix_length = prefix_.size();
+    for (std::size_t i = 0; i < elements.count(); ++i) {
+      scope.offset = outer.offset + offset + i * elements.increment;
+      prefix_ += element_name(name, elements, i);
+      prefix_ += '_';
+      const bool ok = members(element[Slot::Members], scope, registers);
+      prefix_.resize(prefix_length);
+      if (!ok) return false;
+    }
+    return true;
+  }
+
+  // A register element is read once; where it repeats (in cluster and peripheral arrays and
+  // in derived copies) only its records are made again.
+  bool register_(pugi::xml_node node, const Scope& scope, std::uint32_t& registers) {
+    const RegisterTemplate* known = templates_.find(svd::raw(node));
+    if (known == nullptr) {
+      RegisterTemplate read;
+      if (!read_register(node, read)) return false;
+      if (!templates_.insert(svd::raw(node), read)) return out_of_memory();
+      known = templates_.find(svd::raw(node));
+    }
+    const RegisterTemplate& reg = *known;
+    Properties properties = scope.properties;
+    reg.overrides.apply(properties);
+
+    const pugi::xml_node fields = svd::handle(reg.fields);
+    const FieldList* read = reg.fields == nullptr ? nullptr : field_lists_.find(reg.fields);
+    FieldList list;
+    if (read != nullptr) list = *read;
+    const Elements& elements = elements_of(reg);
+    for (std::size_t i = 0; i < elements.count(); ++i) {
+      if (i == 0 && read == nullptr) {
+        if (!field_list(fields, list)) return false;
+      } else if (!sink_.add_fields_again(list.first, list.count, list.first_value,
+                                         list.value_count)) {
+        return out_of_memory();
+      }
+      Register<W> record;
+      if (!element_text(prefix_, reg.name, elements, i, record.name)) return false;
+      record.offset = static_cast<W>(scope.offset + reg.offset + i * elements.increment);
+      record.addr = static_cast<W>(scope.base + record.offset);
+      record.width = properties.width;
+      record.reset_value = static_cast<W>(properties.reset_value);
+      record.perm = properties.perm;
+      if (!sink_.add_register(record, list.count)) return out_of_memory();
+      ++registers;
+    }
+    return true;
+  }
+
+  bool read_register(pugi::xml_node node, RegisterTemplate& out) {
+    Element element;
+    if (!tree_.resolve(Kind::Register, node, element)) return false;
+    if (!required_name(element, out.name) ||
+        !number(element, Slot::AddressOffset, "addressOffset", out.offset) ||
+        !read_overrides(element, out.overrides)) {
+      return false;
+    }
+    if (element.has(Slot::Dim)) {
+      Elements elements;
+      if (!array(element, elements)) return false;
+      out.array = static_cast<std::uint32_t>(arrays_.size());
+      arrays_.push_back(std::move(elements));
+    }
+    out.fields = element.slots[static_cast<std::size_t>(Slot::Fields)];
+    return true;
+  }
+
+  // The fields of a `fields` element are read once, and added again from the records
+  // wherever the register repeats: in arrays, cluster arrays, peripheral arrays and derived
+  // copies. Their texts are kept once too.
+  bool field_list(pugi::xml_node fields, FieldList& list) {
+    list.first = sink_.field_count();
+    list.first_value = sink_.value_count();
+    for (pugi::xml_node f = fields.first_child(); !svd::is_null(f); f = f.next_sibling()) {
+      if (svd::is_element(f, "field") && !field(f)) return false;
+    }
+    list.count = static_cast<std::uint32_t>(sink_.field_count() - list.first);
+    list.value_count = sink_.value_count() - list.first_value;
+    if (!svd::is_null(fields) && !field_lists_.insert(svd::raw(fields), list)) {
+      return out_of_memory();
+    }
+    return true;
+  }
+
+  bool field(pugi::xml_node node) {
+    Element element;
+    if (!tree_.resolve(Kind::Field, node, element)) return false;
+    std::string_view name;
+    std::uint64_t low = 0;
+    std::uint64_t width = 0;
+    if (!required_name(element, name) || !position(element, low, width)) return false;
+    Elements& elements = field_elements_;
+    if (!array(element, elements)) return false;
+
+    const std::size_t first_value = sink_.value_count();
+    for (pugi::xml_node block = element[Slot::EnumeratedValues]; !svd::is_null(block);
+         block = svd::next_in_slot(block, Slot::EnumeratedValues)) {
+      if (!enumerated_values(block)) return false;
+    }
+    const std::size_t value_count = sink_.value_count() - first_value;
+    for (std::size_t i = 0; i < elements.count(); ++i) {
+      if (i > 0 && !sink_.add_values_again(first_value, value_count)) return out_of_memory();
+      Field<W> record;
+      if (!element_text({}, name, elements, i, record.name)) return false;
+      record.mask = static_cast<W>(mask_of(low + i * elements.increment, width));
+      if (!sink_.add_field(record, static_cast<std::uint32_t>(value_count))) {
+        return out_of_memory();
+      }
+    }
+    return true;
+  }
+
+  // A block's entries are its own, or when it derives and has none, its base's.
+  bool enumerated_values(pugi::xml_node node) {
+    pugi::xml_node entry = svd::first_in_slot(node, Slot::EnumeratedValue);
+    if (!svd::is_null(node.attribute("derivedFrom"))) {
+      Element block;
+      if (!tree_.resolve(Kind::EnumeratedValues, node, block)) return false;
+      entry = block[Slot::EnumeratedValue];
+    }
+    for (; !svd::is_null(entry); entry = svd::next_in_slot(entry, Slot::EnumeratedValue)) {
+      if (!enumerated_value(node, entry)) return false;
+    }
+    return true;
+  }
+
+  bool enumerated_value(pugi::xml_node block, pugi::xml_node entry) {
+    pugi::xml_node name = svd::handle(nullptr);
+    pugi::xml_node value = svd::handle(nullptr);
+    for (pugi::xml_node child = entry.first_child(); !svd::is_null(child);
+         child = child.next_sibling()) {
+      const Slot slot = svd::slot_of(child);
+      if (slot == Slot::Name && svd::is_null(name)) name = child;
+      if (slot == Slot::Value && svd::is_null(value)) value = child;
+    }
+    if (svd::is_null(value)) return true;  // the isDefault entry: every other value
+    const auto number = svd::parse_number(svd::text_of(value));
+    if (!number) {
+      return not_a_number("value", "enumeratedValue in " + tree_.path_of(block),
+                          svd::text_of(value));
+    }
+    FieldValue<W> record;
+    if (!text(svd::text_of(name), record.name)) return false;
+    record.value = static_cast<W>(*number);
+    return sink_.add_value(record) || out_of_memory();
+  }
+
+  // ----- parts -------------------------------------------------------------------------
+
+  // bitOffset and bitWidth, else lsb and msb, else bitRange "[msb:lsb]".
+  bool position(const Element& element, std::uint64_t& low, std::uint64_t& width) {
+    if (element.has(Slot::BitOffset)) {
+      width = 1;
+      return number(element, Slot::BitOffset, "bitOffset", low) &&
+             number(element, Slot::BitWidth, "bitWidth", width);
+    }
+    std::uint64_t high = 0;
+    if (element.has(Slot::Lsb) && element.has(Slot::Msb)) {
+      if (!number(element, Slot::Lsb, "lsb", low) || !number(element, Slot::Msb, "msb", high)) {
+        return false;
+      }
+    } else if (element.has(Slot::BitRange)) {
+      if (!bit_range(element, low, high)) return false;
+    } else {
+      return missing(element, "bit position");
+    }
+    width = high >= low ? high - low + 1 : 0;
+    return true;
+  }
+
+  bool bit_range(const Element& element, std::uint64_t& low, std::uint64_t& high) {
+    const std::string_view text = element.text(Slot::BitRange);
+    const std::size_t colon = text.find(':');
+    if (text.size() >= 2 && text.front() == '[' && text.back() == ']' &&
+        colon != std::string_view::npos) {
+      const auto msb = svd::parse_number(text.substr(1, colon - 1));
+      const auto lsb = svd::parse_number(text.substr(colon + 1, text.size() - colon - 2));
+      if (msb && lsb) {
+        high = *msb;
+        low = *lsb;
+        return true;
+      }
+    }
+    return tree_.fail("bitRange of " + path(element) + " is not [msb:lsb]: `" + std::string(text) +
+                      "`");
+  }
+
+  // `out` may hold an earlier array, whose storage is reused.
+  bool array(const Element& element, Elements& out) {
+    out.is_array = element.has(Slot::Dim);
+    out.increment = 0;
+    if (!out.is_array) return true;
+    std::uint64_t count = 0;
+    if (!number(element, Slot::Dim, "dim", count) ||
+        !number(element, Slot::DimIncrement, "dimIncrement", out.increment)) {
+      return false;
+    }
+    out.indices.assign(element.text(Slot::DimIndex), count);
+    return true;
+  }
+
+  // The name of element `i`; the scratch text stays valid until the next call.
+  std::string_view element_name(std::string_view name, const Elements& elements, std::size_t i) {
+    if (!elements.is_array && name.find('%') == std::string_view::npos) return name;
+    name_.clear();
+    if (elements.is_array) {
+      const svd::NameParts& parts = parts_of(name);
+      name_.append(parts.before).append(elements.indices[i]).append(parts.after);
+    } else {
+      svd::append_plain_name(name_, name);
+    }
+    return name_;
+  }
+
+  // Keeps the name of element `i` behind `prefix` in the records' texts, written there in its
+  // parts rather than put together first.
+  bool element_text(std::string_view prefix, std::string_view name, const Elements& elements,
+                    std::size_t i, std::string_view& kept) {
+    if (!elements.is_array && name.find('%') == std::string_view::npos) {
+      return sink_.text({prefix, name, {}, {}}, kept) || out_of_memory();
+    }
+    const svd::NameParts& parts = parts_of(name);
+    const std::string_view index = elements.is_array ? elements.indices[i] : std::string_view();
+    return sink_.text({prefix, parts.before, index, parts.after}, kept) || out_of_memory();
+  }
+
+  // The elements of an array are named one after another: their name is cut once. Names are
+  // texts of the document, which stay in place.
+  const svd::NameParts& parts_of(std::string_view name) {
+    if (name.data() != split_name_.data() || name.size() != split_name_.size()) {
+      split_name_ = name;
+      name_parts_ = svd::split_at_placeholder(name);
+    }
+    return name_parts_;
+  }
+
+  bool inherit(const Element& element, Properties& properties) {
+    Overrides overrides;
+    if (!read_overrides(element, overrides)) return false;
+    overrides.apply(properties);
+    return true;
+  }
+
+  bool read_overrides(const Element& element, Overrides& out) {
+    out.size = element.has(Slot::Size);
+    out.reset_value = element.has(Slot::ResetValue);
+    out.access = element.has(Slot::Access);
+    std::uint64_t size = 0;
+    if (!number(element, Slot::Size, "size", size) ||
+        !number(element, Slot::ResetValue, "resetValue", out.given.reset_value)) {
+      return false;
+    }
+    out.given.width = static_cast<std::uint32_t>(size);
+    if (out.access) out.given.perm = perm_of(element.text(Slot::Access));
+    return true;
+  }
+
+  bool required_name(const Element& element, std::string_view& name) {
+    name = element.text(Slot::Name);
+    return !name.empty() || missing(element, "name");
+  }
+
+  // Leaves `out` as it is when the element has no such child.
+  bool number(const Element& element, Slot slot, std::string_view tag, std::uint64_t& out) {
+    if (!element.has(slot)) return true;
+    const auto value = svd::parse_number(element.text(slot));
+    if (!value) return not_a_number(tag, path(element), element.text(slot));
+    out = *value;
+    return true;
+  }
+
+  // The element's kind and path, such as "register UART0.CTRL", or "device".
+  std::string path(const Element& element) const {
+    const std::string path = tree_.path_of(element.node());
+    const std::string kind(svd::local_name(element.node()));
+    return path.empty() ? kind : kind + " " + path;
+  }
+
+  [[gnu::cold]] bool missing(const Element& element, std::string_view what) {
+    return tree_.fail(path(element) + " has no " + std::string(what));
+  }
+
+  [[gnu::cold]] bool not_a_number(std::string_view tag, const std::string& where,
+                                  std::string_view text) {
+    return tree_.fail(std::string(tag) + " of " + where + " is not a number: `" +
+                      std::string(text) + "`");
+  }
+
+  bool text(std::string_view bytes, std::string_view& kept) {
+    return sink_.text(bytes, kept) || out_of_memory();
+  }
+
+  [[gnu::cold]] bool out_of_memory() { return tree_.fail(os_error_text(ENOMEM)); }
+
+  svd::Tree& tree_;
+  Sink& sink_;
+  Properties device_properties_;
+  std::string prefix_;  // the names of the enclosing cluster elements, each with `_`
+  std::string name_;
+  std::string_view split_name_;
+  svd::NameParts name_parts_;
+  Elements field_elements_;  // reused: a field's array is done with before the next field
+  svd::NodeMap<FieldList> field_lists_;
+  svd::NodeMap<RegisterTemplate> templates_;
+  std::vector<Elements> arrays_;  // of the register templates
+};
+
+// ---------------------------------------------------------------------------------------
+// The XML.
+
+// Line and column of the byte at `offset`, the column counting the bytes of the line up to
+// and including it.
+std::string position_text(std::string_view document, std::size_t offset) {
+  const TextPosition position = text_position(document, offset);
+  return at_line_column(position.line,
+                        position.bytes_before + (offset < document.size() ? 1 : 0));
+}
+
+// The offset in the file of the byte at `converted` in its UTF-8 conversion from Latin-1.
+std::size_t latin1_offset(std::string_view document, std::size_t converted) {
+  std::size_t offset = 0;
+  for (std::size_t at = 0; offset < document.size() && at < converted; ++offset) {
+    at += static_cast<unsigned char>(document[offset]) < 0x80 ? 1 : 2;
+  }
+  return offset;
+}
+
+// Converts in one walk, with texts in an arena of the document's size. When the texts of
+// the expanded arrays need more, or that arena cannot be had, the walk is made twice:
+// counting first, then adding into storage reserved exactly.
+template <class W>
+Result<Hwio<W>> convert(pugi::xml_node device, std::size_t document_size) {
+  svd::Tree tree(device);
+  std::string_view name;
+  {
+    HwioBuilder<W> builder;
+    if (builder.reserve(document_size)) {
+      BuildingSink<W> sink(builder);
+      Walker<W, BuildingSink<W>> build(tree, sink);
+      if (build.device(device, name)) return std::move(builder).finish(name);
+      if (!sink.full()) return fail(build.error());
+    }
+  }
+  CountingSink counter;
+  Walker<W, CountingSink> count(tree, counter);
+  if (!count.device(device, name)) return fail(count.error());
+  HwioBuilder<W> builder;
+  if (!builder.reserve(counter.counts)) return fail(os_error_text(ENOMEM));
+  BuildingSink<W> sink(builder);
+  Walker<W, BuildingSink<W>> build(tree, sink);
+  if (!build.device(device, name)) return fail(build.error());
+  return std::move(builder).finish(name);
+}
+
+}  // namespace
+
+bool looks_like_xml(std::string_view document) {
+  if (document.starts_with(kByteOrderMark)) document.remove_prefix(kByteOrderMark.size());
+  const std::size_t first = document.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && document[first] == '<';
+}
+
+template <class W>
+Result<Hwio<W>> parse_svd(std::string_view document) {
+  // Some files declare UTF-8 and hold Latin-1.
+  const bool latin1 = !is_valid_utf8(document);
+  std::string_view bytes = document;
+  if (latin1 && bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+
+  pugi::xml_document xml;
+  const pugi::xml_parse_result parsed =
+      xml.load_buffer(bytes.data(), bytes.size(), kParseOptions,
+                      latin1 ? pugi::encoding_latin1 : pugi::encoding_auto);
+  if (parsed.status == pugi::status_out_of_memory) return fail(os_error_text(ENOMEM));
+  if (!parsed) {
+    const auto offset = static_cast<std::size_t>(parsed.offset);
+    return fail(parsed.description() +
+                position_text(bytes, latin1 ? latin1_offset(bytes, offset) : offset));
+  }
+  const pugi::xml_node device = xml.document_element();
+  if (svd::local_name(device) != "device") {
+    return fail("the root element is `" + std::string(svd::local_name(device)) + "`, not `device`");
+  }
+
+  return convert<W>(device, bytes.size());
+}
+
+template Result<Hwio<std::uint64_t>> parse_svd(std::string_view);
+
+}  // namespace silkmap::parsers

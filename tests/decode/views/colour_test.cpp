@@ -1,0 +1,113 @@
+#include "decode/views/colour.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hexlore {
+namespace {
+
+std::string rendered(const Coloured& text, bool colouring) {
+  std::string out = "[";
+  render(out, text, colouring);
+  return out;
+}
+
+TEST(ColourRender, SequencesAroundTheText) {
+  struct Case {
+    Coloured text;
+    bool colouring;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {bold(colour("CTRL", Colour::Blue)), true, "[\x1b[1;34mCTRL\x1b[0m"},
+      {bold(colour("0x40001000", Colour::BrightBlue)), true, "[\x1b[1;94m0x40001000\x1b[0m"},
+      {colour("0x00000003", Colour::BrightBlue), true, "[\x1b[94m0x00000003\x1b[0m"},
+      {colour("k", Colour::Black), true, "[\x1b[30mk\x1b[0m"},
+      {colour("w", Colour::BrightWhite), true, "[\x1b[97mw\x1b[0m"},
+      {bold(Coloured{"b", {}, false}), true, "[\x1b[1mb\x1b[0m"},
+      {Coloured{"plain", {}, false}, true, "[plain"},
+      {bold(colour("CTRL", Colour::Blue)), false, "[CTRL"},
+      {colour("", Colour::Blue), true, "[\x1b[34m\x1b[0m"},
+      // the colour goes on after a reset inside the text
+      {bold(colour("a\x1b[0mb\x1b[0m", Colour::Blue)), true,
+       "[\x1b[1;34ma\x1b[0m\x1b[1;34mb\x1b[0m\x1b[1;34m\x1b[0m"},
+      {colour("a\x1b[0mb", Colour::Blue), false, "[a\x1b[0mb"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(rendered(c.text, c.colouring), c.expected) << c.expected;
+  }
+}
+
+TEST(ColourSwitch, Rules) {
+  using V = std::optional<std::string_view>;
+  struct Case {
+    V force, no_color, clicolor;
+    bool terminal;
+    bool expected;
+    bool terminal_asked;
+  };
+  const std::vector<Case> cases = {
+      {{}, {}, {}, true, true, true},
+      {{}, {}, {}, false, false, true},
+      {"1", {}, {}, false, true, false},
+      {"yes", "1", "0", false, true, false},  // forcing beats NO_COLOR and CLICOLOR
+      {"0", {}, {}, true, true, true},        // CLICOLOR_FORCE=0 counts for nothing
+      {"0", {}, {}, false, false, true},
+      {"0", "1", {}, true, false, false},
+      {{}, "", {}, true, false, false},       // NO_COLOR set empty
+      {{}, "0", {}, true, false, false},
+      {{}, {}, "0", true, false, false},      // the terminal is not examined
+      {{}, {}, "1", true, true, true},
+      {{}, {}, "", true, true, true},
+      {{}, {}, "1", false, false, true},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(i);
+    bool asked = false;
+    const bool on = colouring_on(ColourEnv{c.force, c.no_color, c.clicolor}, [&] {
+      asked = true;
+      return c.terminal;
+    });
+    EXPECT_EQ(on, c.expected);
+    EXPECT_EQ(asked, c.terminal_asked);
+  }
+}
+
+// Sets a variable for the life of the object, restoring its old value after.
+class ScopedEnv {
+public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(ColourEnv, ValueThatIsNotUtf8CountsAsUnset) {
+  const ScopedEnv force("CLICOLOR_FORCE", "\xff\xfe");
+  const ScopedEnv no_color("NO_COLOR", "caf\xc3\xa9");
+  const ScopedEnv clicolor("CLICOLOR", "\xc3");
+  const ColourEnv env = ColourEnv::from_process();
+  EXPECT_FALSE(env.clicolor_force.has_value());
+  EXPECT_EQ(env.no_color, std::optional<std::string_view>("caf\xc3\xa9"));
+  EXPECT_FALSE(env.clicolor.has_value());
+}
+
+}  // namespace
+}  // namespace hexlore

@@ -1,0 +1,147 @@
+#include "decode/views/table.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "decode/terminal/terminfo.hpp"
+
+namespace hexlore {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+Table table_of(const Rows& rows) {
+  Table table;
+  for (const auto& row : rows) {
+    table.add_row();
+    for (const std::string& text : row) table.add_cell(text);
+  }
+  return table;
+}
+
+std::string plain(const Table& table) {
+  std::string out;
+  table.render(out, nullptr);
+  return out;
+}
+
+std::string lines(const std::vector<std::string>& each) {
+  std::string out;
+  for (const std::string& line : each) out += line + "\n";
+  return out;
+}
+
+TEST(Table, WorkedExample) {
+  const Table table = table_of({{"7 - 4", "3 - 0"}, {"MODE", "EN"}, {"0x2", "0x1"}});
+  EXPECT_EQ(plain(table), lines({
+                              "╭───────┬───────╮",
+                              "│ 7 - 4 │ 3 - 0 │",
+                              "├───────┼───────┤",
+                              "│ MODE  │ EN    │",
+                              "├───────┼───────┤",
+                              "│ 0x2   │ 0x1   │",
+                              "╰───────┴───────╯",
+                          }));
+}
+
+struct LayoutCase {
+  std::string what;
+  Rows rows;
+  std::vector<std::string> expected;
+};
+
+TEST(Table, Layout) {
+  const std::vector<LayoutCase> cases = {
+      {"a wide cell widens its column in every row",
+       {{"0"}, {"VERY_LONG"}, {"0x0"}},
+       {"╭───────────╮", "│ 0         │", "├───────────┤", "│ VERY_LONG │", "├───────────┤",
+        "│ 0x0       │", "╰───────────╯"}},
+      {"wide characters count two columns",
+       {{"\u65e5\u672c", "1"}, {"x", "caf\u00e9"}, {"y", "z"}},
+       {"╭──────┬──────╮", "│ \u65e5\u672c │ 1    │", "├──────┼──────┤",
+        "│ x    │ caf\u00e9 │", "├──────┼──────┤", "│ y    │ z    │", "╰──────┴──────╯"}},
+      {"empty cells",
+       {{"", "0"}, {"", ""}, {"", "0x0"}},
+       {"╭──┬─────╮", "│  │ 0   │", "├──┼─────┤", "│  │     │", "├──┼─────┤", "│  │ 0x0 │",
+        "╰──┴─────╯"}},
+      {"a line feed makes the row taller, the other cells blank below",
+       {{"1", "0"}, {"ab\ncde", "X"}, {"\n", "y\r\nzz\n"}},
+       {"╭─────┬────╮", "│ 1   │ 0  │", "├─────┼────┤", "│ ab  │ X  │", "│ cde │    │",
+        "├─────┼────┤", "│     │ y  │", "│     │ zz │", "╰─────┴────╯"}},
+      {"a row shorter than the others is filled with empty cells",
+       {{"1", "0"}, {"A"}, {"B", "C"}},
+       {"╭───┬───╮", "│ 1 │ 0 │", "├───┼───┤", "│ A │   │", "├───┼───┤", "│ B │ C │",
+        "╰───┴───╯"}},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(plain(table_of(c.rows)), lines(c.expected));
+  }
+}
+
+TEST(Table, WidthsCountEveryRowAndClearStartsAfresh) {
+  Table table = table_of({{"15 - 8", "7"}, {"A", "LONGER"}, {"0x0", "0x1"}});
+  ASSERT_EQ(table.column_count(), 2u);
+  EXPECT_EQ(table.column_width(0), 6u);
+  EXPECT_EQ(table.column_width(1), 6u);
+  EXPECT_EQ(table.row_count(), 3u);
+
+  table.clear();
+  EXPECT_EQ(table.row_count(), 0u);
+  EXPECT_EQ(table.column_count(), 0u);
+  table.add_row();
+  table.add_cell("x");
+  EXPECT_EQ(plain(table), lines({"╭───╮", "│ x │", "╰───╯"}));
+}
+
+CellSequences marked_sequences() {
+  CellSequences sequences;
+  sequences.bold = "<B>";
+  sequences.foreground[7] = "<W>";
+  sequences.foreground[9] = "";  // the description cannot show this one
+  sequences.foreground[10] = "<G>";
+  sequences.reset = "<R>";
+  return sequences;
+}
+
+TEST(Table, StyledCellsCarryTheirSequencesAndAReset) {
+  Table table;
+  table.add_row();
+  table.add_cell("7 - 4", Attribute::bold());
+  table.add_cell("3 - 0", Style(Attribute::bold()).add(Attribute::foreground(10)));
+  table.add_row();
+  table.add_cell("MODE", Attribute::foreground(10));
+  table.add_cell("EN", Attribute::foreground(7));
+  table.add_row();
+  table.add_cell("?");
+  table.add_cell("0x1", Style(Attribute::foreground(9)).add(Attribute::foreground(42)));
+
+  const CellSequences sequences = marked_sequences();
+  std::string out;
+  table.render(out, &sequences);
+  EXPECT_EQ(out, lines({
+                     "╭───────┬───────╮",
+                     "│ <B>7 - 4<R> │ <B><G>3 - 0<R> │",
+                     "├───────┼───────┤",
+                     "│ <G>MODE <R> │ <W>EN   <R> │",
+                     "├───────┼───────┤",
+                     "│ ?    <R> │ 0x1  <R> │",
+                     "╰───────┴───────╯",
+                 }));
+}
+
+TEST(Table, StyledExtraLinesKeepTheCellStyle) {
+  Table table;
+  table.add_row();
+  table.add_cell("a\nb", Attribute::foreground(10));
+  table.add_cell("c");
+  const CellSequences sequences = marked_sequences();
+  std::string out;
+  table.render(out, &sequences);
+  EXPECT_EQ(out, lines({"╭───┬───╮", "│ <G>a<R> │ c<R> │", "│ <G>b<R> │  <R> │", "╰───┴───╯"}));
+}
+
+}  // namespace
+}  // namespace hexlore

@@ -1,0 +1,73 @@
+#include "description/svd/dim.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <string_view>
+
+namespace silkmap::parsers::svd {
+namespace {
+
+std::string indices(std::string_view dim_index, std::uint64_t count) {
+  DimIndices list;
+  list.assign(dim_index, count);
+  std::string out;
+  for (std::size_t i = 0; i < list.size(); ++i) out += (i == 0 ? "" : ",") + std::string(list[i]);
+  return out;
+}
+
+TEST(SvdDim, IndexTextsFromRangesLettersAndLists) {
+  EXPECT_EQ(indices("", 3), "0,1,2");
+  EXPECT_EQ(indices("0-3", 4), "0,1,2,3");
+  EXPECT_EQ(indices("A-D", 4), "A,B,C,D");
+  EXPECT_EQ(indices("a,b,c", 3), "a,b,c");
+  EXPECT_EQ(indices("1-2,X,4-5", 5), "1,2,X,4,5");
+  EXPECT_EQ(indices("A-z", 2), "A-z,1");  // not one letter range: a text of its own
+  EXPECT_EQ(indices("5-3", 1), "5-3");    // nor a backward one
+  EXPECT_EQ(indices("0-4294967295", 2), "0,1");
+}
+
+TEST(SvdDim, ArraysKeepTheirFirst4096Elements) {
+  DimIndices list;
+  list.assign("", 9000);
+  ASSERT_EQ(list.size(), kMaxDim);
+  EXPECT_EQ(list[kMaxDim - 1], "4095");
+  list.assign("0-9999", 5000);
+  EXPECT_EQ(list.size(), kMaxDim);
+}
+
+TEST(SvdDim, AListAssignedAgainHoldsOnlyItsNewIndices) {
+  DimIndices list;
+  const auto texts = [&list] {
+    std::string out;
+    for (std::size_t i = 0; i < list.size(); ++i) out += (i == 0 ? "" : ",") + std::string(list[i]);
+    return out;
+  };
+  // Shorter and longer numbered arrays after each other, and lists in between.
+  const std::pair<std::string_view, std::uint64_t> assigns[] = {
+      {"", 12}, {"", 3}, {"", 5}, {"x,y", 3}, {"", 2}, {"A-C", 3}, {"", 0}, {"", 4}};
+  const std::string_view expected[] = {"0,1,2,3,4,5,6,7,8,9,10,11", "0,1,2", "0,1,2,3,4", "x,y,2",
+                                       "0,1", "A,B,C", "", "0,1,2,3"};
+  for (std::size_t i = 0; i < std::size(assigns); ++i) {
+    list.assign(assigns[i].first, assigns[i].second);
+    EXPECT_EQ(texts(), expected[i]) << i;
+  }
+}
+
+TEST(SvdDim, ElementNamesAndTheElementsANameGives) {
+  std::string name;
+  append_element_name(name, "A[%s]_%s", "3");
+  EXPECT_EQ(name, "A3_%s");  // [%s] first, once
+  name.clear();
+  append_plain_name(name, "B%s_C");
+  EXPECT_EQ(name, "B_C");
+  DimIndices list;
+  list.assign("0,1", 2);
+  EXPECT_TRUE(names_element("P10%sPFS", list, "P101PFS"));
+  EXPECT_FALSE(names_element("P10%sPFS", list, "P102PFS"));
+  EXPECT_FALSE(names_element("P10%sPFS", list, "P10PFS"));
+  EXPECT_FALSE(names_element("P10PFS", list, "P10PFS"));  // no placeholder: not an array name
+}
+}  // namespace
+}  // namespace silkmap::parsers::svd

@@ -1,0 +1,428 @@
+#include "description/svd/reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "description/hwio.hpp"
+
+namespace silkmap::parsers {
+namespace {
+
+std::string hex(std::uint64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+// The records, one a line, each indented by its depth. A register shows its width, reset
+// value and perm only where they are not 32, 0 and ReadWrite.
+std::string listing(const Hwio64& hwio) {
+  std::string out;
+  for (const Peripheral64& p : hwio.peripherals) {
+    out += std::string(p.name) + " @" + hex(p.addr) + "\n";
+    for (const Register64& r : p.registers) {
+      out += " " + std::string(r.name) + " @" + hex(r.addr) + " +" + hex(r.offset);
+      if (r.width != 32) out += " w" + std::to_string(r.width);
+      if (r.reset_value != 0) out += " reset=" + hex(r.reset_value);
+      if (r.perm == RegisterPerm::Read) out += " Read";
+      if (r.perm == RegisterPerm::Write) out += " Write";
+      out += "\n";
+      for (const Field64& f : r.fields) {
+        out += "  " + std::string(f.name) + " " + hex(f.mask);
+        for (const FieldValue64& v : f.values) {
+          out += " " + std::string(v.name) + "=" + hex(v.value) + (v.applied ? "!" : "");
+        }
+        out += "\n";
+      }
+    }
+  }
+  return out;
+}
+
+std::string device(std::string_view peripherals, std::string_view properties = "") {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<device><name>chip</name>" +
+         std::string(properties) + "<peripherals>" + std::string(peripherals) +
+         "</peripherals></device>\n";
+}
+
+// A peripheral P at 0x1000 holding `registers`.
+std::string peripheral(std::string_view registers) {
+  return device("<peripheral><name>P</name><baseAddress>0x1000</baseAddress><registers>" +
+                std::string(registers) + "</registers></peripheral>");
+}
+
+std::string load(const std::string& svd) {
+  const Result<Hwio64> hwio = parse_svd<std::uint64_t>(svd);
+  return hwio ? listing(*hwio) : "error: " + hwio.error().message();
+}
+
+struct Case {
+  const char* rule;
+  std::string svd;
+  const char* records;
+};
+
+void expect_records(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    EXPECT_EQ(load(c.svd), c.records);
+  }
+}
+
+TEST(SvdReader, DerivedElementsCopyTheirBaseWithTheirOwnChildrenInstead) {
+  expect_records({
+      {"a peripheral copies the registers, keeping its own name and base",
+       device(R"(<peripheral><name>A</name><baseAddress>0x100</baseAddress><size>16</size>
+                   <registers><register><name>R</name><addressOffset>4</addressOffset></register></registers></peripheral>
+                 <peripheral derivedFrom="A"><name>B</name><baseAddress>0x200</baseAddress></peripheral>)"),
+       "A @0x100\n R @0x104 +0x4 w16\nB @0x200\n R @0x204 +0x4 w16\n"},
+      {"registers the derived peripheral gives replace all of its base's",
+       device(R"(<peripheral><name>A</name><baseAddress>0</baseAddress>
+                   <registers><register><name>R1</name></register><register><name>R2</name></register></registers></peripheral>
+                 <peripheral derivedFrom="A"><name>B</name><baseAddress>0x10</baseAddress>
+                   <registers><register><name>OWN</name></register></registers></peripheral>)"),
+       "A @0x0\n R1 @0x0 +0x0\n R2 @0x0 +0x0\nB @0x10\n OWN @0x10 +0x0\n"},
+      {"bases derive in turn, and a base may come later in the document",
+       device(
+           R"(<peripheral derivedFrom="B"><name>C</name><baseAddress>0x30</baseAddress></peripheral>
+                 <peripheral derivedFrom="A"><name>B</name><baseAddress>0x20</baseAddress><access>read-only</access></peripheral>
+                 <peripheral><name>A</name><baseAddress>0x10</baseAddress>
+                   <registers><register><name>R</name></register></registers></peripheral>)"),
+       "C @0x30\n R @0x30 +0x0 Read\nB @0x20\n R @0x20 +0x0 Read\nA @0x10\n R @0x10 +0x0\n"},
+      {"a peripheral is also found without its placeholder or by the last dotted part",
+       device(R"(<peripheral><name>U[%s]</name><baseAddress>0</baseAddress>
+                   <registers><register><name>R</name></register></registers></peripheral>
+                 <peripheral derivedFrom="U"><name>V</name><baseAddress>0x10</baseAddress></peripheral>
+                 <peripheral derivedFrom="group.V"><name>W</name><baseAddress>0x20</baseAddress></peripheral>)"),
+       "U @0x0\n R @0x0 +0x0\nV @0x10\n R @0x10 +0x0\nW @0x20\n R @0x20 +0x0\n"},
+      {"a register copies the fields and keeps its own offset",
+       peripheral(
+           R"(<register><name>A</name><addressOffset>0</addressOffset><resetValue>5</resetValue>
+                       <fields><field><name>F</name><bitOffset>1</bitOffset></field></fields></register>
+                     <register derivedFrom="A"><name>B</name><addressOffset>8</addressOffset></register>)"),
+       "P @0x1000\n A @0x1000 +0x0 reset=0x5\n  F 0x2\n B @0x1008 +0x8 reset=0x5\n  F 0x2\n"},
+      {"a dotted register name is a path from the device",
+       device(R"(<peripheral><name>X</name><baseAddress>0</baseAddress><registers>
+                   <cluster><name>C</name><register><name>R</name><size>8</size></register></cluster></registers></peripheral>
+                 <peripheral><name>Y</name><baseAddress>0x10</baseAddress><registers>
+                   <register derivedFrom="X.C.R"><name>S</name></register></registers></peripheral>)"),
+       "X @0x0\n C_R @0x0 +0x0 w8\nY @0x10\n S @0x10 +0x0 w8\n"},
+      {"a plain register name is looked up in the enclosing scopes too, never the element itself",
+       peripheral(R"(<register><name>R</name><size>16</size></register>
+                     <cluster><name>C</name><addressOffset>0x20</addressOffset>
+                       <register derivedFrom="R"><name>R</name></register></cluster>)"),
+       "P @0x1000\n R @0x1000 +0x0 w16\n C_R @0x1020 +0x20 w16\n"},
+      {"a name may name one element of an array",
+       peripheral(
+           R"(<register><dim>2</dim><dimIncrement>4</dimIncrement><name>P10%sPFS</name><size>8</size></register>
+                     <register derivedFrom="P101PFS"><name>OTHER</name><addressOffset>0x10</addressOffset></register>)"),
+       "P @0x1000\n P100PFS @0x1000 +0x0 w8\n P101PFS @0x1004 +0x4 w8\n OTHER @0x1010 +0x10 w8\n"},
+      {"a dotted cluster name is a path from the device too",
+       device(R"(<peripheral><name>X</name><baseAddress>0</baseAddress><registers>
+                   <cluster><name>C</name><register><name>R</name></register></cluster></registers></peripheral>
+                 <peripheral><name>Y</name><baseAddress>0x10</baseAddress><registers>
+                   <cluster derivedFrom="X.C"><name>D</name><addressOffset>4</addressOffset></cluster></registers></peripheral>)"),
+       "X @0x0\n C_R @0x0 +0x0\nY @0x10\n D_R @0x14 +0x4\n"},
+      {"a dotted name is else a path from the element's scope",
+       peripheral(
+           R"(<cluster><name>C</name><register><name>R</name><size>8</size></register></cluster>
+                     <register derivedFrom="C.R"><name>S</name></register>)"),
+       "P @0x1000\n C_R @0x1000 +0x0 w8\n S @0x1000 +0x0 w8\n"},
+      {"a cluster's registers and clusters are replaced as one group",
+       peripheral(
+           R"(<cluster><name>A</name><register><name>R</name></register><cluster><name>N</name><register><name>S</name></register></cluster></cluster>
+                     <cluster derivedFrom="A"><name>B</name><addressOffset>0x10</addressOffset></cluster>
+                     <cluster derivedFrom="A"><name>C</name><addressOffset>0x20</addressOffset><register><name>OWN</name></register></cluster>)"),
+       "P @0x1000\n A_R @0x1000 +0x0\n A_N_S @0x1000 +0x0\n B_R @0x1010 +0x10\n B_N_S @0x1010 "
+       "+0x10\n"
+       " C_OWN @0x1020 +0x20\n"},
+      {"a field is found among the other fields of its register, also by the last dotted part",
+       peripheral(R"(<register><name>R</name><fields>
+                       <field><name>A</name><bitOffset>0</bitOffset><bitWidth>2</bitWidth></field>
+                       <field derivedFrom="A"><name>B</name><bitOffset>4</bitOffset></field>
+                       <field derivedFrom="P.R.B"><name>C</name><bitOffset>8</bitOffset></field></fields></register>)"),
+       "P @0x1000\n R @0x1000 +0x0\n  A 0x3\n  B 0x30\n  C 0x300\n"},
+      {"dim is inherited only while the derived element's name holds %s",
+       peripheral(R"(<register><dim>2</dim><dimIncrement>4</dimIncrement><name>A%s</name></register>
+                     <register derivedFrom="A%s"><name>B%s</name><addressOffset>0x10</addressOffset></register>
+                     <register derivedFrom="A%s"><name>C</name><addressOffset>0x20</addressOffset></register>)"),
+       "P @0x1000\n A0 @0x1000 +0x0\n A1 @0x1004 +0x4\n B0 @0x1010 +0x10\n B1 @0x1014 +0x14\n"
+       " C @0x1020 +0x20\n"},
+  });
+}
+
+// Fields F of registers whose value blocks derive, each with what it resolves to.
+TEST(SvdReader, EnumeratedValuesDeriveByNameFromTheNearestScope) {
+  const std::string values = R"(<enumeratedValues><name>E</name>
+      <enumeratedValue><name>PERIPHERAL</name><value>1</value></enumeratedValue></enumeratedValues>)";
+  expect_records({
+      {"same field first, then register, then peripheral",
+       peripheral(
+           R"(<register><name>R0</name><fields><field><name>G</name><bitOffset>0</bitOffset>)" +
+           values + R"(</field></fields></register>
+                     <register><name>R1</name><fields>
+                       <field><name>H</name><bitOffset>1</bitOffset><enumeratedValues><name>E</name>
+                         <enumeratedValue><name>REGISTER</name><value>2</value></enumeratedValue></enumeratedValues></field>
+                       <field><name>F</name><bitOffset>2</bitOffset>
+                         <enumeratedValues derivedFrom="E"/>
+                         <enumeratedValues><name>E</name><enumeratedValue><name>FIELD</name><value>3</value></enumeratedValue></enumeratedValues>
+                         <enumeratedValues derivedFrom="x.y.E"/></field></fields></register>)"),
+       "P @0x1000\n R0 @0x1000 +0x0\n  G 0x1 PERIPHERAL=0x1\n R1 @0x1000 +0x0\n  H 0x2 "
+       "REGISTER=0x2\n"
+       "  F 0x4 FIELD=0x3 FIELD=0x3 FIELD=0x3\n"},
+      {"anywhere in the device, first in document order; nowhere keeps its own",
+       device(
+           R"(<peripheral><name>A</name><baseAddress>0</baseAddress><registers><register><name>R</name><fields>
+                   <field><name>G</name><bitOffset>0</bitOffset>)" +
+           values + R"(</field></fields></register></registers></peripheral>
+                 <peripheral><name>B</name><baseAddress>0x10</baseAddress><registers><register><name>S</name><fields>
+                   <field><name>F</name><bitOffset>0</bitOffset><enumeratedValues derivedFrom="E"/>
+                     <enumeratedValues derivedFrom="NONE"><enumeratedValue><name>OWN</name><value>7</value></enumeratedValue></enumeratedValues>
+                   </field></fields></register></registers></peripheral>)"),
+       "A @0x0\n R @0x0 +0x0\n  G 0x1 PERIPHERAL=0x1\nB @0x10\n S @0x10 +0x0\n  F 0x1 "
+       "PERIPHERAL=0x1 OWN=0x7\n"},
+  });
+}
+
+TEST(SvdReader, ArraysAndListsExpandIntoOneRecordPerElement) {
+  expect_records({
+      {"[%s] or else %s takes the index; a name without either gets it appended",
+       peripheral(
+           R"(<register><dim>2</dim><dimIncrement>4</dimIncrement><name>A[%s]</name></register>
+                     <register><dim>2</dim><dimIncrement>4</dimIncrement><name>B%s_X</name><addressOffset>0x10</addressOffset></register>
+                     <register><dim>2</dim><name>C</name><addressOffset>0x20</addressOffset></register>)"),
+       "P @0x1000\n A0 @0x1000 +0x0\n A1 @0x1004 +0x4\n B0_X @0x1010 +0x10\n B1_X @0x1014 +0x14\n"
+       " C0 @0x1020 +0x20\n C1 @0x1020 +0x20\n"},
+      {"dimIndex ranges, letters and lists; too few are filled with the index, too many cut",
+       peripheral(R"(<register><dim>5</dim><dimIndex>3-4,b-c</dimIndex><name>A%s</name></register>
+                     <register><dim>4</dim><dimIndex> x , Y-Z </dimIndex><name>B%s</name></register>
+                     <register><dim>2</dim><dimIndex>a,b,c</dimIndex><name>C%s</name></register>)"),
+       "P @0x1000\n A3 @0x1000 +0x0\n A4 @0x1000 +0x0\n Ab @0x1000 +0x0\n Ac @0x1000 +0x0\n A4 "
+       "@0x1000 +0x0\n"
+       " Bx @0x1000 +0x0\n BY @0x1000 +0x0\n BZ @0x1000 +0x0\n B3 @0x1000 +0x0\n Ca @0x1000 +0x0\n"
+       " Cb @0x1000 +0x0\n"},
+      {"a name holding %s without dim just loses it",
+       peripheral(
+           R"(<register><name>A[%s]</name></register><register><name>B%s</name></register>)"),
+       "P @0x1000\n A @0x1000 +0x0\n B @0x1000 +0x0\n"},
+      {"a peripheral array repeats its registers at each base",
+       device(
+           R"(<peripheral><dim>2</dim><dimIncrement>0x100</dimIncrement><name>T%s</name><baseAddress>0x1000</baseAddress>
+                   <registers><register><name>R</name><addressOffset>4</addressOffset></register></registers></peripheral>)"),
+       "T0 @0x1000\n R @0x1004 +0x4\nT1 @0x1100\n R @0x1104 +0x4\n"},
+      {"clusters flatten into prefixed names with their offsets summed, arrays expanded first",
+       peripheral(
+           R"(<cluster><dim>2</dim><dimIncrement>0x10</dimIncrement><name>CH[%s]</name><addressOffset>0x100</addressOffset>
+                       <cluster><name>IN</name><addressOffset>8</addressOffset>
+                         <register><name>EEP</name><addressOffset>2</addressOffset></register></cluster>
+                       <register><name>CFG</name></register></cluster>)"),
+       "P @0x1000\n CH0_IN_EEP @0x110a +0x10a\n CH0_CFG @0x1100 +0x100\n CH1_IN_EEP @0x111a "
+       "+0x11a\n"
+       " CH1_CFG @0x1110 +0x110\n"},
+      {"a field array moves its bit offset",
+       peripheral(
+           R"(<register><name>R</name><fields><field><dim>3</dim><dimIncrement>4</dimIncrement>
+                       <name>F%s</name><bitOffset>1</bitOffset><bitWidth>2</bitWidth></field></fields></register>)"),
+       "P @0x1000\n R @0x1000 +0x0\n  F0 0x6\n  F1 0x60\n  F2 0x600\n"},
+  });
+}
+
+TEST(SvdReader, ArraysKeepTheirFirst4096Elements) {
+  const Result<Hwio64> hwio = parse_svd<std::uint64_t>(peripheral(
+      "<register><dim>5000</dim><dimIncrement>4</dimIncrement><name>M%s</name></register>"));
+  ASSERT_TRUE(hwio) << hwio.error().message();
+  const auto& registers = hwio->peripherals[0].registers;
+  ASSERT_EQ(registers.size(), 4096u);
+  EXPECT_EQ(registers.back().name, "M4095");
+  EXPECT_EQ(registers.back().addr, 0x1000u + 4095 * 4);
+}
+
+TEST(SvdReader, RegisterPropertiesInheritFromDeviceToRegister) {
+  expect_records({
+      {"device, then peripheral, then cluster, then register",
+       device(
+           R"(<peripheral><name>P</name><baseAddress>0</baseAddress><resetValue>0x11</resetValue><registers>
+                   <register><name>A</name></register>
+                   <cluster><name>C</name><size>16</size><access>write-only</access>
+                     <register><name>B</name></register>
+                     <register><name>D</name><size>64</size><access>read-write</access><resetValue>0</resetValue></register>
+                   </cluster></registers></peripheral>)",
+           "<size>8</size><access>read-only</access>"),
+       "P @0x0\n A @0x0 +0x0 w8 reset=0x11 Read\n C_B @0x0 +0x0 w16 reset=0x11 Write\n"
+       " C_D @0x0 +0x0 w64\n"},
+      {"without any: width 32, reset 0, ReadWrite; unknown access is ReadWrite",
+       peripheral(
+           R"(<register><name>A</name></register><register><name>B</name><access>writeOnce</access></register>)"),
+       "P @0x1000\n A @0x1000 +0x0\n B @0x1000 +0x0\n"},
+  });
+}
+
+TEST(SvdReader, FieldPositionsGiveMasks) {
+  expect_records({
+      {"bitOffset with or without bitWidth, lsb and msb, bitRange",
+       peripheral(R"(<register><name>R</name><fields>
+                       <field><name>A</name><bitOffset>3</bitOffset></field>
+                       <field><name>B</name><bitOffset>4</bitOffset><bitWidth>4</bitWidth></field>
+                       <field><name>C</name><lsb>8</lsb><msb>15</msb></field>
+                       <field><name>D</name><bitRange>[31:16]</bitRange></field></fields></register>)"),
+       "P @0x1000\n R @0x1000 +0x0\n  A 0x8\n  B 0xf0\n  C 0xff00\n  D 0xffff0000\n"},
+      {"a width below 1 gives mask 0; a mask is cut to 64 bits",
+       peripheral(R"(<register><name>R</name><fields>
+                       <field><name>ZERO</name><bitOffset>4</bitOffset><bitWidth>0</bitWidth></field>
+                       <field><name>BACKWARDS</name><lsb>8</lsb><msb>7</msb></field>
+                       <field><name>TOP</name><bitOffset>60</bitOffset><bitWidth>8</bitWidth></field>
+                       <field><name>ALL</name><bitRange>[63:0]</bitRange></field>
+                       <field><name>PAST</name><bitOffset>64</bitOffset></field></fields></register>)"),
+       "P @0x1000\n R @0x1000 +0x0\n  ZERO 0x0\n  BACKWARDS 0x0\n  TOP 0xf000000000000000\n"
+       "  ALL 0xffffffffffffffff\n  PAST 0x0\n"},
+  });
+}
+
+TEST(SvdReader, ValuesComeFromEveryBlockAndOnlyFromEntriesWithAValue) {
+  expect_records({
+      {"blocks concatenated; default entries dropped; don't-care bits read as 0",
+       peripheral(
+           R"(<register><name>R</name><fields><field><name>F</name><bitOffset>0</bitOffset><bitWidth>3</bitWidth>
+                       <enumeratedValues><enumeratedValue><name>A</name><value>#1x1</value></enumeratedValue>
+                         <enumeratedValue><name>OTHER</name><isDefault>true</isDefault></enumeratedValue></enumeratedValues>
+                       <enumeratedValues><enumeratedValue><value>0b10</value></enumeratedValue>
+                         <enumeratedValue><name>BIG</name><value>0x1ffffffffffffffff</value></enumeratedValue></enumeratedValues>
+                     </field></fields></register>)"),
+       "P @0x1000\n R @0x1000 +0x0\n  F 0x7 A=0x5 =0x2 BIG=0xffffffffffffffff\n"},
+  });
+}
+
+TEST(SvdReader, DocumentFormsThatReadTheSame) {
+  const char* records = "P @0x1000\n R @0x1000 +0x0\n";
+  const std::string plain = peripheral("<register><name>R</name></register>");
+  expect_records({
+      {"namespace prefixes on element names",
+       R"(<svd:device xmlns:svd="urn:x"><svd:name>chip</svd:name><svd:peripherals><svd:peripheral>
+            <svd:name>P</svd:name><svd:baseAddress>0x1000</svd:baseAddress><svd:registers>
+            <svd:register><svd:name>R</svd:name></svd:register></svd:registers></svd:peripheral></svd:peripherals></svd:device>)",
+       records},
+      {"a byte-order mark, white space, comments and CDATA",
+       "\xEF\xBB\xBF\n  <!-- c "
+       "--><device><name><![CDATA[chip]]></name><peripherals><peripheral><name> P </name>"
+       "<baseAddress>0x1000</baseAddress><registers><register><!-- r --><name>R</name></register>"
+       "</registers></peripheral></peripherals></device>",
+       records},
+      {"a wrapping address",
+       device(R"(<peripheral><name>P</name><baseAddress>0xfffffffffffffff0</baseAddress>
+                                       <registers><register><name>R</name><addressOffset>0x20</addressOffset></register></registers></peripheral>)"),
+       "P @0xfffffffffffffff0\n R @0x10 +0x20\n"},
+      {"no peripherals at all", "<device><name>chip</name></device>", ""},
+  });
+  EXPECT_EQ(load(plain), records);
+}
+
+TEST(SvdReader, BytesNotValidInTheDeclaredEncodingAreLatin1) {
+  const Result<Hwio64> hwio = parse_svd<std::uint64_t>(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><device><name>caf\xE9</name></device>");
+  ASSERT_TRUE(hwio) << hwio.error().message();
+  EXPECT_EQ(hwio->name, "caf\xC3\xA9");
+}
+
+TEST(SvdReader, ErrorsNameWhatIsWrongAndWhere) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"<device>\n  <name>chip</name>\n  <peripherals>\n</device>\n",
+       "Start-end tags mismatch at line 4 column 3"},
+      {"<device><name>caf\xE9</name>\n<x></device>", "Start-end tags mismatch at line 2 column 6"},
+      {"<chip><name>x</name></chip>", "the root element is `chip`, not `device`"},
+      {"<device><peripherals/></device>", "the device has no name"},
+      {device("<peripheral><name>P</name></peripheral>"), "peripheral P has no baseAddress"},
+      {peripheral("<register><name>R</name><fields><field><name>F</name><lsb>1</lsb></field></"
+                  "fields></register>"),
+       "field P.R.F has no bit position"},
+      {peripheral("<register><addressOffset>0</addressOffset></register>"),
+       "register P.<register> has no name"},
+      {device(
+           R"(<peripheral derivedFrom="NONE"><name>P</name><baseAddress>0</baseAddress></peripheral>)"),
+       "peripheral P derives from `NONE`, which names nothing"},
+      {peripheral(R"(<register derivedFrom="R"><name>R</name></register>)"),
+       "register P.R derives from `R`, which names nothing"},
+      {peripheral(
+           R"(<register><name>R</name><fields><field derivedFrom="G"><name>F</name></field></fields></register>)"),
+       "field P.R.F derives from `G`, which names nothing"},
+      {device(R"(<peripheral derivedFrom="B"><name>A</name><baseAddress>0</baseAddress></peripheral>
+                 <peripheral derivedFrom="A"><name>B</name><baseAddress>0</baseAddress></peripheral>)"),
+       "derivedFrom loop: peripheral B derives from A, which leads back to it"},
+      {peripheral(
+           R"(<cluster derivedFrom="D"><name>C</name></cluster><cluster derivedFrom="C"><name>D</name></cluster>)"),
+       "derivedFrom loop: cluster P.D derives from P.C, which leads back to it"},
+      {device("<peripheral><name>P</name><baseAddress>0x10g</baseAddress></peripheral>"),
+       "baseAddress of peripheral P is not a number: `0x10g`"},
+      {peripheral("<register><name>R</name><dim>two</dim></register>"),
+       "dim of register P.R is not a number: `two`"},
+      {peripheral("<register><name>R</name><fields><field><name>F</name><bitRange>[7-0]</"
+                  "bitRange></field></fields></register>"),
+       "bitRange of field P.R.F is not [msb:lsb]: `[7-0]`"},
+      {peripheral(
+           "<register><name>R</name><fields><field><name>F</name><bitOffset>0</"
+           "bitOffset><enumeratedValues>"
+           "<name>E</name><enumeratedValue><name>V</name><value>1.5</value></enumeratedValue>"
+           "</enumeratedValues></field></fields></register>"),
+       "value of enumeratedValue in P.R.F.E is not a number: `1.5`"},
+      {device("<peripheral><name>P</name><baseAddress>0</baseAddress></peripheral>",
+              "<size>-1</size>"),
+       "size of device is not a number: `-1`"},
+  };
+  for (const auto& [svd, message] : cases) {
+    SCOPED_TRACE(message);
+    EXPECT_EQ(load(svd), "error: " + message);
+  }
+}
+
+// Each level of clusters is a call of the walk: a file cannot nest them until the stack
+// runs out.
+TEST(SvdReader, ClustersNestAtMost256Deep) {
+  const auto nested = [](int depth) {
+    std::string clusters;
+    for (int i = 0; i < depth; ++i) clusters += "<cluster><name>C</name>";
+    clusters += "<register><name>R</name></register>";
+    for (int i = 0; i < depth; ++i) clusters += "</cluster>";
+    return peripheral(clusters);
+  };
+  const Result<Hwio64> deepest = parse_svd<std::uint64_t>(nested(256));
+  ASSERT_TRUE(deepest) << deepest.error().message();
+  EXPECT_EQ(deepest->peripherals[0].registers[0].name.size(), 256 * 2 + 1u);  // C_C_..._R
+
+  std::string path = "P";
+  for (int i = 0; i < 257; ++i) path += ".C";
+  EXPECT_EQ(load(nested(257)), "error: cluster " + path + " is nested in more than 256 clusters");
+}
+
+// Each base is resolved by a call: a chain of bases is cut off before the stack runs out.
+TEST(SvdReader, ChainsOfBasesEndAt256) {
+  const auto chain = [](int length) {
+    std::string peripherals =
+        "<peripheral><name>P0</name><baseAddress>0</baseAddress></peripheral>";
+    for (int i = 1; i <= length; ++i) {
+      peripherals += "<peripheral derivedFrom=\"P" + std::to_string(i - 1) + "\"><name>P" +
+                     std::to_string(i) + "</name></peripheral>";
+    }
+    return device(peripherals);
+  };
+  const Result<Hwio64> longest = parse_svd<std::uint64_t>(chain(256));
+  ASSERT_TRUE(longest) << longest.error().message();
+  EXPECT_EQ(longest->peripherals.size(), 257u);
+  EXPECT_EQ(load(chain(257)), "error: peripheral P257 derives through more than 256 bases");
+}
+
+TEST(SvdReader, OnlyDocumentsStartingWithATagAreXml) {
+  for (const std::string_view xml :
+       {"<device/>", "  \n\t<x", "\xEF\xBB\xBF<x", "\xEF\xBB\xBF \n<x"}) {
+    EXPECT_TRUE(looks_like_xml(xml)) << xml;
+  }
+  for (const std::string_view other :
+       {"", "   ", "{\"name\":\"<\"}", "x<", "\xEF\xBB<", "\xEF\xBB\xBF\xEF\xBB\xBF<"}) {
+    EXPECT_FALSE(looks_like_xml(other)) << other;
+  }
+}
+
+}  // namespace
+}  // namespace silkmap::parsers

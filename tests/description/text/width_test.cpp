@@ -1,0 +1,35 @@
+#include "description/text/width.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace silkmap::parsers {
+namespace {
+
+TEST(DisplayWidth, CountsTerminalColumns) {
+  const std::vector<std::pair<std::string, std::size_t>> cases = {
+      {"", 0},
+      {"MODE", 4},
+      {"7 - 4", 5},
+      {"\u65e5\u672c", 4},          // East Asian wide
+      {"\uff21", 2},                // fullwidth A
+      {"\uff71", 1},                // halfwidth katakana
+      {"e\u0301", 1},               // combining acute
+      {"a\u200bb", 2},              // zero-width space
+      {"a\tb", 2},                  // control character
+      {"caf\u00e9", 4},             // two bytes, one column
+      {"\xff" "a", 2},              // a stray byte counts one
+      {"\x1b[1;34mCTRL\x1b[0m", 4}, // colour sequences take no columns
+      {"\x1b[m\u65e5", 2},
+      {"\x1b[1", 2},                // no "m": only ESC itself, a control, is left out
+      {"\x1bX", 1},
+  };
+  for (const auto& [text, width] : cases) {
+    EXPECT_EQ(display_width(text), width) << '"' << text << '"';
+  }
+}
+
+}  // namespace
+}  // namespace silkmap::parsers
