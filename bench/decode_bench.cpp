@@ -33,7 +33,7 @@ std::vector<Pair> read_pairs(const char* path) {
   return pairs;
 }
 
-void decode_pairs(benchmark::State& state, const silkmap::parsers::Hwio64& hwio,
+void decode_pairs(benchmark::State& state, const silkmap::parsers::Hwio& hwio,
                   const std::vector<Pair>& pairs, std::optional<std::uint64_t> max_width) {
   hexlore::DecodeSettings settings;
   settings.max_width = max_width;

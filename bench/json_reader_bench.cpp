@@ -27,7 +27,7 @@ std::string read_file(const char* path) {
 
 void read_description(benchmark::State& state, const std::string& document) {
   for (auto _ : state) {
-    auto hwio = silkmap::parsers::parse_json<std::uint64_t>(document);
+    auto hwio = silkmap::parsers::parse_json(document);
     if (!hwio) {
       state.SkipWithError(hwio.error().message().c_str());
       return;
@@ -97,7 +97,7 @@ std::int64_t resident_bytes() {
 // What one loaded description holds in memory, beside the document it was read from.
 void report_memory(const std::string& document) {
   const std::int64_t before = resident_bytes();
-  auto hwio = silkmap::parsers::parse_json<std::uint64_t>(document);
+  auto hwio = silkmap::parsers::parse_json(document);
   const std::int64_t after = resident_bytes();
   if (!hwio) return;
   std::printf("parse_json memory: %.1f MiB resident for a %.1f MiB document\n",

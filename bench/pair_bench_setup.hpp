@@ -19,7 +19,7 @@
 namespace bench {
 
 struct PairBenchInput {
-  silkmap::parsers::Hwio64 hwio;
+  silkmap::parsers::Hwio hwio;
   const char* pairs_path = nullptr;
 };
 
@@ -33,7 +33,7 @@ inline std::optional<PairBenchInput> load_pair_bench_input(int& status) {
     std::fprintf(stderr, "set HEXLORE_BENCH_JSON and HEXLORE_BENCH_PAIRS\n");
     return std::nullopt;
   }
-  auto hwio = silkmap::parsers::Hwio64::load_from_json(json);
+  auto hwio = silkmap::parsers::Hwio::load_from_json(json);
   if (!hwio) {
     std::fprintf(stderr, "%s\n", hwio.error().message().c_str());
     status = 1;

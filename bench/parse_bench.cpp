@@ -37,7 +37,7 @@ void read_pair_lines(benchmark::State& state, const std::vector<std::string>& li
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 
-void parse_whole_file(benchmark::State& state, const silkmap::parsers::Hwio64& hwio,
+void parse_whole_file(benchmark::State& state, const silkmap::parsers::Hwio& hwio,
                       const char* path, std::size_t line_count, hexlore::Format format) {
   hexlore::DecodeSettings settings;
   settings.format = format;

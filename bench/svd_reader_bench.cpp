@@ -32,7 +32,7 @@ std::string read_file(const std::filesystem::path& path) {
 
 void load_svd(benchmark::State& state, const std::string& document) {
   for (auto _ : state) {
-    auto hwio = silkmap::parsers::parse_svd<std::uint64_t>(document);
+    auto hwio = silkmap::parsers::parse_svd(document);
     if (!hwio) {
       state.SkipWithError(hwio.error().message().c_str());
       return;

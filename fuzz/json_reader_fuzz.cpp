@@ -17,7 +17,7 @@ using silkmap::parsers::Hwio;
 
 // Touches every view, so that a dangling one shows up under the sanitizer; the total also
 // serves to compare two readings.
-std::size_t name_bytes(const Hwio<std::uint64_t>& hwio) {
+std::size_t name_bytes(const Hwio& hwio) {
   std::size_t total = hwio.name.size();
   for (const auto& peripheral : hwio.peripherals) {
     for (const auto& reg : peripheral.registers) {
@@ -66,13 +66,13 @@ void check_place(std::string_view message, std::string_view document) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view document(reinterpret_cast<const char*>(data), size);
-  auto result = silkmap::parsers::parse_json<std::uint64_t>(document);
+  auto result = silkmap::parsers::parse_json(document);
   if (!result) {
     check_place(result.error().message(), document);
     return 0;
   }
   const std::string padded = std::string(document) + " \n\t\r\n";
-  auto again = silkmap::parsers::parse_json<std::uint64_t>(padded);
+  auto again = silkmap::parsers::parse_json(padded);
   if (!again || again->name != result->name ||
       again->peripherals.size() != result->peripherals.size() ||
       name_bytes(*again) != name_bytes(*result)) {

@@ -15,9 +15,9 @@ namespace hexlore {
 using Word = std::uint64_t;
 using silkmap::parsers::Error;
 using silkmap::parsers::Result;
-using Peripheral = silkmap::parsers::Peripheral64;
-using Register = silkmap::parsers::Register64;
-using Field = silkmap::parsers::Field64;
+using Peripheral = silkmap::parsers::Peripheral;
+using Register = silkmap::parsers::Register;
+using Field = silkmap::parsers::Field;
 
 struct Located {
   const Peripheral* peripheral = nullptr;

@@ -25,7 +25,7 @@ Row field_row(const Field& field, Word value) {
   const std::uint32_t low = low_bit(field.mask);
   Row row{RowKind::Bits, top_bit(field.mask), low, field.name, (value & field.mask) >> low, {},
           false};
-  for (const silkmap::parsers::FieldValue64& named : field.values) {
+  for (const silkmap::parsers::FieldValue& named : field.values) {
     if (named.value == row.value) {
       row.meaning = named.name;
       row.has_meaning = true;

@@ -1,5 +1,5 @@
-// The records of a chip's register description. They are generic over the register word W
-// (addresses, offsets, masks, values); the tool uses W = std::uint64_t.
+// The records of a chip's register description, with every address, offset, mask and value
+// held as a 64-bit word.
 //
 // An Hwio owns all storage: one arena holding every text and one flat array per record kind.
 // Records are views into that storage (std::string_view names, std::span lists), valid while
@@ -19,48 +19,45 @@
 
 namespace silkmap::parsers {
 
+// Addresses, offsets, masks and values.
+using Word = std::uint64_t;
+
 enum class RegisterPerm : std::uint8_t { Read, Write, ReadWrite };
 
-template <class W>
 struct FieldValue {
   std::string_view name;
-  W value{};
+  Word value{};
   bool applied = false;
 };
 
-template <class W>
 struct Field {
   std::string_view name;
-  W mask{};
-  std::span<const FieldValue<W>> values;
+  Word mask{};
+  std::span<const FieldValue> values;
 };
 
-template <class W>
 struct Register {
   std::string_view name;
-  W addr{};
-  W offset{};
+  Word addr{};
+  Word offset{};
   std::uint32_t width = 0;
-  W reset_value{};
+  Word reset_value{};
   RegisterPerm perm = RegisterPerm::Read;
-  std::span<const Field<W>> fields;
+  std::span<const Field> fields;
 };
 
-template <class W>
 struct Peripheral {
   std::string_view name;
-  W addr{};
-  std::span<const Register<W>> registers;
+  Word addr{};
+  std::span<const Register> registers;
 };
 
-template <class W>
 class HwioBuilder;
 
-template <class W>
 class Hwio {
 public:
   std::string_view name;
-  std::span<const Peripheral<W>> peripherals;
+  std::span<const Peripheral> peripherals;
 
   Hwio() = default;
   Hwio(Hwio&&) noexcept = default;
@@ -74,23 +71,18 @@ public:
 
   // The registers whose names the regular expression `pattern` matches anywhere, in
   // description order (see lookup.hpp).
-  Result<std::vector<std::reference_wrapper<const Register<W>>>> find_register_by_name(
+  Result<std::vector<std::reference_wrapper<const Register>>> find_register_by_name(
       std::string_view pattern) const;
 
 private:
-  friend class HwioBuilder<W>;
+  friend class HwioBuilder;
 
   FlatArray<char> text_;
-  FlatArray<Peripheral<W>> peripheral_storage_;
-  FlatArray<Register<W>> register_storage_;
-  FlatArray<Field<W>> field_storage_;
-  FlatArray<FieldValue<W>> value_storage_;
+  FlatArray<Peripheral> peripheral_storage_;
+  FlatArray<Register> register_storage_;
+  FlatArray<Field> field_storage_;
+  FlatArray<FieldValue> value_storage_;
 };
 
-using Hwio64 = Hwio<std::uint64_t>;
-using Peripheral64 = Peripheral<std::uint64_t>;
-using Register64 = Register<std::uint64_t>;
-using Field64 = Field<std::uint64_t>;
-using FieldValue64 = FieldValue<std::uint64_t>;
 
 }  // namespace silkmap::parsers

@@ -18,7 +18,6 @@
 
 namespace silkmap::parsers {
 
-template <class W>
 class HwioBuilder {
 public:
   // Reserves storage for a document of `document_size` bytes. The text arena is reserved
@@ -63,16 +62,16 @@ public:
 
   // Each add takes the last `count` children added as the record's list, and is false when
   // the memory is exhausted.
-  [[nodiscard]] bool add_value(const FieldValue<W>& value) { return values_.push_back(value); }
-  [[nodiscard]] bool add_field(Field<W> field, std::uint32_t value_count) {
+  [[nodiscard]] bool add_value(const FieldValue& value) { return values_.push_back(value); }
+  [[nodiscard]] bool add_field(Field field, std::uint32_t value_count) {
     field.values = last(values_, value_count);
     return fields_.push_back(field);
   }
-  [[nodiscard]] bool add_register(Register<W> reg, std::uint32_t field_count) {
+  [[nodiscard]] bool add_register(Register reg, std::uint32_t field_count) {
     reg.fields = last(fields_, field_count);
     return registers_.push_back(reg);
   }
-  [[nodiscard]] bool add_peripheral(Peripheral<W> peripheral, std::uint32_t register_count) {
+  [[nodiscard]] bool add_peripheral(Peripheral peripheral, std::uint32_t register_count) {
     peripheral.registers = last(registers_, register_count);
     return peripherals_.push_back(peripheral);
   }
@@ -101,16 +100,16 @@ public:
   }
 
   // The root holds every peripheral added, in order.
-  Hwio<W> finish(std::string_view name) && {
+  Hwio finish(std::string_view name) && {
     // Mostly the reserve held every record and nothing moved: the spans are right as made,
     // and going over all of them again would only cost a pass through memory.
     if (registers_.placements() != reserved_registers_) {
-      relink(peripherals_, registers_, &Peripheral<W>::registers);
+      relink(peripherals_, registers_, &Peripheral::registers);
     }
-    if (fields_.placements() != reserved_fields_) relink(registers_, fields_, &Register<W>::fields);
-    if (values_.placements() != reserved_values_) relink(fields_, values_, &Field<W>::values);
+    if (fields_.placements() != reserved_fields_) relink(registers_, fields_, &Register::fields);
+    if (values_.placements() != reserved_values_) relink(fields_, values_, &Field::values);
 
-    Hwio<W> hwio;
+    Hwio hwio;
     hwio.text_ = std::move(text_);
     hwio.peripheral_storage_ = std::move(peripherals_);
     hwio.register_storage_ = std::move(registers_);
@@ -154,10 +153,10 @@ private:
   std::size_t reserved_fields_ = 0;
   std::size_t reserved_values_ = 0;
   FlatArray<char> text_;
-  FlatArray<Peripheral<W>> peripherals_;
-  FlatArray<Register<W>> registers_;
-  FlatArray<Field<W>> fields_;
-  FlatArray<FieldValue<W>> values_;
+  FlatArray<Peripheral> peripherals_;
+  FlatArray<Register> registers_;
+  FlatArray<Field> fields_;
+  FlatArray<FieldValue> values_;
 };
 
 }  // namespace silkmap::parsers

@@ -15,25 +15,21 @@
 
 namespace silkmap::parsers {
 
-template <class W>
-Result<Hwio<W>> load_from_descriptor(int fd) {
+Result<Hwio> load_from_descriptor(int fd) {
   // The bytes go when the parse is over: the records hold copies of every text.
   Result<FileBytes> bytes = map_or_read(fd);
   if (!bytes) return Unexpected(std::move(bytes).error());
   return bytes->read([](std::string_view document) {
     // SVD files are XML; everything else is read as the JSON description.
-    return looks_like_xml(document) ? parse_svd<W>(document) : parse_json<W>(document);
+    return looks_like_xml(document) ? parse_svd(document) : parse_json(document);
   });
 }
 
-template <class W>
-Result<Hwio<W>> Hwio<W>::load_from_json(const std::filesystem::path& path) {
+Result<Hwio> Hwio::load_from_json(const std::filesystem::path& path) {
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return fail("Failed to open file: " + os_error_text(errno));
-  return load_from_descriptor<W>(file.get());
+  return load_from_descriptor(file.get());
 }
 
-template class Hwio<std::uint64_t>;
-template Result<Hwio<std::uint64_t>> load_from_descriptor(int fd);
 
 }  // namespace silkmap::parsers

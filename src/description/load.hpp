@@ -9,13 +9,11 @@
 
 namespace silkmap::parsers {
 
-template <class W>
-Result<Hwio<W>> load_from_json(const std::filesystem::path& path) {
-  return Hwio<W>::load_from_json(path);
+inline Result<Hwio> load_from_json(const std::filesystem::path& path) {
+  return Hwio::load_from_json(path);
 }
 
 // The same for a descriptor that is already open, such as standard input; it is left open.
-template <class W>
-Result<Hwio<W>> load_from_descriptor(int fd);
+Result<Hwio> load_from_descriptor(int fd);
 
 }  // namespace silkmap::parsers

@@ -15,15 +15,14 @@ re2::StringPiece piece(std::string_view text) { return re2::StringPiece(text.dat
 
 }  // namespace
 
-template <class W>
-Result<std::vector<NamedRegister<W>>> find_registers_named(const Hwio<W>& hwio,
+Result<std::vector<NamedRegister>> find_registers_named(const Hwio& hwio,
                                                            std::string_view pattern) {
   const RE2 expression(piece(pattern), quiet_options());
   if (!expression.ok()) return Unexpected(pattern_error(expression, pattern));
 
-  std::vector<NamedRegister<W>> found;
-  for (const Peripheral<W>& peripheral : hwio.peripherals) {
-    for (const Register<W>& reg : peripheral.registers) {
+  std::vector<NamedRegister> found;
+  for (const Peripheral& peripheral : hwio.peripherals) {
+    for (const Register& reg : peripheral.registers) {
       // Match itself, not PartialMatch: nothing is captured, so the argument handling
       // around it is only a cost paid once per register.
       if (expression.Match(piece(reg.name), 0, reg.name.size(), RE2::UNANCHORED, nullptr, 0)) {
@@ -34,19 +33,13 @@ Result<std::vector<NamedRegister<W>>> find_registers_named(const Hwio<W>& hwio,
   return found;
 }
 
-template <class W>
-Result<RegisterRefs<W>> Hwio<W>::find_register_by_name(std::string_view pattern) const {
-  Result<std::vector<NamedRegister<W>>> named = find_registers_named(*this, pattern);
+Result<RegisterRefs> Hwio::find_register_by_name(std::string_view pattern) const {
+  Result<std::vector<NamedRegister>> named = find_registers_named(*this, pattern);
   if (!named) return Unexpected(std::move(named).error());
-  RegisterRefs<W> found;
+  RegisterRefs found;
   found.reserve(named->size());
-  for (const NamedRegister<W>& match : *named) found.emplace_back(*match.reg);
+  for (const NamedRegister& match : *named) found.emplace_back(*match.reg);
   return found;
 }
-
-template Result<std::vector<NamedRegister<std::uint64_t>>> find_registers_named(
-    const Hwio<std::uint64_t>&, std::string_view);
-template Result<RegisterRefs<std::uint64_t>> Hwio<std::uint64_t>::find_register_by_name(
-    std::string_view) const;
 
 }  // namespace silkmap::parsers

@@ -1,4 +1,4 @@
-// Finding registers by name: Hwio<W>::find_register_by_name(pattern), and
+// Finding registers by name: Hwio::find_register_by_name(pattern), and
 // find_registers_named(hwio, pattern) for the peripheral of each match too.
 //
 // The pattern is a regular expression (RE2 syntax, case-sensitive unless it says "(?i)"),
@@ -18,20 +18,17 @@
 namespace silkmap::parsers {
 
 // What find_register_by_name gives on success.
-template <class W>
-using RegisterRefs = std::vector<std::reference_wrapper<const Register<W>>>;
+using RegisterRefs = std::vector<std::reference_wrapper<const Register>>;
 
 // A register found by name, with the peripheral whose list it was found in: peripherals may
 // list the very same registers, so a register alone does not tell which one it came from.
-template <class W>
 struct NamedRegister {
-  const Peripheral<W>* peripheral;
-  const Register<W>* reg;
+  const Peripheral* peripheral;
+  const Register* reg;
 };
 
 // The matches of find_register_by_name, in the same order, each with its peripheral.
-template <class W>
-Result<std::vector<NamedRegister<W>>> find_registers_named(const Hwio<W>& hwio,
+Result<std::vector<NamedRegister>> find_registers_named(const Hwio& hwio,
                                                            std::string_view pattern);
 
 }  // namespace silkmap::parsers

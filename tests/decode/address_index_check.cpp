@@ -43,7 +43,7 @@ std::size_t mismatches(std::span<const Peripheral> peripherals, std::size_t& pro
 int main(int argc, char** argv) {
   int status = 0;
   for (int i = 1; i < argc; ++i) {
-    auto hwio = silkmap::parsers::Hwio64::load_from_json(argv[i]);
+    auto hwio = silkmap::parsers::Hwio::load_from_json(argv[i]);
     if (!hwio) {
       std::printf("%s: %s\n", argv[i], hwio.error().message().c_str());
       status = 1;

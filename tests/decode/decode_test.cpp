@@ -108,10 +108,10 @@ TEST(WidthBudget, AsksEachPairOnATerminalAndOnceWithout) {
   EXPECT_EQ(queries, 2);
 }
 
-using silkmap::parsers::FieldValue64;
+using silkmap::parsers::FieldValue;
 using silkmap::parsers::RegisterPerm;
 
-const FieldValue64 mode_names[] = {{"off", 0, false}, {"fast", 1, false}};
+const FieldValue mode_names[] = {{"off", 0, false}, {"fast", 1, false}};
 const Field ctrl_fields[] = {{"EN", 0x1, {}}, {"MODE", 0x6, mode_names}};
 const Field status_fields[] = {{"READY", 0x80, {}}, {"ERR", 0x8, {}}};
 const Field wide_fields[] = {{"\u65e5\u672c", 0xf0, {}}, {"A", 0xf, {}}};

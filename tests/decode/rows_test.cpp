@@ -9,7 +9,7 @@
 namespace hexlore {
 namespace {
 
-using silkmap::parsers::FieldValue64;
+using silkmap::parsers::FieldValue;
 
 // "F 7-4 MODE 0x2 fast": kind (F field, R reserved, B beyond), bits, name, value, meaning.
 std::vector<std::string> shown(const Register& reg, Word value) {
@@ -37,7 +37,7 @@ Register reg_of(std::uint32_t width, std::span<const Field> fields) {
   return reg;
 }
 
-const FieldValue64 modes[] = {{"slow", 0, false}, {"fast", 2, false}, {"also_fast", 2, false}};
+const FieldValue modes[] = {{"slow", 0, false}, {"fast", 2, false}, {"also_fast", 2, false}};
 
 TEST(RegisterRows, Cases) {
   struct Case {

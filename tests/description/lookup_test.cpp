@@ -19,20 +19,20 @@ const char* const kChip = R"({"name":"chip","peripherals":[
   ["UART",8192,[["STATUS",8192,0,32,0,"Read",[]],["DATA",8196,4,32,0,"Read",[]]]],
   ["EMPTY",12288,[]]]})";
 
-Hwio64 parse(const std::string& document) {
-  Result<Hwio64> hwio = parse_json<std::uint64_t>(document);
+Hwio parse(const std::string& document) {
+  Result<Hwio> hwio = parse_json(document);
   EXPECT_TRUE(hwio) << hwio.error().message();
   return std::move(hwio).value();
 }
 
 // "NAME@PERIPHERAL" for each register found, located by identity in the description, so a
 // copy instead of a reference into it shows as "NAME@?".
-std::string found_in(const Hwio64& hwio, const RegisterRefs<std::uint64_t>& found) {
+std::string found_in(const Hwio& hwio, const RegisterRefs& found) {
   std::string out;
-  for (const Register64& reg : found) {
+  for (const Register& reg : found) {
     std::string_view owner = "?";
-    for (const Peripheral64& peripheral : hwio.peripherals) {
-      const Register64* first = peripheral.registers.data();
+    for (const Peripheral& peripheral : hwio.peripherals) {
+      const Register* first = peripheral.registers.data();
       if (&reg >= first && &reg < first + peripheral.registers.size()) owner = peripheral.name;
     }
     if (!out.empty()) out += ' ';
@@ -41,8 +41,8 @@ std::string found_in(const Hwio64& hwio, const RegisterRefs<std::uint64_t>& foun
   return out;
 }
 
-std::string lookup(const Hwio64& hwio, const std::string& pattern) {
-  Result<RegisterRefs<std::uint64_t>> found = hwio.find_register_by_name(pattern);
+std::string lookup(const Hwio& hwio, const std::string& pattern) {
+  Result<RegisterRefs> found = hwio.find_register_by_name(pattern);
   return found ? found_in(hwio, *found) : "error: " + found.error().message();
 }
 
@@ -52,7 +52,7 @@ struct Case {
 };
 
 TEST(FindRegisterByName, SearchesRegisterNamesInDescriptionOrder) {
-  const Hwio64 hwio = parse(kChip);
+  const Hwio hwio = parse(kChip);
   const std::vector<Case> cases = {
       {"", "CTRL@TIM CTRL2@TIM TIM_CTRL@TIM STATUS@TIM @TIM STATUS@UART DATA@UART"},
       {"CTRL", "CTRL@TIM CTRL2@TIM TIM_CTRL@TIM"},
@@ -74,7 +74,7 @@ TEST(FindRegisterByName, SearchesRegisterNamesInDescriptionOrder) {
 TEST(FindRegisterByName, NoRegistersGiveAnEmptyList) {
   for (const char* document :
        {R"({"name":"x","peripherals":[]})", R"({"name":"x","peripherals":[["P",0,[]]]})"}) {
-    const Hwio64 hwio = parse(document);
+    const Hwio hwio = parse(document);
     for (const char* pattern : {"", "^$", "P"}) {
       SCOPED_TRACE(std::string(document) + " " + pattern);
       EXPECT_EQ(lookup(hwio, pattern), "");
@@ -88,7 +88,7 @@ std::string syntax_error(const std::string& pattern, const std::string& carets,
 }
 
 TEST(FindRegisterByName, RejectedPatternsNameTheFault) {
-  const Hwio64 hwio = parse(kChip);
+  const Hwio hwio = parse(kChip);
   const std::vector<Case> cases = {
       {"(", syntax_error("(", "^", "unclosed group")},
       {"a(b", syntax_error("a(b", " ^", "unclosed group")},

@@ -19,7 +19,7 @@ std::string hex(std::uint64_t value) {
 
 class Comparison {
 public:
-  bool same(const Hwio64& a, const Hwio64& b) {
+  bool same(const Hwio& a, const Hwio& b) {
     check("name", a.name, b.name);
     check("peripheral count", a.peripherals.size(), b.peripherals.size());
     for (std::size_t p = 0; ok_ && p < a.peripherals.size(); ++p) {
@@ -31,7 +31,7 @@ public:
   const std::string& difference() const { return difference_; }
 
 private:
-  void same(const Peripheral64& a, const Peripheral64& b, const std::string& where) {
+  void same(const Peripheral& a, const Peripheral& b, const std::string& where) {
     const std::string at = where + " " + std::string(a.name);
     check(at + " name", a.name, b.name);
     check(at + " addr", a.addr, b.addr);
@@ -41,7 +41,7 @@ private:
     }
   }
 
-  void same(const Register64& a, const Register64& b, const std::string& at) {
+  void same(const Register& a, const Register& b, const std::string& at) {
     check(at + " name", a.name, b.name);
     check(at + " addr", a.addr, b.addr);
     check(at + " offset", a.offset, b.offset);
@@ -50,8 +50,8 @@ private:
     check(at + " perm", static_cast<int>(a.perm), static_cast<int>(b.perm));
     check(at + " field count", a.fields.size(), b.fields.size());
     for (std::size_t f = 0; ok_ && f < a.fields.size(); ++f) {
-      const Field64& x = a.fields[f];
-      const Field64& y = b.fields[f];
+      const Field& x = a.fields[f];
+      const Field& y = b.fields[f];
       const std::string field = at + "." + std::string(x.name);
       check(field + " name", x.name, y.name);
       check(field + " mask", x.mask, y.mask);
@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s FIRST SECOND\n", argv[0]);
     return 2;
   }
-  const Result<Hwio64> first = load_from_json<std::uint64_t>(argv[1]);
-  const Result<Hwio64> second = load_from_json<std::uint64_t>(argv[2]);
+  const Result<Hwio> first = load_from_json(argv[1]);
+  const Result<Hwio> second = load_from_json(argv[2]);
   for (const auto* loaded : {&first, &second}) {
     if (!*loaded) {
       std::fprintf(stderr, "%s: %s\n", argv[loaded == &first ? 1 : 2],
@@ -104,11 +104,11 @@ int main(int argc, char** argv) {
   std::size_t registers = 0;
   std::size_t fields = 0;
   std::size_t values = 0;
-  for (const Peripheral64& p : first->peripherals) {
+  for (const Peripheral& p : first->peripherals) {
     registers += p.registers.size();
-    for (const Register64& r : p.registers) {
+    for (const Register& r : p.registers) {
       fields += r.fields.size();
-      for (const Field64& f : r.fields) values += f.values.size();
+      for (const Field& f : r.fields) values += f.values.size();
     }
   }
   std::printf("same records: %zu peripherals, %zu registers, %zu fields, %zu values\n",

@@ -27,7 +27,7 @@
 namespace {
 
 using silkmap::parsers::Error;
-using silkmap::parsers::Hwio64;
+using silkmap::parsers::Hwio;
 using silkmap::parsers::Result;
 
 template <class... Handlers>
@@ -37,7 +37,7 @@ struct Overloaded : Handlers... {
 template <class... Handlers>
 Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
-Result<void> dispatch(const Hwio64& hwio, const hexlore::Args& args) {
+Result<void> dispatch(const Hwio& hwio, const hexlore::Args& args) {
   const hexlore::Presentation presentation = hexlore::choose_presentation(args);
   const hexlore::DecodeSettings& settings = presentation.decode;
   hexlore::Output& out = hexlore::standard_output();
@@ -64,10 +64,10 @@ Result<void> dispatch(const Hwio64& hwio, const hexlore::Args& args) {
 // The mode, and then what it left in the writer: a failed last write fails the run.
 Result<void> run(const hexlore::Args& args) {
   hexlore::log::debug("Loading HWIO...");
-  Result<Hwio64> hwio =
+  Result<Hwio> hwio =
       hexlore::names_standard_input(args.json)
-          ? silkmap::parsers::load_from_descriptor<std::uint64_t>(STDIN_FILENO)
-          : Hwio64::load_from_json(args.json);
+          ? silkmap::parsers::load_from_descriptor(STDIN_FILENO)
+          : Hwio::load_from_json(args.json);
   if (!hwio) return silkmap::parsers::Unexpected(std::move(hwio).error());
   hexlore::log::trace("Done loading");
   Result<void> result = dispatch(*hwio, args);

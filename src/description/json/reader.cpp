@@ -122,10 +122,9 @@ std::string unsigned_type_name() {
 // The reader of the records, over the JSON cursor. Each record is added to the builder when
 // it closes.
 
-template <class W>
 class Reader {
 public:
-  Reader(std::string_view document, HwioBuilder<W>& out)
+  Reader(std::string_view document, HwioBuilder& out)
       : in_(document, out.text(), out.text_end()), out_(out) {}
 
   bool read_document(std::string_view& name) {
@@ -389,19 +388,19 @@ private:
   [[gnu::always_inline]] bool read_element(int first) {
     std::uint32_t children = 0;
     if constexpr (std::is_same_v<Layout, PeripheralLayout>) {
-      Peripheral<W> record;
+      Peripheral record;
       if (!read_record<Layout>(record, children, first)) return false;
       if (!out_.add_peripheral(record, children)) return in_.fail_out_of_memory();
     } else if constexpr (std::is_same_v<Layout, RegisterLayout>) {
-      Register<W> record;
+      Register record;
       if (!read_record<Layout>(record, children, first)) return false;
       if (!out_.add_register(record, children)) return in_.fail_out_of_memory();
     } else if constexpr (std::is_same_v<Layout, FieldLayout>) {
-      Field<W> record;
+      Field record;
       if (!read_record<Layout>(record, children, first)) return false;
       if (!out_.add_field(record, children)) return in_.fail_out_of_memory();
     } else {
-      FieldValue<W> record;
+      FieldValue record;
       if (!read_record<Layout>(record, children, first)) return false;
       if (!out_.add_value(record)) return in_.fail_out_of_memory();
     }
@@ -433,13 +432,13 @@ private:
     else return read_list<PeripheralLayout>(children);
   }
   template <std::size_t I>
-  [[gnu::always_inline]] bool read_member_at(Peripheral<W>& r, std::uint32_t& children) {
+  [[gnu::always_inline]] bool read_member_at(Peripheral& r, std::uint32_t& children) {
     if constexpr (I == 0) return read_text(r.name);
     else if constexpr (I == 1) return read_unsigned(r.addr);
     else return read_list<RegisterLayout>(children);
   }
   template <std::size_t I>
-  [[gnu::always_inline]] bool read_member_at(Register<W>& r, std::uint32_t& children) {
+  [[gnu::always_inline]] bool read_member_at(Register& r, std::uint32_t& children) {
     if constexpr (I == 0) return read_text(r.name);
     else if constexpr (I == 1) return read_unsigned(r.addr);
     else if constexpr (I == 2) return read_unsigned(r.offset);
@@ -449,13 +448,13 @@ private:
     else return read_list<FieldLayout>(children);
   }
   template <std::size_t I>
-  [[gnu::always_inline]] bool read_member_at(Field<W>& r, std::uint32_t& children) {
+  [[gnu::always_inline]] bool read_member_at(Field& r, std::uint32_t& children) {
     if constexpr (I == 0) return read_text(r.name);
     else if constexpr (I == 1) return read_unsigned(r.mask);
     else return read_list<FieldValueLayout>(children);
   }
   template <std::size_t I>
-  [[gnu::always_inline]] bool read_member_at(FieldValue<W>& r, std::uint32_t&) {
+  [[gnu::always_inline]] bool read_member_at(FieldValue& r, std::uint32_t&) {
     if constexpr (I == 0) return read_text(r.name);
     else if constexpr (I == 1) return read_unsigned(r.value);
     else return read_bool(r.applied);
@@ -607,21 +606,19 @@ private:
   }
 
   Cursor in_;
-  HwioBuilder<W>& out_;
+  HwioBuilder& out_;
 };
 
 }  // namespace
 
-template <class W>
-Result<Hwio<W>> parse_json(std::string_view document) {
-  HwioBuilder<W> builder;
+Result<Hwio> parse_json(std::string_view document) {
+  HwioBuilder builder;
   if (!builder.reserve(document.size())) return fail(os_error_text(ENOMEM));
-  Reader<W> reader(document, builder);
+  Reader reader(document, builder);
   std::string_view name;
   if (!reader.read_document(name)) return fail(reader.error_text());
   return std::move(builder).finish(name);
 }
 
-template Result<Hwio<std::uint64_t>> parse_json(std::string_view);
 
 }  // namespace silkmap::parsers

@@ -9,7 +9,6 @@
 
 namespace silkmap::parsers {
 
-template <class W>
-Result<Hwio<W>> parse_json(std::string_view document);
+Result<Hwio> parse_json(std::string_view document);
 
 }  // namespace silkmap::parsers

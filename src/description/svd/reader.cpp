@@ -46,7 +46,7 @@ using TextParts = std::array<std::string_view, 4>;
 
 class CountingSink {
 public:
-  HwioBuilder<std::uint64_t>::Counts counts;
+  HwioBuilder::Counts counts;
 
   bool text(std::string_view bytes, std::string_view& kept) {
     counts.text_bytes += bytes.size();
@@ -92,10 +92,9 @@ public:
   }
 };
 
-template <class W>
 class BuildingSink {
 public:
-  explicit BuildingSink(HwioBuilder<W>& out) : out_(out), next_(out.text()) {}
+  explicit BuildingSink(HwioBuilder& out) : out_(out), next_(out.text()) {}
 
   // False when the arena is full: the reader then counts its texts and starts again.
   bool text(std::string_view bytes, std::string_view& kept) {
@@ -133,7 +132,7 @@ public:
     return true;
   }
   bool full() const { return full_; }
-  bool add_value(const FieldValue<W>& value) { return out_.add_value(value); }
+  bool add_value(const FieldValue& value) { return out_.add_value(value); }
   std::size_t value_count() const { return out_.value_count(); }
   std::size_t field_count() const { return out_.field_count(); }
   bool add_values_again(std::size_t first, std::size_t count) {
@@ -143,18 +142,18 @@ public:
                         std::size_t values) {
     return out_.add_fields_again(first, count, first_value, values);
   }
-  bool add_field(const Field<W>& field, std::uint32_t values) {
+  bool add_field(const Field& field, std::uint32_t values) {
     return out_.add_field(field, values);
   }
-  bool add_register(const Register<W>& reg, std::uint32_t fields) {
+  bool add_register(const Register& reg, std::uint32_t fields) {
     return out_.add_register(reg, fields);
   }
-  bool add_peripheral(const Peripheral<W>& peripheral, std::uint32_t registers) {
+  bool add_peripheral(const Peripheral& peripheral, std::uint32_t registers) {
     return out_.add_peripheral(peripheral, registers);
   }
 
 private:
-  HwioBuilder<W>& out_;
+  HwioBuilder& out_;
   char* next_;
   bool full_ = false;
 };
@@ -217,7 +216,7 @@ std::uint64_t mask_of(std::uint64_t low, std::uint64_t width) {
   return ones << low;
 }
 
-template <class W, class Sink>
+template <class Sink>
 class Walker {
 public:
   Walker(svd::Tree& tree, Sink& sink) : tree_(tree), sink_(sink) {}
@@ -282,9 +281,9 @@ private:
       scope.base = base + i * elements.increment;
       std::uint32_t registers = 0;
       if (!members(first, scope, registers)) return false;
-      Peripheral<W> record;
+      Peripheral record;
       if (!element_text({}, name, elements, i, record.name)) return false;
-      record.addr = static_cast<W>(scope.base);
+      record.addr = scope.base;
       if (!sink_.add_peripheral(record, registers)) return out_of_memory();
     }
     return true;
@@ -355,12 +354,12 @@ private:
                                          list.value_count)) {
         return out_of_memory();
       }
-      Register<W> record;
+      Register record;
       if (!element_text(prefix_, reg.name, elements, i, record.name)) return false;
-      record.offset = static_cast<W>(scope.offset + reg.offset + i * elements.increment);
-      record.addr = static_cast<W>(scope.base + record.offset);
+      record.offset = scope.offset + reg.offset + i * elements.increment;
+      record.addr = scope.base + record.offset;
       record.width = properties.width;
-      record.reset_value = static_cast<W>(properties.reset_value);
+      record.reset_value = properties.reset_value;
       record.perm = properties.perm;
       if (!sink_.add_register(record, list.count)) return out_of_memory();
       ++registers;
@@ -421,9 +420,9 @@ private:
     const std::size_t value_count = sink_.value_count() - first_value;
     for (std::size_t i = 0; i < elements.count(); ++i) {
       if (i > 0 && !sink_.add_values_again(first_value, value_count)) return out_of_memory();
-      Field<W> record;
+      Field record;
       if (!element_text({}, name, elements, i, record.name)) return false;
-      record.mask = static_cast<W>(mask_of(low + i * elements.increment, width));
+      record.mask = mask_of(low + i * elements.increment, width);
       if (!sink_.add_field(record, static_cast<std::uint32_t>(value_count))) {
         return out_of_memory();
       }
@@ -460,9 +459,9 @@ private:
       return not_a_number("value", "enumeratedValue in " + tree_.path_of(block),
                           svd::text_of(value));
     }
-    FieldValue<W> record;
+    FieldValue record;
     if (!text(svd::text_of(name), record.name)) return false;
-    record.value = static_cast<W>(*number);
+    record.value = *number;
     return sink_.add_value(record) || out_of_memory();
   }
 
@@ -649,26 +648,25 @@ std::size_t latin1_offset(std::string_view document, std::size_t converted) {
 // Converts in one walk, with texts in an arena of the document's size. When the texts of
 // the expanded arrays need more, or that arena cannot be had, the walk is made twice:
 // counting first, then adding into storage reserved exactly.
-template <class W>
-Result<Hwio<W>> convert(pugi::xml_node device, std::size_t document_size) {
+Result<Hwio> convert(pugi::xml_node device, std::size_t document_size) {
   svd::Tree tree(device);
   std::string_view name;
   {
-    HwioBuilder<W> builder;
+    HwioBuilder builder;
     if (builder.reserve(document_size)) {
-      BuildingSink<W> sink(builder);
-      Walker<W, BuildingSink<W>> build(tree, sink);
+      BuildingSink sink(builder);
+      Walker<BuildingSink> build(tree, sink);
       if (build.device(device, name)) return std::move(builder).finish(name);
       if (!sink.full()) return fail(build.error());
     }
   }
   CountingSink counter;
-  Walker<W, CountingSink> count(tree, counter);
+  Walker<CountingSink> count(tree, counter);
   if (!count.device(device, name)) return fail(count.error());
-  HwioBuilder<W> builder;
+  HwioBuilder builder;
   if (!builder.reserve(counter.counts)) return fail(os_error_text(ENOMEM));
-  BuildingSink<W> sink(builder);
-  Walker<W, BuildingSink<W>> build(tree, sink);
+  BuildingSink sink(builder);
+  Walker<BuildingSink> build(tree, sink);
   if (!build.device(device, name)) return fail(build.error());
   return std::move(builder).finish(name);
 }
@@ -681,8 +679,7 @@ bool looks_like_xml(std::string_view document) {
   return first != std::string_view::npos && document[first] == '<';
 }
 
-template <class W>
-Result<Hwio<W>> parse_svd(std::string_view document) {
+Result<Hwio> parse_svd(std::string_view document) {
   // Some files declare UTF-8 and hold Latin-1.
   const bool latin1 = !is_valid_utf8(document);
   std::string_view bytes = document;
@@ -703,9 +700,8 @@ Result<Hwio<W>> parse_svd(std::string_view document) {
     return fail("the root element is `" + std::string(svd::local_name(device)) + "`, not `device`");
   }
 
-  return convert<W>(device, bytes.size());
+  return convert(device, bytes.size());
 }
 
-template Result<Hwio<std::uint64_t>> parse_svd(std::string_view);
 
 }  // namespace silkmap::parsers

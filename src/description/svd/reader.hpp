@@ -14,7 +14,6 @@ namespace silkmap::parsers {
 // UTF-8 byte-order mark, is `<`.
 bool looks_like_xml(std::string_view document);
 
-template <class W>
-Result<Hwio<W>> parse_svd(std::string_view document);
+Result<Hwio> parse_svd(std::string_view document);
 
 }  // namespace silkmap::parsers

@@ -168,7 +168,7 @@ TEST_F(FileBytesTest, AFileThatShrinksWhileReadIsAnErrorNotACrash) {
            {"parse",
             [](const FileBytes& b) {
               return b.read([](std::string_view v) -> Result<int> {
-                auto hwio = parse_json<std::uint64_t>(v);
+                auto hwio = parse_json(v);
                 if (!hwio) return Unexpected(hwio.error());
                 return static_cast<int>(hwio->peripherals.size());
               });

@@ -21,10 +21,10 @@ namespace {
 const std::string kData = HEXLORE_TEST_DATA "/json";
 
 // One "0x%08x, // NAME" line per register, in description order.
-std::string register_listing(const Hwio64& hwio) {
+std::string register_listing(const Hwio& hwio) {
   std::string out;
-  for (const Peripheral64& peripheral : hwio.peripherals) {
-    for (const Register64& reg : peripheral.registers) {
+  for (const Peripheral& peripheral : hwio.peripherals) {
+    for (const Register& reg : peripheral.registers) {
       char address[32];
       std::snprintf(address, sizeof address, "0x%08llx", static_cast<unsigned long long>(reg.addr));
       out += std::string(address) + ", // " + std::string(reg.name) + "\n";
@@ -43,17 +43,17 @@ const char* perm_name(RegisterPerm perm) {
 }
 
 // Every field of every record, one record a line.
-std::string dump(const Hwio64& hwio) {
+std::string dump(const Hwio& hwio) {
   std::ostringstream out;
   out << "hwio " << hwio.name << "\n";
-  for (const Peripheral64& p : hwio.peripherals) {
+  for (const Peripheral& p : hwio.peripherals) {
     out << " peripheral " << p.name << " " << p.addr << "\n";
-    for (const Register64& r : p.registers) {
+    for (const Register& r : p.registers) {
       out << "  register " << r.name << " " << r.addr << " " << r.offset << " " << r.width << " "
           << r.reset_value << " " << perm_name(r.perm) << "\n";
-      for (const Field64& f : r.fields) {
+      for (const Field& f : r.fields) {
         out << "   field " << f.name << " " << f.mask << "\n";
-        for (const FieldValue64& v : f.values) {
+        for (const FieldValue& v : f.values) {
           out << "    value " << v.name << " " << v.value << " " << (v.applied ? "true" : "false")
               << "\n";
         }
@@ -65,7 +65,7 @@ std::string dump(const Hwio64& hwio) {
 
 // The dump of the description, or "error: " and the message.
 std::string outcome(std::string_view document) {
-  Result<Hwio64> hwio = parse_json<std::uint64_t>(document);
+  Result<Hwio> hwio = parse_json(document);
   if (!hwio) return "error: " + hwio.error().message();
   return dump(*hwio);
 }
@@ -79,7 +79,7 @@ TEST(JsonReaderConformance, EveryDocumentGivesItsExactResult) {
   ASSERT_EQ(rows.size(), 41u);
   for (const hexlore::testing::ConformanceRow& row : rows) {
     SCOPED_TRACE(row.name);
-    Result<Hwio64> hwio = Hwio64::load_from_json(kData + "/cases/" + row.name);
+    Result<Hwio> hwio = Hwio::load_from_json(kData + "/cases/" + row.name);
     if (row.kind == "error") {
       ASSERT_FALSE(hwio) << register_listing(*hwio);
       EXPECT_EQ(hwio.error().message(), row.text);
@@ -370,19 +370,19 @@ TEST(JsonReaderRecords, DenseDocumentsOutgrowTheirReserveAndKeepEveryList) {
 }
 
 TEST(JsonReaderRecords, ViewsStayValidAfterTheDescriptionMoves) {
-  Result<Hwio64> loaded = parse_json<std::uint64_t>(
+  Result<Hwio> loaded = parse_json(
       R"({"name":"chip","peripherals":[{"name":"P","addr":1,"registers":[
          {"name":"R","addr":2,"offset":0,"width":32,"reset_value":0,"perm":"Read",
           "fields":[{"name":"F","mask":1,"values":[["V",1,false]]}]}]}]})");
   ASSERT_TRUE(loaded) << loaded.error().message();
   const std::string before = dump(*loaded);
   const char* name_bytes = loaded->name.data();
-  const Register64* reg = loaded->peripherals.data()->registers.data();
+  const Register* reg = loaded->peripherals.data()->registers.data();
 
-  Hwio64 moved = std::move(*loaded);
-  Hwio64 assigned;
+  Hwio moved = std::move(*loaded);
+  Hwio assigned;
   assigned = std::move(moved);
-  loaded = Result<Hwio64>(Hwio64{});  // the moved-from original is gone
+  loaded = Result<Hwio>(Hwio{});  // the moved-from original is gone
 
   EXPECT_EQ(dump(assigned), before);
   EXPECT_EQ(assigned.name.data(), name_bytes);

@@ -20,20 +20,20 @@ std::string hex(std::uint64_t value) {
 
 // The records, one a line, each indented by its depth. A register shows its width, reset
 // value and perm only where they are not 32, 0 and ReadWrite.
-std::string listing(const Hwio64& hwio) {
+std::string listing(const Hwio& hwio) {
   std::string out;
-  for (const Peripheral64& p : hwio.peripherals) {
+  for (const Peripheral& p : hwio.peripherals) {
     out += std::string(p.name) + " @" + hex(p.addr) + "\n";
-    for (const Register64& r : p.registers) {
+    for (const Register& r : p.registers) {
       out += " " + std::string(r.name) + " @" + hex(r.addr) + " +" + hex(r.offset);
       if (r.width != 32) out += " w" + std::to_string(r.width);
       if (r.reset_value != 0) out += " reset=" + hex(r.reset_value);
       if (r.perm == RegisterPerm::Read) out += " Read";
       if (r.perm == RegisterPerm::Write) out += " Write";
       out += "\n";
-      for (const Field64& f : r.fields) {
+      for (const Field& f : r.fields) {
         out += "  " + std::string(f.name) + " " + hex(f.mask);
-        for (const FieldValue64& v : f.values) {
+        for (const FieldValue& v : f.values) {
           out += " " + std::string(v.name) + "=" + hex(v.value) + (v.applied ? "!" : "");
         }
         out += "\n";
@@ -56,7 +56,7 @@ std::string peripheral(std::string_view registers) {
 }
 
 std::string load(const std::string& svd) {
-  const Result<Hwio64> hwio = parse_svd<std::uint64_t>(svd);
+  const Result<Hwio> hwio = parse_svd(svd);
   return hwio ? listing(*hwio) : "error: " + hwio.error().message();
 }
 
@@ -232,7 +232,7 @@ TEST(SvdReader, ArraysAndListsExpandIntoOneRecordPerElement) {
 }
 
 TEST(SvdReader, ArraysKeepTheirFirst4096Elements) {
-  const Result<Hwio64> hwio = parse_svd<std::uint64_t>(peripheral(
+  const Result<Hwio> hwio = parse_svd(peripheral(
       "<register><dim>5000</dim><dimIncrement>4</dimIncrement><name>M%s</name></register>"));
   ASSERT_TRUE(hwio) << hwio.error().message();
   const auto& registers = hwio->peripherals[0].registers;
@@ -321,7 +321,7 @@ TEST(SvdReader, DocumentFormsThatReadTheSame) {
 }
 
 TEST(SvdReader, BytesNotValidInTheDeclaredEncodingAreLatin1) {
-  const Result<Hwio64> hwio = parse_svd<std::uint64_t>(
+  const Result<Hwio> hwio = parse_svd(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><device><name>caf\xE9</name></device>");
   ASSERT_TRUE(hwio) << hwio.error().message();
   EXPECT_EQ(hwio->name, "caf\xC3\xA9");
@@ -387,7 +387,7 @@ TEST(SvdReader, ClustersNestAtMost256Deep) {
     for (int i = 0; i < depth; ++i) clusters += "</cluster>";
     return peripheral(clusters);
   };
-  const Result<Hwio64> deepest = parse_svd<std::uint64_t>(nested(256));
+  const Result<Hwio> deepest = parse_svd(nested(256));
   ASSERT_TRUE(deepest) << deepest.error().message();
   EXPECT_EQ(deepest->peripherals[0].registers[0].name.size(), 256 * 2 + 1u);  // C_C_..._R
 
@@ -407,7 +407,7 @@ TEST(SvdReader, ChainsOfBasesEndAt256) {
     }
     return device(peripherals);
   };
-  const Result<Hwio64> longest = parse_svd<std::uint64_t>(chain(256));
+  const Result<Hwio> longest = parse_svd(chain(256));
   ASSERT_TRUE(longest) << longest.error().message();
   EXPECT_EQ(longest->peripherals.size(), 257u);
   EXPECT_EQ(load(chain(257)), "error: peripheral P257 derives through more than 256 bases");

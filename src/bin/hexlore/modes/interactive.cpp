@@ -52,7 +52,7 @@ Result<void> handle_answer(Decoder& decoder, std::string_view answer) {
 
 }  // namespace
 
-Result<void> run_interactive(const silkmap::parsers::Hwio64& description,
+Result<void> run_interactive(const silkmap::parsers::Hwio& description,
                              const DecodeSettings& settings, bool prompt_colour) {
   if (Result<void> greeted = say(kBanner); !greeted) return greeted;
   // The description's name is the prompt's message: on a terminal its control characters

@@ -13,7 +13,7 @@ namespace hexlore {
 // success when an answer starts with 'q', else with the error of the prompt (its failure's
 // name) or of the decode that ended the session. The prompt is drawn without colour unless
 // `prompt_colour`.
-silkmap::parsers::Result<void> run_interactive(const silkmap::parsers::Hwio64& description,
+silkmap::parsers::Result<void> run_interactive(const silkmap::parsers::Hwio& description,
                                                const DecodeSettings& settings, bool prompt_colour);
 
 }  // namespace hexlore

@@ -34,7 +34,7 @@ Error parse_failure(std::uint64_t line_number, std::string_view line, const Erro
                "'\n\t" + error.message());
 }
 
-Result<void> decode_lines(const silkmap::parsers::Hwio64& description, std::string_view text,
+Result<void> decode_lines(const silkmap::parsers::Hwio& description, std::string_view text,
                           bool ignore_failure, const DecodeSettings& settings, Output& out) {
   Decoder decoder(description.peripherals, out, settings);
   PairLines lines(text);
@@ -56,7 +56,7 @@ Result<void> decode_lines(const silkmap::parsers::Hwio64& description, std::stri
 
 }  // namespace
 
-Result<void> run_parse(const silkmap::parsers::Hwio64& description,
+Result<void> run_parse(const silkmap::parsers::Hwio& description,
                        const std::filesystem::path& file, bool ignore_failure,
                        const DecodeSettings& settings, Output& out) {
   Result<silkmap::parsers::FileBytes> text = read_file(file);

@@ -11,7 +11,7 @@
 
 namespace hexlore {
 
-silkmap::parsers::Result<void> run_parse(const silkmap::parsers::Hwio64& description,
+silkmap::parsers::Result<void> run_parse(const silkmap::parsers::Hwio& description,
                                          const std::filesystem::path& file, bool ignore_failure,
                                          const DecodeSettings& settings, Output& out);
 

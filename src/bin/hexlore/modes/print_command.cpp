@@ -38,7 +38,7 @@ void append_line(std::string& out, const Located& found, Format format, ControlE
 
 }  // namespace
 
-silkmap::parsers::Result<void> run_print(const silkmap::parsers::Hwio64& description,
+silkmap::parsers::Result<void> run_print(const silkmap::parsers::Hwio& description,
                                          std::string_view pattern, Format format,
                                          bool escape_controls, Output& out) {
   auto found = silkmap::parsers::find_registers_named(description, pattern);

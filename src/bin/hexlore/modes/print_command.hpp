@@ -14,7 +14,7 @@ namespace hexlore {
 
 // `escape_controls`: the listing goes to a terminal, so control characters in the names are
 // written visibly.
-silkmap::parsers::Result<void> run_print(const silkmap::parsers::Hwio64& description,
+silkmap::parsers::Result<void> run_print(const silkmap::parsers::Hwio& description,
                                          std::string_view pattern, Format format,
                                          bool escape_controls, Output& out);
 
