@@ -5,12 +5,12 @@
 
 #include <unistd.h>
 
+#include <simdjson.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <simdjson.h>
 #include <sstream>
 #include <string>
 

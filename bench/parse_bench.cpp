@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "decode/input/pair.hpp"
-#include "description/hwio.hpp"
 #include "decode/output/output.hpp"
-#include "pair_bench_setup.hpp"
+#include "description/hwio.hpp"
 #include "modes/parse_command.hpp"
+#include "pair_bench_setup.hpp"
 
 namespace {
 
@@ -37,8 +37,8 @@ void read_pair_lines(benchmark::State& state, const std::vector<std::string>& li
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 
-void parse_whole_file(benchmark::State& state, const silkmap::parsers::Hwio& hwio,
-                      const char* path, std::size_t line_count, hexlore::Format format) {
+void parse_whole_file(benchmark::State& state, const silkmap::parsers::Hwio& hwio, const char* path,
+                      std::size_t line_count, hexlore::Format format) {
   hexlore::DecodeSettings settings;
   settings.format = format;
   settings.max_width = 250;

@@ -13,7 +13,7 @@
 namespace bench {
 
 class SvdGenerator {
-public:
+ public:
   // At least `min_bytes` bytes of SVD.
   std::string generate(std::size_t min_bytes) {
     out_.clear();
@@ -37,7 +37,7 @@ public:
     return std::move(out_);
   }
 
-private:
+ private:
   std::uint32_t next() {
     state_ = state_ * 1664525u + 1013904223u;
     return state_ >> 8;

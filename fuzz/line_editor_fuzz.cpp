@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "description/text/utf8.hpp"
-#include "prompt/line_editor.hpp"
 #include "prompt/keys.hpp"
+#include "prompt/line_editor.hpp"
 
 namespace {
 

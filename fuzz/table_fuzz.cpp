@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "decode/views/table.hpp"
 #include "decode/terminal/terminfo.hpp"
-#include "description/text/width.hpp"
+#include "decode/views/table.hpp"
 #include "description/text/utf8.hpp"
+#include "description/text/width.hpp"
 
 namespace {
 
@@ -49,7 +49,8 @@ void check_even(std::string_view drawing) {
   std::size_t width = std::string_view::npos;
   for (std::size_t start = 0; start < drawing.size();) {
     const std::size_t end = drawing.find('\n', start);
-    const std::size_t line_width = silkmap::parsers::display_width(drawing.substr(start, end - start));
+    const std::size_t line_width =
+        silkmap::parsers::display_width(drawing.substr(start, end - start));
     if (width != std::string_view::npos && line_width != width) std::abort();
     width = line_width;
     start = end + 1;

@@ -9,9 +9,10 @@ namespace hexlore {
 
 namespace {
 
-
 // `count` one-bits, for counts 1 to 63 (a gap never spans the whole word).
-Word ones(unsigned count) { return (Word{1} << count) - 1; }
+Word ones(unsigned count) {
+  return (Word{1} << count) - 1;
+}
 
 }  // namespace
 

@@ -7,13 +7,13 @@
 #include <span>
 
 #include "decode/address_lookup.hpp"
+#include "decode/output/output.hpp"
+#include "decode/prefetcher.hpp"
+#include "decode/terminal/terminal.hpp"
 #include "decode/views/control_escape.hpp"
 #include "decode/views/fields_view.hpp"
-#include "decode/output/output.hpp"
 #include "decode/views/json_view.hpp"
-#include "decode/prefetcher.hpp"
 #include "decode/views/table_view.hpp"
-#include "decode/terminal/terminal.hpp"
 #include "decode/views/view.hpp"
 
 namespace hexlore {

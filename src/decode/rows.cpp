@@ -14,7 +14,6 @@ namespace {
 
 constexpr std::uint32_t kWordBits = 64;
 
-
 // Bits `low` to `high` set, for 0 <= low <= high <= 63.
 Word bit_range(std::uint32_t high, std::uint32_t low) {
   const Word up_to_high = high == 63 ? ~Word{0} : (Word{1} << (high + 1)) - 1;

@@ -55,7 +55,7 @@ struct Peripheral {
 class HwioBuilder;
 
 class Hwio {
-public:
+ public:
   std::string_view name;
   std::span<const Peripheral> peripherals;
 
@@ -74,7 +74,7 @@ public:
   Result<std::vector<std::reference_wrapper<const Register>>> find_register_by_name(
       std::string_view pattern) const;
 
-private:
+ private:
   friend class HwioBuilder;
 
   FlatArray<char> text_;
@@ -83,6 +83,5 @@ private:
   FlatArray<Field> field_storage_;
   FlatArray<FieldValue> value_storage_;
 };
-
 
 }  // namespace silkmap::parsers

@@ -13,13 +13,13 @@
 #include <string_view>
 #include <utility>
 
-#include "description/memory/flat_array.hpp"
 #include "description/hwio.hpp"
+#include "description/memory/flat_array.hpp"
 
 namespace silkmap::parsers {
 
 class HwioBuilder {
-public:
+ public:
   // Reserves storage for a document of `document_size` bytes. The text arena is reserved
   // whole: every text of a document fits in as many bytes as the document has, since
   // decoding an escape never makes it longer. The record arrays are reserved for the record
@@ -89,8 +89,8 @@ public:
   // from `first_value` on: the values of consecutive fields follow each other, so both are
   // copied as blocks. The copies' spans still point at the first fields' values; only their
   // lengths count until `finish` points them at their own.
-  [[nodiscard]] bool add_fields_again(std::size_t first, std::size_t count,
-                                      std::size_t first_value, std::size_t values) {
+  [[nodiscard]] bool add_fields_again(std::size_t first, std::size_t count, std::size_t first_value,
+                                      std::size_t values) {
 #ifndef NDEBUG
     std::size_t held = 0;
     for (std::size_t i = first; i < first + count; ++i) held += fields_[i].values.size();
@@ -120,7 +120,7 @@ public:
     return hwio;
   }
 
-private:
+ private:
   template <class Child>
   static std::span<const Child> last(const FlatArray<Child>& children, std::uint32_t count) {
     assert(count <= children.size());

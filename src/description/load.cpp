@@ -8,9 +8,9 @@
 #include <string_view>
 #include <utility>
 
+#include "description/diagnostics/os_error.hpp"
 #include "description/files/file_bytes.hpp"
 #include "description/json/reader.hpp"
-#include "description/diagnostics/os_error.hpp"
 #include "description/svd/reader.hpp"
 
 namespace silkmap::parsers {
@@ -30,6 +30,5 @@ Result<Hwio> Hwio::load_from_json(const std::filesystem::path& path) {
   if (file.get() < 0) return fail("Failed to open file: " + os_error_text(errno));
   return load_from_descriptor(file.get());
 }
-
 
 }  // namespace silkmap::parsers

@@ -11,12 +11,14 @@ namespace silkmap::parsers {
 
 namespace {
 
-re2::StringPiece piece(std::string_view text) { return re2::StringPiece(text.data(), text.size()); }
+re2::StringPiece piece(std::string_view text) {
+  return re2::StringPiece(text.data(), text.size());
+}
 
 }  // namespace
 
 Result<std::vector<NamedRegister>> find_registers_named(const Hwio& hwio,
-                                                           std::string_view pattern) {
+                                                        std::string_view pattern) {
   const RE2 expression(piece(pattern), quiet_options());
   if (!expression.ok()) return Unexpected(pattern_error(expression, pattern));
 

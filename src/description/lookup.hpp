@@ -28,7 +28,6 @@ struct NamedRegister {
 };
 
 // The matches of find_register_by_name, in the same order, each with its peripheral.
-Result<std::vector<NamedRegister>> find_registers_named(const Hwio& hwio,
-                                                           std::string_view pattern);
+Result<std::vector<NamedRegister>> find_registers_named(const Hwio& hwio, std::string_view pattern);
 
 }  // namespace silkmap::parsers

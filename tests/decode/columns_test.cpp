@@ -76,37 +76,77 @@ TEST(TableColumns, PlacesFieldsAndReservedGaps) {
       {"nibble", {{"MODE", 0xf0, {}}}, 0, 1, 0xa5, {{F, 7, 4, "MODE", 0xa}}},
       {"mask with a hole keeps it", {{"H", 0x90, {}}}, 0, 1, 0xff, {{F, 7, 4, "H", 0x9}}},
       {"gap between two fields",
-       {{"HI", 0xf000, {}}, {"LO", 0xf, {}}}, 0, 2, 0x0ff0,
+       {{"HI", 0xf000, {}}, {"LO", 0xf, {}}},
+       0,
+       2,
+       0x0ff0,
        {{F, 15, 12, "HI", 0}, {R, 11, 4, "?", 0xff}, {F, 3, 0, "LO", 0}}},
       {"gap of zeros",
-       {{"HI", 0xf000, {}}, {"LO", 0xf, {}}}, 0, 2, 0xf00f,
+       {{"HI", 0xf000, {}}, {"LO", 0xf, {}}},
+       0,
+       2,
+       0xf00f,
        {{F, 15, 12, "HI", 0xf}, {R, 11, 4, "?", 0}, {F, 3, 0, "LO", 0xf}}},
       {"one-bit gap",
-       {{"A", 0x100, {}}, {"B", 0x40, {}}}, 0, 2, 0x80,
+       {{"A", 0x100, {}}, {"B", 0x40, {}}},
+       0,
+       2,
+       0x80,
        {{F, 8, 8, "A", 0}, {R, 7, 7, "?", 1}, {F, 6, 6, "B", 0}}},
       {"neighbours",
-       {{"HI", 0xff00, {}}, {"LO", 0xff, {}}}, 0, 2, 0x1234,
+       {{"HI", 0xff00, {}}, {"LO", 0xff, {}}},
+       0,
+       2,
+       0x1234,
        {{F, 15, 8, "HI", 0x12}, {F, 7, 0, "LO", 0x34}}},
       {"low to high makes no gap",
-       {{"LO", 0xff, {}}, {"HI", 0xf000, {}}}, 0, 2, 0xf0ff,
+       {{"LO", 0xff, {}}, {"HI", 0xf000, {}}},
+       0,
+       2,
+       0xf0ff,
        {{F, 7, 0, "LO", 0xff}, {F, 15, 12, "HI", 0xf}}},
-      {"top bit 63 after another field", {{"EN", 0x1, {}}, {"TOP", top, {}}}, 0, 2, all,
+      {"top bit 63 after another field",
+       {{"EN", 0x1, {}}, {"TOP", top, {}}},
+       0,
+       2,
+       all,
        {{F, 0, 0, "EN", 1}, {F, 63, 63, "TOP", 1}}},
-      {"widest gap", {{"TOP", top, {}}, {"EN", 0x1, {}}}, 0, 2, all,
+      {"widest gap",
+       {{"TOP", top, {}}, {"EN", 0x1, {}}},
+       0,
+       2,
+       all,
        {{F, 63, 63, "TOP", 1}, {R, 62, 1, "?", all >> 2}, {F, 0, 0, "EN", 1}}},
-      {"all 64 bits", {{"ALL", all, {}}}, 0, 1, 0x8000000000000001,
+      {"all 64 bits",
+       {{"ALL", all, {}}},
+       0,
+       1,
+       0x8000000000000001,
        {{F, 63, 0, "ALL", 0x8000000000000001}}},
-      {"mask 0 in the run is skipped", {{"NONE", 0, {}}, {"EN", 0x1, {}}}, 0, 2, 1,
+      {"mask 0 in the run is skipped",
+       {{"NONE", 0, {}}, {"EN", 0x1, {}}},
+       0,
+       2,
+       1,
        {{F, 0, 0, "EN", 1}}},
       {"run of mask 0 only", {{"NONE", 0, {}}, {"EN", 0x1, {}}}, 0, 1, 1, {}},
       {"field outside the run with its top bit inside",
-       {{"HI", 0xf000, {}}, {"LO", 0x0f00, {}}, {"SPAN", 0xff00, {}}}, 0, 1, 0xabcd,
+       {{"HI", 0xf000, {}}, {"LO", 0x0f00, {}}, {"SPAN", 0xff00, {}}},
+       0,
+       1,
+       0xabcd,
        {{F, 15, 12, "HI", 0xa}, {F, 15, 8, "SPAN", 0xab}}},
       {"field outside the run with its top bit outside",
-       {{"HI", 0xf000, {}}, {"LO", 0x0f00, {}}, {"SPAN", 0xff00, {}}}, 1, 1, 0xabcd,
+       {{"HI", 0xf000, {}}, {"LO", 0x0f00, {}}, {"SPAN", 0xff00, {}}},
+       1,
+       1,
+       0xabcd,
        {{F, 11, 8, "LO", 0xb}}},
       {"gap above the first placed field gets no column",
-       {{"A", 0xf000, {}}, {"B", 0x00f0, {}}, {"C", 0x000f, {}}}, 1, 2, 0xffff,
+       {{"A", 0xf000, {}}, {"B", 0x00f0, {}}, {"C", 0x000f, {}}},
+       1,
+       2,
+       0xffff,
        {{F, 7, 4, "B", 0xf}, {F, 3, 0, "C", 0xf}}},
   };
   for (const ColumnsCase& c : cases) {
@@ -145,7 +185,7 @@ TEST(BitLabel, HighFirstAndOneBitAlone) {
 
 // Collects the trace records of table_columns.
 class TraceLog : public ::testing::Test {
-protected:
+ protected:
   static std::vector<std::string>& records() {
     static std::vector<std::string> lines;
     return lines;
@@ -159,7 +199,7 @@ protected:
   }
   void TearDown() override { log::state = saved_; }
 
-private:
+ private:
   log::State saved_;
 };
 
@@ -170,8 +210,7 @@ TEST_F(TraceLog, OneLinePerPlacedFieldAndOneMorePerGap) {
   log::install(log::Level::Trace, sink);
   (void)table_columns(reg, reg.fields.first(3), 0);
   const std::vector<std::string> expected = {
-      "T last_bit 0x0, field HI mask 0xf000",
-      "T last_bit 0x1000, field LO mask 0xf",
+      "T last_bit 0x0, field HI mask 0xf000", "T last_bit 0x1000, field LO mask 0xf",
       "T reserved bits before LO // last_bit 0x1000",
       "T last_bit 0x1, field EN mask 0x1",  // EN's top bit lies in LO's bits
   };

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "decode/views/run_cutter.hpp"
 #include "decode/terminal/terminfo.hpp"
+#include "decode/views/run_cutter.hpp"
 #include "support/json_value.hpp"
 
 namespace hexlore {
@@ -37,15 +37,15 @@ TEST(RunCutter, CutsByTheNameEstimate) {
     std::vector<std::size_t> expected;
   };
   const std::vector<Case> cases = {
-      {{"A", "BB"}, 10, {2}},          // 1 + 4 + 5 = 10 fits
-      {{"A", "BB"}, 9, {1, 1}},        // BB takes it past 9 and opens the next run
+      {{"A", "BB"}, 10, {2}},    // 1 + 4 + 5 = 10 fits
+      {{"A", "BB"}, 9, {1, 1}},  // BB takes it past 9 and opens the next run
       {{"A", "BB", "C"}, 0, {1, 1, 1}},
       {{"A"}, 0, {1}},
       {{}, 0, {}},
-      {{"A", "BB", "C", "D"}, 9, {1, 3}},       // after the cut the estimate restarts at 0
-      {{"LONGNAME", "A"}, 5, {2}},               // the first field leaves no empty run
+      {{"A", "BB", "C", "D"}, 9, {1, 3}},  // after the cut the estimate restarts at 0
+      {{"LONGNAME", "A"}, 5, {2}},         // the first field leaves no empty run
       {{"A", "B", "C", "D", "E"}, 9, {2, 3}},
-      {{"\u00e9\u00e9", "B"}, 11, {1, 1}},       // 1 + 7 + 4: names count in bytes
+      {{"\u00e9\u00e9", "B"}, 11, {1, 1}},  // 1 + 7 + 4: names count in bytes
       {{"\u00e9\u00e9", "B"}, 12, {2}},
       {{"A", "B"}, UINT64_MAX, {2}},
   };
@@ -57,7 +57,9 @@ TEST(RunCutter, CutsByTheNameEstimate) {
 
 // The answers of the fake window-size query, by descriptor.
 std::array<std::optional<WindowSize>, 3> answers;
-std::optional<WindowSize> fake_window_size(int fd) { return answers.at(static_cast<std::size_t>(fd)); }
+std::optional<WindowSize> fake_window_size(int fd) {
+  return answers.at(static_cast<std::size_t>(fd));
+}
 
 TEST(WidthBudget, FirstTerminalThatAnswersDecides) {
   using W = std::optional<WindowSize>;

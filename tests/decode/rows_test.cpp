@@ -124,8 +124,8 @@ TEST(RegisterRows, AsManyRunsAsBits) {
   EXPECT_EQ(rows[0], "F 63-1 ODD 0x" + std::string(16, '5'));
   for (unsigned bit = 0; bit < 32; ++bit) {
     const unsigned at = 62 - 2 * bit;
-    EXPECT_EQ(rows[1 + bit], "R " + std::to_string(at) + "-" + std::to_string(at) +
-                                 " ? 0x1 reserved bits set");
+    EXPECT_EQ(rows[1 + bit],
+              "R " + std::to_string(at) + "-" + std::to_string(at) + " ? 0x1 reserved bits set");
   }
 }
 

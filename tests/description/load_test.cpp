@@ -15,14 +15,16 @@
 
 // A failed allocation must come back as a failure, also under the address sanitizer, whose
 // default is to end the process instead.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+extern "C" const char* __asan_default_options() {
+  return "allocator_may_return_null=1";
+}
 
 namespace silkmap::parsers {
 namespace {
 
 // A scratch directory of its own per test, removed afterwards.
 class LoadTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = std::filesystem::temp_directory_path() /
@@ -56,7 +58,8 @@ TEST_F(LoadTest, DirectoryOpensButFailsToRead) {
 
 TEST_F(LoadTest, EmptyFilesEndBeforeAnyValue) {
   EXPECT_EQ(error_of(write("empty.json", "")), "EOF while parsing a value at line 1 column 0");
-  EXPECT_EQ(error_of(write("lines.json", "\n\n\n")), "EOF while parsing a value at line 4 column 0");
+  EXPECT_EQ(error_of(write("lines.json", "\n\n\n")),
+            "EOF while parsing a value at line 4 column 0");
 }
 
 TEST_F(LoadTest, GoodFileLoadsWhole) {
@@ -64,7 +67,8 @@ TEST_F(LoadTest, GoodFileLoadsWhole) {
   std::string registers;
   for (int i = 0; i < 5000; ++i) {
     if (i > 0) registers += ",";
-    registers += R"(["R)" + std::to_string(i) + R"(",)" + std::to_string(i) + R"(,0,32,0,"Read",[]])";
+    registers +=
+        R"(["R)" + std::to_string(i) + R"(",)" + std::to_string(i) + R"(,0,32,0,"Read",[]])";
   }
   const std::string document =
       R"({"name":"chip","peripherals":[["P",0,[)" + registers + "]]]}\n\n  ";
@@ -82,8 +86,8 @@ TEST_F(LoadTest, GoodFileLoadsWhole) {
 
 TEST_F(LoadTest, PipeWithoutASizeIsReadToItsEnd) {
   // More than the first guess of a buffer, so the buffer grows while the bytes arrive.
-  std::string document = R"({"name":"piped","pad":")" + std::string(200'000, 'x') +
-                         R"(","peripherals":[["P",7,[]]]})";
+  std::string document =
+      R"({"name":"piped","pad":")" + std::string(200'000, 'x') + R"(","peripherals":[["P",7,[]]]})";
   const std::filesystem::path fifo = dir_ / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << document; });

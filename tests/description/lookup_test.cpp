@@ -84,7 +84,8 @@ TEST(FindRegisterByName, NoRegistersGiveAnEmptyList) {
 
 std::string syntax_error(const std::string& pattern, const std::string& carets,
                          const std::string& description) {
-  return "error: regex parse error:\n    " + pattern + "\n    " + carets + "\nerror: " + description;
+  return "error: regex parse error:\n    " + pattern + "\n    " + carets +
+         "\nerror: " + description;
 }
 
 TEST(FindRegisterByName, RejectedPatternsNameTheFault) {

@@ -18,7 +18,7 @@ std::string hex(std::uint64_t value) {
 }
 
 class Comparison {
-public:
+ public:
   bool same(const Hwio& a, const Hwio& b) {
     check("name", a.name, b.name);
     check("peripheral count", a.peripherals.size(), b.peripherals.size());
@@ -30,7 +30,7 @@ public:
 
   const std::string& difference() const { return difference_; }
 
-private:
+ private:
   void same(const Peripheral& a, const Peripheral& b, const std::string& where) {
     const std::string at = where + " " + std::string(a.name);
     check(at + " name", a.name, b.name);

@@ -9,7 +9,7 @@
 namespace hexlore::testing {
 
 class FifoFeeder {
-public:
+ public:
   FifoFeeder() = default;
   FifoFeeder(const FifoFeeder&) = delete;
   FifoFeeder& operator=(const FifoFeeder&) = delete;
@@ -23,7 +23,7 @@ public:
   // Waits for every writer to finish.
   void join();
 
-private:
+ private:
   std::vector<std::thread> writers_;
 };
 

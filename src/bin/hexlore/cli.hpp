@@ -39,7 +39,7 @@ struct Args {
   std::optional<std::uint64_t> max_width;  // absent: ask the terminal
   Format format = Format::Table;
   ColorChoice color = ColorChoice::Auto;
-  std::optional<Command> command;          // absent: the interactive session
+  std::optional<Command> command;  // absent: the interactive session
 };
 
 // The parser has already written its output (help, version or a rejection); the process ends

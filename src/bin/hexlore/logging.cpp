@@ -7,10 +7,10 @@
 #include <string_view>
 #include <utility>
 
-#include "decode/views/control_escape.hpp"
-#include "decode/terminal/terminal.hpp"
-#include "description/diagnostics/log.hpp"
 #include "decode/output/output.hpp"
+#include "decode/terminal/terminal.hpp"
+#include "decode/views/control_escape.hpp"
+#include "description/diagnostics/log.hpp"
 
 namespace hexlore {
 

@@ -12,16 +12,16 @@
 
 #include "cli.hpp"
 #include "decode/decode.hpp"
+#include "decode/output/output.hpp"
+#include "description/diagnostics/log.hpp"
+#include "description/diagnostics/os_error.hpp"
 #include "description/hwio.hpp"
 #include "description/load.hpp"
-#include "description/diagnostics/os_error.hpp"
-#include "modes/interactive.hpp"
-#include "description/diagnostics/log.hpp"
-#include "decode/output/output.hpp"
 #include "logging.hpp"
+#include "modes/interactive.hpp"
 #include "modes/parse_command.hpp"
-#include "presentation.hpp"
 #include "modes/print_command.hpp"
+#include "presentation.hpp"
 #include "standard_input.hpp"
 
 namespace {
@@ -64,10 +64,9 @@ Result<void> dispatch(const Hwio& hwio, const hexlore::Args& args) {
 // The mode, and then what it left in the writer: a failed last write fails the run.
 Result<void> run(const hexlore::Args& args) {
   hexlore::log::debug("Loading HWIO...");
-  Result<Hwio> hwio =
-      hexlore::names_standard_input(args.json)
-          ? silkmap::parsers::load_from_descriptor(STDIN_FILENO)
-          : Hwio::load_from_json(args.json);
+  Result<Hwio> hwio = hexlore::names_standard_input(args.json)
+                          ? silkmap::parsers::load_from_descriptor(STDIN_FILENO)
+                          : Hwio::load_from_json(args.json);
   if (!hwio) return silkmap::parsers::Unexpected(std::move(hwio).error());
   hexlore::log::trace("Done loading");
   Result<void> result = dispatch(*hwio, args);

@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
-#include "decode/views/colour.hpp"
 #include "decode/terminal/terminal.hpp"
 #include "decode/terminal/terminfo.hpp"
+#include "decode/views/colour.hpp"
 
 namespace hexlore {
 

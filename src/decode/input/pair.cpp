@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "description/text/hex_digit.hpp"
 #include "decode/input/digits.hpp"
+#include "description/text/hex_digit.hpp"
 
 namespace hexlore {
 

@@ -15,6 +15,8 @@ struct WindowSize {
 std::optional<WindowSize> window_size(int fd);
 
 // A descriptor counts as a terminal when a window-size request on it succeeds.
-inline bool is_terminal(int fd) { return window_size(fd).has_value(); }
+inline bool is_terminal(int fd) {
+  return window_size(fd).has_value();
+}
 
 }  // namespace hexlore

@@ -7,8 +7,8 @@
 #include <system_error>
 #include <utility>
 
-#include "description/diagnostics/error.hpp"
 #include "decode/terminal/caps.hpp"
+#include "description/diagnostics/error.hpp"
 
 namespace hexlore {
 namespace {

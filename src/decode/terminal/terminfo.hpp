@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "description/diagnostics/error.hpp"
 #include "decode/terminal/expand.hpp"
+#include "description/diagnostics/error.hpp"
 
 namespace hexlore {
 

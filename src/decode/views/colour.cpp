@@ -12,7 +12,7 @@ constexpr std::string_view reset_sequence = "\x1b[0m";
 
 // ESC "[" [bold] [";"] [foreground] "m"; at most ESC "[1;97m".
 class Opening {
-public:
+ public:
   explicit Opening(const Coloured& text) {
     push('\x1b');
     push('[');
@@ -28,7 +28,7 @@ public:
   }
   std::string_view view() const { return {bytes_, size_}; }
 
-private:
+ private:
   void push(char c) { bytes_[size_++] = c; }
   char bytes_[8] = {};
   std::size_t size_ = 0;

@@ -12,9 +12,22 @@ namespace hexlore {
 
 // The sixteen colours of a terminal, by their number.
 enum class Colour : std::uint8_t {
-  Black, Red, Green, Yellow, Blue, Magenta, Cyan, White,
-  BrightBlack, BrightRed, BrightGreen, BrightYellow,
-  BrightBlue, BrightMagenta, BrightCyan, BrightWhite,
+  Black,
+  Red,
+  Green,
+  Yellow,
+  Blue,
+  Magenta,
+  Cyan,
+  White,
+  BrightBlack,
+  BrightRed,
+  BrightGreen,
+  BrightYellow,
+  BrightBlue,
+  BrightMagenta,
+  BrightCyan,
+  BrightWhite,
 };
 
 struct Coloured {
@@ -23,7 +36,9 @@ struct Coloured {
   bool bold = false;
 };
 
-inline Coloured colour(std::string_view text, Colour foreground) { return {text, foreground}; }
+inline Coloured colour(std::string_view text, Colour foreground) {
+  return {text, foreground};
+}
 inline Coloured bold(Coloured text) {
   text.bold = true;
   return text;

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "decode/columns.hpp"
-#include "description/text/width.hpp"
+#include "decode/terminal/terminfo.hpp"
 #include "decode/views/header_line.hpp"
 #include "decode/views/number_text.hpp"
 #include "decode/views/table.hpp"
 #include "decode/views/table_view.hpp"
-#include "decode/terminal/terminfo.hpp"
+#include "description/text/width.hpp"
 
 namespace hexlore {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "decode/views/control_escape.hpp"
 #include "decode/rows.hpp"
+#include "decode/views/control_escape.hpp"
 #include "decode/views/view.hpp"
 
 namespace hexlore {

@@ -15,9 +15,7 @@ class JsonCursor {
   explicit JsonCursor(char* at) : at_(at) {}
 
   // The most bytes put_string writes for `text`: every byte escaped as "\u00XX", and quotes.
-  static constexpr std::size_t string_bound(std::string_view text) {
-    return 6 * text.size() + 2;
-  }
+  static constexpr std::size_t string_bound(std::string_view text) { return 6 * text.size() + 2; }
 
   void put(std::string_view text) {
     std::memcpy(at_, text.data(), text.size());

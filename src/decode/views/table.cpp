@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "decode/terminal/terminfo.hpp"
 #include "description/text/line_cutter.hpp"
 #include "description/text/width.hpp"
-#include "decode/terminal/terminfo.hpp"
 
 namespace hexlore {
 
@@ -170,7 +170,9 @@ inline void Table::keep_text(std::string_view cell_text) {
   text_size_ += cell_text.size();
 }
 
-void Table::add_row() { row_starts_.push_back(cells_.size()); }
+void Table::add_row() {
+  row_starts_.push_back(cells_.size());
+}
 
 void Table::add_cell(std::string_view cell_text, Style style) {
   if (row_starts_.empty()) add_row();

@@ -28,14 +28,12 @@ struct Attribute {
   std::uint8_t colour = 0;
 
   static constexpr Attribute bold() { return {Kind::Bold, 0}; }
-  static constexpr Attribute foreground(std::uint8_t colour) {
-    return {Kind::Foreground, colour};
-  }
+  static constexpr Attribute foreground(std::uint8_t colour) { return {Kind::Foreground, colour}; }
 };
 
 // An ordered list of attributes, written in this order before a styled cell's text.
 class Style {
-public:
+ public:
   static constexpr std::size_t capacity = 4;
 
   constexpr Style() = default;
@@ -48,13 +46,13 @@ public:
   }
   std::span<const Attribute> attributes() const { return {attributes_.data(), size_}; }
 
-private:
+ private:
   std::array<Attribute, capacity> attributes_{};
   std::uint8_t size_ = 0;
 };
 
 class Table {
-public:
+ public:
   // Empties the table, keeping its storage for the next one.
   void clear();
 
@@ -71,7 +69,7 @@ public:
   // Appends the table's lines to `out`: styled with `sequences`, plain when it is nullptr.
   void render(std::string& out, const CellSequences* sequences) const;
 
-private:
+ private:
   struct Cell {
     std::uint32_t offset = 0;  // into text_
     std::uint32_t size = 0;
@@ -92,7 +90,7 @@ private:
   // Appends a cell's text to text_.
   void keep_text(std::string_view cell_text);
 
-  std::string text_;           // the cells' texts in text_[0, text_size_); the rest is room
+  std::string text_;  // the cells' texts in text_[0, text_size_); the rest is room
   std::size_t text_size_ = 0;
   std::vector<Cell> cells_;
   std::vector<std::size_t> row_starts_;  // index of each row's first cell in cells_

@@ -15,7 +15,7 @@ namespace silkmap::parsers {
 
 // A message, optionally with the chain of errors that caused it (outermost first).
 class Error {
-public:
+ public:
   Error() = default;
   explicit Error(std::string message, std::vector<Error> causes = {})
       : message_(std::move(message)), causes_(std::move(causes)) {}
@@ -23,19 +23,19 @@ public:
   const std::string& message() const { return message_; }
   const std::vector<Error>& causes() const { return causes_; }
 
-private:
+ private:
   std::string message_;
   std::vector<Error> causes_;
 };
 
 template <class E>
 class Unexpected {
-public:
+ public:
   explicit Unexpected(E error) : error_(std::move(error)) {}
   const E& error() const& { return error_; }
   E&& error() && { return std::move(error_); }
 
-private:
+ private:
   E error_;
 };
 
@@ -43,17 +43,20 @@ template <class E>
 Unexpected(E) -> Unexpected<E>;
 
 // Shorthand for `return fail("...")` in functions returning a Result.
-inline Unexpected<Error> fail(std::string message) { return Unexpected(Error(std::move(message))); }
+inline Unexpected<Error> fail(std::string message) {
+  return Unexpected(Error(std::move(message)));
+}
 
 template <class T>
 class [[nodiscard]] Result {
-public:
+ public:
   using value_type = T;
   using error_type = Error;
 
   Result() requires std::is_default_constructible_v<T> : state_(std::in_place_index<0>) {}
-  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit like expected
-  Result(Unexpected<Error> error)                                      // NOLINT: implicit like expected
+  Result(T value)
+      : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit like expected
+  Result(Unexpected<Error> error)                            // NOLINT: implicit like expected
       : state_(std::in_place_index<1>, std::move(error).error()) {}
 
   bool has_value() const { return state_.index() == 0; }
@@ -83,7 +86,7 @@ public:
     return std::get<1>(std::move(state_));
   }
 
-private:
+ private:
   T& checked_value() {
     assert(has_value());
     return std::get<0>(state_);
@@ -94,12 +97,13 @@ private:
 
 template <>
 class [[nodiscard]] Result<void> {
-public:
+ public:
   using value_type = void;
   using error_type = Error;
 
   Result() = default;
-  Result(Unexpected<Error> error) : error_(std::move(error).error()) {}  // NOLINT: implicit like expected
+  Result(Unexpected<Error> error)
+      : error_(std::move(error).error()) {}  // NOLINT: implicit like expected
 
   bool has_value() const { return !error_.has_value(); }
   explicit operator bool() const { return has_value(); }
@@ -114,7 +118,7 @@ public:
     return std::move(*error_);
   }
 
-private:
+ private:
   std::optional<Error> error_;
 };
 

@@ -25,7 +25,9 @@ struct State {
 // The one logger of the process.
 inline State state;
 
-inline void install(Level max_level, Sink sink) { state = State{max_level, sink}; }
+inline void install(Level max_level, Sink sink) {
+  state = State{max_level, sink};
+}
 
 inline bool enabled(Level level) {
   return level != Level::Off && level <= state.max_level && state.sink != nullptr;

@@ -5,14 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "description/text/width.hpp"
 #include "description/text/utf8.hpp"
+#include "description/text/width.hpp"
 
 namespace silkmap::parsers {
 
 namespace {
 
-re2::StringPiece piece(std::string_view text) { return re2::StringPiece(text.data(), text.size()); }
+re2::StringPiece piece(std::string_view text) {
+  return re2::StringPiece(text.data(), text.size());
+}
 
 // Blank text as wide on a terminal as `text`: a space per column, but its tabs kept as tabs,
 // since how far a tab moves depends on where it stands.
@@ -51,7 +53,7 @@ std::size_t class_end(std::string_view pattern, std::size_t open) {
 // The engine names the whole pattern for an unbalanced parenthesis; these find the
 // parenthesis itself, skipping escapes, \Q...\E and character classes as the engine does.
 struct Parentheses {
-  std::optional<std::size_t> unopened;     // the first ")" that closes no group
+  std::optional<std::size_t> unopened;       // the first ")" that closes no group
   std::optional<std::size_t> last_unclosed;  // the last "(" still open at the end
 };
 
@@ -143,20 +145,34 @@ Span offending_span(const RE2& expression, std::string_view pattern) {
 
 std::optional<std::string_view> syntax_fault(RE2::ErrorCode code) {
   switch (code) {
-    case RE2::ErrorBadEscape: return "invalid escape sequence";
-    case RE2::ErrorBadCharClass: return "invalid character class";
-    case RE2::ErrorBadCharRange: return "invalid character class range";
-    case RE2::ErrorMissingBracket: return "unclosed character class";
-    case RE2::ErrorMissingParen: return "unclosed group";
-    case RE2::ErrorUnexpectedParen: return "unopened group";
-    case RE2::ErrorTrailingBackslash: return "incomplete escape sequence";
-    case RE2::ErrorRepeatArgument: return "repetition operator missing expression";
-    case RE2::ErrorRepeatSize: return "invalid repetition count";
-    case RE2::ErrorRepeatOp: return "invalid repetition operator";
-    case RE2::ErrorBadPerlOp: return "unrecognized flag or group syntax";
-    case RE2::ErrorBadUTF8: return "invalid UTF-8";
-    case RE2::ErrorBadNamedCapture: return "invalid capture group name";
-    default: return std::nullopt;  // too large or internal: not the pattern's syntax
+    case RE2::ErrorBadEscape:
+      return "invalid escape sequence";
+    case RE2::ErrorBadCharClass:
+      return "invalid character class";
+    case RE2::ErrorBadCharRange:
+      return "invalid character class range";
+    case RE2::ErrorMissingBracket:
+      return "unclosed character class";
+    case RE2::ErrorMissingParen:
+      return "unclosed group";
+    case RE2::ErrorUnexpectedParen:
+      return "unopened group";
+    case RE2::ErrorTrailingBackslash:
+      return "incomplete escape sequence";
+    case RE2::ErrorRepeatArgument:
+      return "repetition operator missing expression";
+    case RE2::ErrorRepeatSize:
+      return "invalid repetition count";
+    case RE2::ErrorRepeatOp:
+      return "invalid repetition operator";
+    case RE2::ErrorBadPerlOp:
+      return "unrecognized flag or group syntax";
+    case RE2::ErrorBadUTF8:
+      return "invalid UTF-8";
+    case RE2::ErrorBadNamedCapture:
+      return "invalid capture group name";
+    default:
+      return std::nullopt;  // too large or internal: not the pattern's syntax
   }
 }
 
@@ -177,7 +193,6 @@ Error pattern_error(const RE2& expression, std::string_view pattern) {
   message += *fault;
   return Error(std::move(message));
 }
-
 
 RE2::Options quiet_options() {
   RE2::Options options;

@@ -23,11 +23,12 @@ namespace silkmap::parsers::json {
 
 constexpr bool kWordsAreLittleEndian = std::endian::native == std::endian::little;
 
-constexpr bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_digit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
 
 constexpr bool is_whitespace(unsigned char c) {
-  constexpr std::uint64_t mask =
-      (1ull << ' ') | (1ull << '\n') | (1ull << '\t') | (1ull << '\r');
+  constexpr std::uint64_t mask = (1ull << ' ') | (1ull << '\n') | (1ull << '\t') | (1ull << '\r');
   return c <= ' ' && ((mask >> c) & 1) != 0;
 }
 
@@ -58,7 +59,9 @@ constexpr std::uint64_t string_stops(std::uint64_t word) {
 }
 
 // Index of the byte that a non-zero `hits` mask marks first.
-constexpr int first_hit(std::uint64_t hits) { return std::countr_zero(hits) >> 3; }
+constexpr int first_hit(std::uint64_t hits) {
+  return std::countr_zero(hits) >> 3;
+}
 
 template <bool kNonAscii>
 constexpr bool is_string_stop(unsigned char c) {
@@ -69,8 +72,12 @@ constexpr bool is_string_stop(unsigned char c) {
 using Block = __m128i;
 constexpr std::ptrdiff_t kBlockSize = 16;
 
-inline Block load_block(const char* p) { return _mm_loadu_si128(reinterpret_cast<const Block*>(p)); }
-inline void store_block(char* p, Block block) { _mm_storeu_si128(reinterpret_cast<Block*>(p), block); }
+inline Block load_block(const char* p) {
+  return _mm_loadu_si128(reinterpret_cast<const Block*>(p));
+}
+inline void store_block(char* p, Block block) {
+  _mm_storeu_si128(reinterpret_cast<Block*>(p), block);
+}
 
 // Bit i set when byte i of the block ends a run of plain string content, as string_stops.
 template <bool kNonAscii>
@@ -140,8 +147,8 @@ constexpr int leading_digits(std::uint64_t word) {
   constexpr std::uint64_t zeros = kOnes * '0';
   // A byte is a digit when its high nibble is 3, also after adding 6. A carry out of a byte
   // only reaches bytes after a non-digit, which are not counted.
-  const std::uint64_t not_digits = ((word & high_nibbles) ^ zeros) |
-                                   (((word + kOnes * 6) & high_nibbles) ^ zeros);
+  const std::uint64_t not_digits =
+      ((word & high_nibbles) ^ zeros) | (((word + kOnes * 6) & high_nibbles) ^ zeros);
   return not_digits == 0 ? 8 : std::countr_zero(not_digits) >> 3;
 }
 

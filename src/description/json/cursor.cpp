@@ -6,8 +6,8 @@
 #include <system_error>
 #include <utility>
 
-#include "description/json/float_text.hpp"
 #include "description/diagnostics/os_error.hpp"
+#include "description/json/float_text.hpp"
 #include "description/json/quoted_text.hpp"
 #include "description/text/position.hpp"
 
@@ -51,9 +51,12 @@ long long decimal_magnitude(std::string_view text) {
 
 std::string Number::text() const {
   switch (kind) {
-    case Kind::Unsigned: return "integer `" + std::to_string(magnitude) + "`";
-    case Kind::Negative: return "integer `-" + std::to_string(magnitude) + "`";
-    case Kind::Float: break;
+    case Kind::Unsigned:
+      return "integer `" + std::to_string(magnitude) + "`";
+    case Kind::Negative:
+      return "integer `-" + std::to_string(magnitude) + "`";
+    case Kind::Float:
+      break;
   }
   return "floating point `" + float_text(real) + "`";
 }
@@ -93,9 +96,8 @@ bool Cursor::read_string(std::string_view& out) {
     } else if (c >= 0x80) {
       // An invalid sequence is reported at the closing quote, after any other error in the
       // string.
-      const std::size_t length =
-          utf8_sequence_length(reinterpret_cast<const unsigned char*>(cur_),
-                               reinterpret_cast<const unsigned char*>(end_));
+      const std::size_t length = utf8_sequence_length(reinterpret_cast<const unsigned char*>(cur_),
+                                                      reinterpret_cast<const unsigned char*>(end_));
       if (length == 0) invalid_utf8 = true;
       cur_ += length == 0 ? 1 : length;
     } else {
@@ -109,16 +111,34 @@ bool Cursor::read_string(std::string_view& out) {
 bool Cursor::read_escape(char*& out) {
   if (cur_ == end_) return fail_here(kEofString);
   switch (*cur_++) {
-    case '"': *out++ = '"'; return true;
-    case '\\': *out++ = '\\'; return true;
-    case '/': *out++ = '/'; return true;
-    case 'b': *out++ = '\b'; return true;
-    case 'f': *out++ = '\f'; return true;
-    case 'n': *out++ = '\n'; return true;
-    case 'r': *out++ = '\r'; return true;
-    case 't': *out++ = '\t'; return true;
-    case 'u': return read_unicode_escape(out);
-    default: return fail_here(kInvalidEscape);
+    case '"':
+      *out++ = '"';
+      return true;
+    case '\\':
+      *out++ = '\\';
+      return true;
+    case '/':
+      *out++ = '/';
+      return true;
+    case 'b':
+      *out++ = '\b';
+      return true;
+    case 'f':
+      *out++ = '\f';
+      return true;
+    case 'n':
+      *out++ = '\n';
+      return true;
+    case 'r':
+      *out++ = '\r';
+      return true;
+    case 't':
+      *out++ = '\t';
+      return true;
+    case 'u':
+      return read_unicode_escape(out);
+    default:
+      return fail_here(kInvalidEscape);
   }
 }
 
@@ -177,7 +197,14 @@ bool Cursor::skip_string() {
 bool Cursor::skip_escape() {
   if (cur_ == end_) return fail_here(kEofString);
   switch (*cur_++) {
-    case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+    case '"':
+    case '\\':
+    case '/':
+    case 'b':
+    case 'f':
+    case 'n':
+    case 'r':
+    case 't':
       return true;
     case 'u': {
       std::uint32_t ignored = 0;
@@ -304,16 +331,40 @@ bool Cursor::skip_value() {
     const int c = peek_token();
     char opened = 0;
     switch (c) {
-      case kEof: return fail_peek(kEofValue);
-      case 'n': ++cur_; if (!expect_rest("ull")) return false; break;
-      case 't': ++cur_; if (!expect_rest("rue")) return false; break;
-      case 'f': ++cur_; if (!expect_rest("alse")) return false; break;
-      case '-': ++cur_; if (!skip_number()) return false; break;
-      case '0': case '1': case '2': case '3': case '4':
-      case '5': case '6': case '7': case '8': case '9':
+      case kEof:
+        return fail_peek(kEofValue);
+      case 'n':
+        ++cur_;
+        if (!expect_rest("ull")) return false;
+        break;
+      case 't':
+        ++cur_;
+        if (!expect_rest("rue")) return false;
+        break;
+      case 'f':
+        ++cur_;
+        if (!expect_rest("alse")) return false;
+        break;
+      case '-':
+        ++cur_;
         if (!skip_number()) return false;
         break;
-      case '"': ++cur_; if (!skip_string()) return false; break;
+      case '0':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7':
+      case '8':
+      case '9':
+        if (!skip_number()) return false;
+        break;
+      case '"':
+        ++cur_;
+        if (!skip_string()) return false;
+        break;
       case '[':
       case '{':
         if (enclosing != 0 && !brackets_.push_back(enclosing)) return fail_out_of_memory();
@@ -321,7 +372,8 @@ bool Cursor::skip_value() {
         opened = static_cast<char>(c);
         ++cur_;
         break;
-      default: return fail_peek(kExpectedValue);
+      default:
+        return fail_peek(kExpectedValue);
     }
 
     char frame = 0;
@@ -381,7 +433,9 @@ bool Cursor::fail_here(std::string message) {
   return fail_at(static_cast<std::size_t>(cur_ - document_.data()), std::move(message));
 }
 
-bool Cursor::fail_here(std::string_view message) { return fail_here(std::string(message)); }
+bool Cursor::fail_here(std::string_view message) {
+  return fail_here(std::string(message));
+}
 
 bool Cursor::fail_out_of_memory() {
   out_of_memory_ = true;
@@ -412,8 +466,16 @@ bool Cursor::fail_invalid_type(const std::string& expected) {
       met = "boolean `false`";
       break;
     case '-':
-    case '0': case '1': case '2': case '3': case '4':
-    case '5': case '6': case '7': case '8': case '9': {
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9': {
       Number number;
       if (!read_number(number)) return false;
       met = number.text();

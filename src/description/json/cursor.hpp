@@ -20,8 +20,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "description/memory/flat_array.hpp"
 #include "description/json/bytes.hpp"
+#include "description/memory/flat_array.hpp"
 
 namespace silkmap::parsers::json {
 
@@ -63,7 +63,7 @@ struct Number {
 };
 
 class Cursor {
-public:
+ public:
   // Decoded strings are written to the arena [text, text_end), which must hold at least as
   // many bytes as the document.
   Cursor(std::string_view document, char* text, char* text_end)
@@ -176,7 +176,7 @@ public:
   // The first error: its message and " at line L column C".
   std::string error_text() const;
 
-private:
+ private:
   bool read_plain_text(std::string_view& out);
   std::string_view keep_text(std::string_view text);
   template <class T>
@@ -194,7 +194,7 @@ private:
   std::string_view document_;
   const char* cur_;
   const char* end_;
-  char* text_free_;             // free end of the text arena
+  char* text_free_;  // free end of the text arena
   char* text_end_;
   bool text_in_arena_ = false;  // where the last string read was decoded to
   FlatArray<char> brackets_;    // open brackets of the value being skipped, outermost first
@@ -273,7 +273,8 @@ template <class T>
   if (digits == 0 || (digits > 1 && *cur_ == '0') || value > std::numeric_limits<T>::max()) {
     return false;
   }
-  if (p < end_ && (is_digit(static_cast<unsigned char>(*p)) || *p == '.' || *p == 'e' || *p == 'E')) {
+  if (p < end_ &&
+      (is_digit(static_cast<unsigned char>(*p)) || *p == '.' || *p == 'e' || *p == 'E')) {
     return false;
   }
   out = static_cast<T>(value);

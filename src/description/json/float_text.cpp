@@ -18,8 +18,8 @@ struct ShortestDigits {
 
 ShortestDigits shortest_digits(double magnitude) {
   char buffer[64];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                 std::chars_format::scientific).ptr;
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific).ptr;
   const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
   const std::size_t e = text.find('e');
   ShortestDigits result;

@@ -8,7 +8,9 @@ namespace silkmap::parsers {
 
 namespace {
 
-bool is_emoji_modifier(utf8proc_int32_t cp) { return cp >= 0x1F3FB && cp <= 0x1F3FF; }
+bool is_emoji_modifier(utf8proc_int32_t cp) {
+  return cp >= 0x1F3FB && cp <= 0x1F3FF;
+}
 
 // utf8proc files emoji modifiers under the grapheme-break class Extend, but they print on
 // their own and are not marks of the character before.
@@ -36,13 +38,26 @@ bool prints_by_itself(utf8proc_int32_t cp) {
 
 void append_escaped(std::string& out, utf8proc_int32_t cp, std::string_view bytes) {
   switch (cp) {
-    case '\0': out += "\\0"; return;
-    case '\t': out += "\\t"; return;
-    case '\r': out += "\\r"; return;
-    case '\n': out += "\\n"; return;
-    case '\\': out += "\\\\"; return;
-    case '"': out += "\\\""; return;
-    default: break;
+    case '\0':
+      out += "\\0";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\\':
+      out += "\\\\";
+      return;
+    case '"':
+      out += "\\\"";
+      return;
+    default:
+      break;
   }
   if (extends_grapheme(cp) || !prints_by_itself(cp)) {
     char buffer[16];

@@ -10,9 +10,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "description/diagnostics/os_error.hpp"
 #include "description/hwio_builder.hpp"
 #include "description/json/cursor.hpp"
-#include "description/diagnostics/os_error.hpp"
 
 namespace silkmap::parsers {
 
@@ -34,8 +34,8 @@ struct PeripheralLayout {
 };
 struct RegisterLayout {
   static constexpr std::string_view name = "Register";
-  static constexpr std::array<std::string_view, 7> fields{
-      "name", "addr", "offset", "width", "reset_value", "perm", "fields"};
+  static constexpr std::array<std::string_view, 7> fields{"name",        "addr", "offset", "width",
+                                                          "reset_value", "perm", "fields"};
 };
 struct FieldLayout {
   static constexpr std::string_view name = "Field";
@@ -68,7 +68,8 @@ bool is_field(std::string_view text) {
 template <class Layout, std::size_t... I>
 int field_index(std::string_view key, std::index_sequence<I...>) {
   int index = -1;
-  static_cast<void>(((is_field<Layout, I>(key) ? (index = static_cast<int>(I), true) : false) || ...));
+  static_cast<void>(
+      ((is_field<Layout, I>(key) ? (index = static_cast<int>(I), true) : false) || ...));
   return index;
 }
 
@@ -89,7 +90,10 @@ bool starts_with_key(const char* p, std::size_t left) {
 template <class Layout, std::size_t... I>
 bool starts_with_key(const char* p, std::size_t left, int index, std::index_sequence<I...>) {
   bool matched = false;
-  static_cast<void>(((index == static_cast<int>(I) ? (matched = starts_with_key<Layout, I>(p, left), true) : false) || ...));
+  static_cast<void>(
+      ((index == static_cast<int>(I) ? (matched = starts_with_key<Layout, I>(p, left), true)
+                                     : false) ||
+       ...));
   return matched;
 }
 
@@ -123,7 +127,7 @@ std::string unsigned_type_name() {
 // it closes.
 
 class Reader {
-public:
+ public:
   Reader(std::string_view document, HwioBuilder& out)
       : in_(document, out.text(), out.text_end()), out_(out) {}
 
@@ -138,7 +142,7 @@ public:
 
   std::string error_text() const { return in_.error_text(); }
 
-private:
+ private:
   struct HwioRecord {
     std::string_view name;
   };
@@ -190,8 +194,9 @@ private:
   // its index known here. The first key that is not in place stops this, with nothing of it
   // consumed, and read_other_keys takes over from there.
   template <class Layout, class Record, std::size_t... I>
-  [[gnu::always_inline]] InOrder read_keys_in_order(Record& record, std::uint32_t& children, std::uint32_t& seen,
-                             std::index_sequence<I...>) {
+  [[gnu::always_inline]] InOrder read_keys_in_order(Record& record, std::uint32_t& children,
+                                                    std::uint32_t& seen,
+                                                    std::index_sequence<I...>) {
     InOrder state = InOrder::Continue;
     static_cast<void>(
         (((state = read_key_in_order<Layout, I>(record, children, seen)) == InOrder::Continue) &&
@@ -200,7 +205,8 @@ private:
   }
 
   template <class Layout, std::size_t I, class Record>
-  [[gnu::always_inline]] InOrder read_key_in_order(Record& record, std::uint32_t& children, std::uint32_t& seen) {
+  [[gnu::always_inline]] InOrder read_key_in_order(Record& record, std::uint32_t& children,
+                                                   std::uint32_t& seen) {
     if constexpr (I == 0) {
       // Every record starts with its name: the key and the text's opening quote make one
       // word.
@@ -218,7 +224,8 @@ private:
 
   // The keys after those read in order, in any order, with white space and unknown keys.
   template <class Layout, class Record>
-  [[gnu::noinline]] bool read_other_keys(Record& record, std::uint32_t& children, std::uint32_t seen) {
+  [[gnu::noinline]] bool read_other_keys(Record& record, std::uint32_t& children,
+                                         std::uint32_t seen) {
     constexpr std::uint32_t all_fields = (1u << Layout::fields.size()) - 1;
     for (bool first = seen == 0;; first = false) {
       if (!first && in_.left() >= 2 && in_.here()[0] == ',' && in_.here()[1] == '"') {
@@ -417,10 +424,10 @@ private:
   [[gnu::always_inline]] bool read_member(Record& record, int index, std::uint32_t& children,
                                           std::index_sequence<I...>) {
     bool read = false;
-    static_cast<void>(((index == static_cast<int>(I)
-                            ? (read = read_member_at<I>(record, children), true)
-                            : false) ||
-                       ...));
+    static_cast<void>(
+        ((index == static_cast<int>(I) ? (read = read_member_at<I>(record, children), true)
+                                       : false) ||
+         ...));
     return read;
   }
 
@@ -428,36 +435,54 @@ private:
   // order go straight to their value's reader.
   template <std::size_t I>
   [[gnu::always_inline]] bool read_member_at(HwioRecord& r, std::uint32_t& children) {
-    if constexpr (I == 0) return read_text(r.name);
-    else return read_list<PeripheralLayout>(children);
+    if constexpr (I == 0)
+      return read_text(r.name);
+    else
+      return read_list<PeripheralLayout>(children);
   }
   template <std::size_t I>
   [[gnu::always_inline]] bool read_member_at(Peripheral& r, std::uint32_t& children) {
-    if constexpr (I == 0) return read_text(r.name);
-    else if constexpr (I == 1) return read_unsigned(r.addr);
-    else return read_list<RegisterLayout>(children);
+    if constexpr (I == 0)
+      return read_text(r.name);
+    else if constexpr (I == 1)
+      return read_unsigned(r.addr);
+    else
+      return read_list<RegisterLayout>(children);
   }
   template <std::size_t I>
   [[gnu::always_inline]] bool read_member_at(Register& r, std::uint32_t& children) {
-    if constexpr (I == 0) return read_text(r.name);
-    else if constexpr (I == 1) return read_unsigned(r.addr);
-    else if constexpr (I == 2) return read_unsigned(r.offset);
-    else if constexpr (I == 3) return read_unsigned(r.width);
-    else if constexpr (I == 4) return read_unsigned(r.reset_value);
-    else if constexpr (I == 5) return read_perm(r.perm);
-    else return read_list<FieldLayout>(children);
+    if constexpr (I == 0)
+      return read_text(r.name);
+    else if constexpr (I == 1)
+      return read_unsigned(r.addr);
+    else if constexpr (I == 2)
+      return read_unsigned(r.offset);
+    else if constexpr (I == 3)
+      return read_unsigned(r.width);
+    else if constexpr (I == 4)
+      return read_unsigned(r.reset_value);
+    else if constexpr (I == 5)
+      return read_perm(r.perm);
+    else
+      return read_list<FieldLayout>(children);
   }
   template <std::size_t I>
   [[gnu::always_inline]] bool read_member_at(Field& r, std::uint32_t& children) {
-    if constexpr (I == 0) return read_text(r.name);
-    else if constexpr (I == 1) return read_unsigned(r.mask);
-    else return read_list<FieldValueLayout>(children);
+    if constexpr (I == 0)
+      return read_text(r.name);
+    else if constexpr (I == 1)
+      return read_unsigned(r.mask);
+    else
+      return read_list<FieldValueLayout>(children);
   }
   template <std::size_t I>
   [[gnu::always_inline]] bool read_member_at(FieldValue& r, std::uint32_t&) {
-    if constexpr (I == 0) return read_text(r.name);
-    else if constexpr (I == 1) return read_unsigned(r.value);
-    else return read_bool(r.applied);
+    if constexpr (I == 0)
+      return read_text(r.name);
+    else if constexpr (I == 1)
+      return read_unsigned(r.value);
+    else
+      return read_bool(r.applied);
   }
 
   // ----- values ------------------------------------------------------------------------
@@ -619,6 +644,5 @@ Result<Hwio> parse_json(std::string_view document) {
   if (!reader.read_document(name)) return fail(reader.error_text());
   return std::move(builder).finish(name);
 }
-
 
 }  // namespace silkmap::parsers

@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
-std::size_t round_up(std::size_t bytes, std::size_t unit) { return (bytes + unit - 1) / unit * unit; }
+std::size_t round_up(std::size_t bytes, std::size_t unit) {
+  return (bytes + unit - 1) / unit * unit;
+}
 
 std::size_t page_size() {
   static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
@@ -31,7 +33,7 @@ constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
 
 // The kept ranges, oldest first; the oldest is returned to the system to make room.
 class KeptRanges {
-public:
+ public:
   // A kept range of at least `bytes` and at most twice that, the smallest there is, or
   // nullptr; `bytes` is set to its size.
   void* take(std::size_t& bytes) {
@@ -63,7 +65,7 @@ public:
     return true;
   }
 
-private:
+ private:
   struct Range {
     void* address;
     std::size_t bytes;

@@ -31,7 +31,7 @@ template <class T>
 class FlatArray {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
-public:
+ public:
   FlatArray() = default;
   FlatArray(FlatArray&& other) noexcept { swap(other); }
   FlatArray& operator=(FlatArray&& other) noexcept {
@@ -51,8 +51,8 @@ public:
     // maps that much anyway.
     if (count > std::numeric_limits<std::size_t>::max() / 4 / sizeof(T)) return false;
     std::size_t bytes = count * sizeof(T);
-    void* address = data_ == nullptr ? pages::map(bytes)
-                                     : pages::remap(data_, capacity_ * sizeof(T), bytes);
+    void* address =
+        data_ == nullptr ? pages::map(bytes) : pages::remap(data_, capacity_ * sizeof(T), bytes);
     if (address == nullptr) return false;
     if (address != data_) ++placements_;
     data_ = static_cast<T*>(address);
@@ -94,7 +94,7 @@ public:
   void clear() { size_ = 0; }
   std::span<const T> view() const { return {data_, size_}; }
 
-private:
+ private:
   std::size_t grown_capacity() const { return capacity_ < 1024 ? 1024 : capacity_ * 2; }
 
   void swap(FlatArray& other) noexcept {

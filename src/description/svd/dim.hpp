@@ -16,7 +16,7 @@ namespace silkmap::parsers::svd {
 inline constexpr std::size_t kMaxDim = 4096;
 
 class DimIndices {
-public:
+ public:
   // The index texts of `count` elements (at most kMaxDim are kept) from a `dimIndex` text:
   // comma-separated entries, each a decimal range `0-7`, a letter range `A-D` or a text of
   // its own. Entries past `count` are cut; missing ones are the element's decimal index.
@@ -28,7 +28,7 @@ public:
     return std::string_view(text_).substr(begin, ends_[i] - begin);
   }
 
-private:
+ private:
   void add(std::string_view index);
   void add(std::uint64_t index);
   void add_entry(std::string_view entry, std::size_t count);

@@ -20,7 +20,7 @@ template <class Value>
 class NodeMap {
   static_assert(std::is_trivially_copyable_v<Value>);
 
-public:
+ public:
   NodeMap() = default;
   NodeMap(const NodeMap&) = delete;
   NodeMap& operator=(const NodeMap&) = delete;
@@ -45,7 +45,7 @@ public:
     return true;
   }
 
-private:
+ private:
   struct Slot {
     const pugi::xml_node_struct* key;
     Value value;

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "description/hwio_builder.hpp"
 #include "description/diagnostics/os_error.hpp"
+#include "description/hwio_builder.hpp"
 #include "description/svd/dim.hpp"
 #include "description/svd/node_map.hpp"
 #include "description/svd/number.hpp"
@@ -45,7 +45,7 @@ constexpr unsigned kParseOptions =
 using TextParts = std::array<std::string_view, 4>;
 
 class CountingSink {
-public:
+ public:
   HwioBuilder::Counts counts;
 
   bool text(std::string_view bytes, std::string_view& kept) {
@@ -93,7 +93,7 @@ public:
 };
 
 class BuildingSink {
-public:
+ public:
   explicit BuildingSink(HwioBuilder& out) : out_(out), next_(out.text()) {}
 
   // False when the arena is full: the reader then counts its texts and starts again.
@@ -142,9 +142,7 @@ public:
                         std::size_t values) {
     return out_.add_fields_again(first, count, first_value, values);
   }
-  bool add_field(const Field& field, std::uint32_t values) {
-    return out_.add_field(field, values);
-  }
+  bool add_field(const Field& field, std::uint32_t values) { return out_.add_field(field, values); }
   bool add_register(const Register& reg, std::uint32_t fields) {
     return out_.add_register(reg, fields);
   }
@@ -152,7 +150,7 @@ public:
     return out_.add_peripheral(peripheral, registers);
   }
 
-private:
+ private:
   HwioBuilder& out_;
   char* next_;
   bool full_ = false;
@@ -218,7 +216,7 @@ std::uint64_t mask_of(std::uint64_t low, std::uint64_t width) {
 
 template <class Sink>
 class Walker {
-public:
+ public:
   Walker(svd::Tree& tree, Sink& sink) : tree_(tree), sink_(sink) {}
 
   bool device(pugi::xml_node device, std::string_view& name) {
@@ -238,7 +236,7 @@ public:
 
   std::string error() const { return tree_.error(); }
 
-private:
+ private:
   // What a register element gives by itself, whatever encloses it.
   struct RegisterTemplate {
     std::string_view name;
@@ -632,8 +630,7 @@ private:
 // and including it.
 std::string position_text(std::string_view document, std::size_t offset) {
   const TextPosition position = text_position(document, offset);
-  return at_line_column(position.line,
-                        position.bytes_before + (offset < document.size() ? 1 : 0));
+  return at_line_column(position.line, position.bytes_before + (offset < document.size() ? 1 : 0));
 }
 
 // The offset in the file of the byte at `converted` in its UTF-8 conversion from Latin-1.
@@ -702,6 +699,5 @@ Result<Hwio> parse_svd(std::string_view document) {
 
   return convert(device, bytes.size());
 }
-
 
 }  // namespace silkmap::parsers

@@ -96,7 +96,7 @@ struct Element {
 };
 
 class Tree {
-public:
+ public:
   explicit Tree(pugi::xml_node device);
 
   // `node` with its derivedFrom resolved; false with the error set when its base names
@@ -109,7 +109,7 @@ public:
   bool fail(std::string message);
   const std::string& error() const { return error_; }
 
-private:
+ private:
   bool find_base(Kind kind, pugi::xml_node node, std::string_view wanted, pugi::xml_node& base);
   bool find_peripheral(std::string_view wanted, pugi::xml_node& found) const;
   bool find_register_or_cluster(Kind kind, pugi::xml_node node, std::string_view wanted,

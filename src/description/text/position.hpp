@@ -17,9 +17,9 @@ struct TextPosition {
 inline TextPosition text_position(std::string_view text, std::size_t offset) {
   const std::string_view before = text.substr(0, std::min(offset, text.size()));
   const std::size_t last_newline = before.rfind('\n');
-  return {1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')),
-          last_newline == std::string_view::npos ? before.size()
-                                                 : before.size() - last_newline - 1};
+  return {
+      1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')),
+      last_newline == std::string_view::npos ? before.size() : before.size() - last_newline - 1};
 }
 
 // " at line L column C"

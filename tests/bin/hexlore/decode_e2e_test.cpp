@@ -63,22 +63,14 @@ const std::vector<std::string> kStatusOneTable = {
 
 // The same in a budget of 20: the estimate 1 + 7 + 8 + 6 passes 20 at ERR.
 const std::vector<std::string> kStatusWidth20 = {
-    "STATUS // 0x10000000: 0xc0420181",
-    "╭──────┬─────────┬─────────╮",
-    "│ 31   │ 30 - 24 │ 23 - 16 │",
-    "├──────┼─────────┼─────────┤",
-    "│ BUSY │ ?       │ LEVEL   │",
-    "├──────┼─────────┼─────────┤",
-    "│ 0x1  │ 0x40    │ 0x42    │",
-    "╰──────┴─────────┴─────────╯",
-    "╭─────┬───────┬───────╮",
-    "│ 8   │ 7 - 1 │ 0     │",
-    "├─────┼───────┼───────┤",
-    "│ ERR │ ?     │ READY │",
-    "├─────┼───────┼───────┤",
-    "│ 0x1 │ 0x40  │ 0x1   │",
-    "╰─────┴───────┴───────╯",
-    "",
+    "STATUS // 0x10000000: 0xc0420181", "╭──────┬─────────┬─────────╮",
+    "│ 31   │ 30 - 24 │ 23 - 16 │",     "├──────┼─────────┼─────────┤",
+    "│ BUSY │ ?       │ LEVEL   │",     "├──────┼─────────┼─────────┤",
+    "│ 0x1  │ 0x40    │ 0x42    │",     "╰──────┴─────────┴─────────╯",
+    "╭─────┬───────┬───────╮",          "│ 8   │ 7 - 1 │ 0     │",
+    "├─────┼───────┼───────┤",          "│ ERR │ ?     │ READY │",
+    "├─────┼───────┼───────┤",          "│ 0x1 │ 0x40  │ 0x1   │",
+    "╰─────┴───────┴───────╯",          "",
 };
 
 struct PipeCase {
@@ -91,9 +83,8 @@ TEST(Decode, ThroughAPipeByteForByte) {
   const std::vector<PipeCase> cases = {
       {"demo chip, low-to-high fields",
        decode(kDemo, "0x40000000", "3"),
-       {"CTRL // 0x40000000: 0x00000003", "╭─────┬───────╮", "│ 0   │ 2 - 1 │",
-        "├─────┼───────┤", "│ EN  │ MODE  │", "├─────┼───────┤", "│ 0x1 │ 0x1   │",
-        "╰─────┴───────╯", ""}},
+       {"CTRL // 0x40000000: 0x00000003", "╭─────┬───────╮", "│ 0   │ 2 - 1 │", "├─────┼───────┤",
+        "│ EN  │ MODE  │", "├─────┼───────┤", "│ 0x1 │ 0x1   │", "╰─────┴───────╯", ""}},
       {"demo chip, decimal numbers",
        decode(kDemo, "1073745920", "165"),
        {"IN // 0x40001000: 0x000000a5", "╭───────╮", "│ 7 - 0 │", "├───────┤", "│ PINS  │",
@@ -108,27 +99,55 @@ TEST(Decode, ThroughAPipeByteForByte) {
         "│ LEVEL   │ ?      │ ERR │ ?     │ READY │", "├─────────┼────────┼─────┼───────┼───────┤",
         "│ 0x42    │ 0x0    │ 0x1 │ 0x40  │ 0x1   │", "╰─────────┴────────┴─────┴───────┴───────╯",
         ""}},
-      {"budget 0 gives every field a table", decode(kChip, kStatus, "0xc0420181", {"-w", "0"}),
+      {"budget 0 gives every field a table",
+       decode(kChip, kStatus, "0xc0420181", {"-w", "0"}),
        {"STATUS // 0x10000000: 0xc0420181",
-        "╭──────╮", "│ 31   │", "├──────┤", "│ BUSY │", "├──────┤", "│ 0x1  │", "╰──────╯",
-        "╭─────────╮", "│ 23 - 16 │", "├─────────┤", "│ LEVEL   │", "├─────────┤",
-        "│ 0x42    │", "╰─────────╯",
-        "╭─────╮", "│ 8   │", "├─────┤", "│ ERR │", "├─────┤", "│ 0x1 │", "╰─────╯",
-        "╭───────╮", "│ 0     │", "├───────┤", "│ READY │", "├───────┤", "│ 0x1   │",
-        "╰───────╯", ""}},
-      {"64-bit fields and value", decode(kChip, "0x10000008", "0xfedcba9876543210"),
+        "╭──────╮",
+        "│ 31   │",
+        "├──────┤",
+        "│ BUSY │",
+        "├──────┤",
+        "│ 0x1  │",
+        "╰──────╯",
+        "╭─────────╮",
+        "│ 23 - 16 │",
+        "├─────────┤",
+        "│ LEVEL   │",
+        "├─────────┤",
+        "│ 0x42    │",
+        "╰─────────╯",
+        "╭─────╮",
+        "│ 8   │",
+        "├─────┤",
+        "│ ERR │",
+        "├─────┤",
+        "│ 0x1 │",
+        "╰─────╯",
+        "╭───────╮",
+        "│ 0     │",
+        "├───────┤",
+        "│ READY │",
+        "├───────┤",
+        "│ 0x1   │",
+        "╰───────╯",
+        ""}},
+      {"64-bit fields and value",
+       decode(kChip, "0x10000008", "0xfedcba9876543210"),
        {"WIDE // 0x10000008: 0xfedcba9876543210", "╭────────────┬────────────╮",
-        "│ 63 - 32    │ 31 - 0     │", "├────────────┼────────────┤",
-        "│ HIGH       │ LOW        │", "├────────────┼────────────┤",
-        "│ 0xfedcba98 │ 0x76543210 │", "╰────────────┴────────────╯", ""}},
-      {"a wide-character name", decode(kChip, "0x1000000c", "0x1201"),
-       {"LABEL // 0x1000000c: 0x00001201", "╭────────┬───────┬─────╮",
-        "│ 15 - 8 │ 7 - 1 │ 0   │", "├────────┼───────┼─────┤", "│ 温度   │ ?     │ OK  │",
-        "├────────┼───────┼─────┤", "│ 0x12   │ 0x0   │ 0x1 │", "╰────────┴───────┴─────╯", ""}},
-      {"an address above 32 bits in full", decode(kChip, "0x123456789", "5"),
-       {"HIGHADDR // 0x123456789: 0x00000005", "╭───────╮", "│ 3 - 0 │", "├───────┤",
-        "│ X     │", "├───────┤", "│ 0x5   │", "╰───────╯", ""}},
-      {"a register with no fields", decode(kChip, "0x10000004", "0"),
+        "│ 63 - 32    │ 31 - 0     │", "├────────────┼────────────┤", "│ HIGH       │ LOW        │",
+        "├────────────┼────────────┤", "│ 0xfedcba98 │ 0x76543210 │", "╰────────────┴────────────╯",
+        ""}},
+      {"a wide-character name",
+       decode(kChip, "0x1000000c", "0x1201"),
+       {"LABEL // 0x1000000c: 0x00001201", "╭────────┬───────┬─────╮", "│ 15 - 8 │ 7 - 1 │ 0   │",
+        "├────────┼───────┼─────┤", "│ 温度   │ ?     │ OK  │", "├────────┼───────┼─────┤",
+        "│ 0x12   │ 0x0   │ 0x1 │", "╰────────┴───────┴─────╯", ""}},
+      {"an address above 32 bits in full",
+       decode(kChip, "0x123456789", "5"),
+       {"HIGHADDR // 0x123456789: 0x00000005", "╭───────╮", "│ 3 - 0 │", "├───────┤", "│ X     │",
+        "├───────┤", "│ 0x5   │", "╰───────╯", ""}},
+      {"a register with no fields",
+       decode(kChip, "0x10000004", "0"),
        {"DATA // 0x10000004: 0x00000000", ""}},
   };
   for (const PipeCase& c : cases) {
@@ -164,27 +183,32 @@ TEST(Decode, DebugTraceLinesInOrderWithTheOutput) {
   invocation.on_terminal({80, 24, false, true, true});
   const RunResult result = run(invocation);
   EXPECT_EQ(result.exit_code, 0) << result;
-  EXPECT_EQ(result.terminal,
-            on_terminal(lines({
-                "[DEBUG] Loading HWIO...",
-                "[TRACE] Done loading",
-                "STATUS // 0x10000000: 0xc0420181",
-                "[TRACE] last_bit 0x0, field BUSY mask 0x80000000",
-                "╭──────╮", "│ 31   │", "├──────┤", "│ BUSY │", "├──────┤", "│ 0x1  │", "╰──────╯",
-                "[TRACE] last_bit 0x0, field LEVEL mask 0xff0000",
-                "[TRACE] last_bit 0x10000, field ERR mask 0x100",
-                "[TRACE] reserved bits before ERR // last_bit 0x10000",
-                "[TRACE] last_bit 0x100, field READY mask 0x1",
-                "[TRACE] reserved bits before READY // last_bit 0x100",
-                "╭─────────┬────────┬─────┬───────┬───────╮",
-                "│ 23 - 16 │ 15 - 9 │ 8   │ 7 - 1 │ 0     │",
-                "├─────────┼────────┼─────┼───────┼───────┤",
-                "│ LEVEL   │ ?      │ ERR │ ?     │ READY │",
-                "├─────────┼────────┼─────┼───────┼───────┤",
-                "│ 0x42    │ 0x0    │ 0x1 │ 0x40  │ 0x1   │",
-                "╰─────────┴────────┴─────┴───────┴───────╯",
-                "",
-            })));
+  EXPECT_EQ(result.terminal, on_terminal(lines({
+                                 "[DEBUG] Loading HWIO...",
+                                 "[TRACE] Done loading",
+                                 "STATUS // 0x10000000: 0xc0420181",
+                                 "[TRACE] last_bit 0x0, field BUSY mask 0x80000000",
+                                 "╭──────╮",
+                                 "│ 31   │",
+                                 "├──────┤",
+                                 "│ BUSY │",
+                                 "├──────┤",
+                                 "│ 0x1  │",
+                                 "╰──────╯",
+                                 "[TRACE] last_bit 0x0, field LEVEL mask 0xff0000",
+                                 "[TRACE] last_bit 0x10000, field ERR mask 0x100",
+                                 "[TRACE] reserved bits before ERR // last_bit 0x10000",
+                                 "[TRACE] last_bit 0x100, field READY mask 0x1",
+                                 "[TRACE] reserved bits before READY // last_bit 0x100",
+                                 "╭─────────┬────────┬─────┬───────┬───────╮",
+                                 "│ 23 - 16 │ 15 - 9 │ 8   │ 7 - 1 │ 0     │",
+                                 "├─────────┼────────┼─────┼───────┼───────┤",
+                                 "│ LEVEL   │ ?      │ ERR │ ?     │ READY │",
+                                 "├─────────┼────────┼─────┼───────┼───────┤",
+                                 "│ 0x42    │ 0x0    │ 0x1 │ 0x40  │ 0x1   │",
+                                 "╰─────────┴────────┴─────┴───────┴───────╯",
+                                 "",
+                             })));
 }
 
 struct BudgetCase {
@@ -199,11 +223,9 @@ struct BudgetCase {
 TEST(Decode, BudgetFromATerminal) {
   const std::vector<BudgetCase> cases = {
       {"standard output", {20, 24, false, true, false}, true, kStatusWidth20},
-      {"standard input when output is a pipe", {20, 24, true, false, false}, false,
-       kStatusWidth20},
+      {"standard input when output is a pipe", {20, 24, true, false, false}, false, kStatusWidth20},
       {"standard error last", {20, 24, false, false, true}, false, kStatusWidth20},
-      {"output first, though input is also one", {20, 24, true, true, false}, true,
-       kStatusWidth20},
+      {"output first, though input is also one", {20, 24, true, true, false}, true, kStatusWidth20},
   };
   for (const BudgetCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -283,8 +305,8 @@ const std::string kColouredHeader =
     "\x1b[1;34mSTATUS\x1b[0m // \x1b[1;94m0x10000000\x1b[0m: \x1b[94m0x40420100\x1b[0m";
 
 const std::vector<std::pair<std::string, std::string>> kBuiltinSequences = {
-    {"<B>", "\x1b[1m"}, {"<G>", "\x1b[32m"}, {"<r>", "\x1b[31m"}, {"<W>", "\x1b[37m"},
-    {"<R>", "\x1b[0m"},
+    {"<B>", "\x1b[1m"},  {"<G>", "\x1b[32m"}, {"<r>", "\x1b[31m"},
+    {"<W>", "\x1b[37m"}, {"<R>", "\x1b[0m"},
 };
 const std::vector<std::pair<std::string, std::string>> kNoSequences = {
     {"<B>", ""}, {"<G>", ""}, {"<r>", ""}, {"<W>", ""}, {"<R>", ""},
@@ -292,7 +314,7 @@ const std::vector<std::pair<std::string, std::string>> kNoSequences = {
 
 // A directory holding no terminfo entries, for the built-in description.
 class DecodeStyled : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     std::string pattern = (std::filesystem::temp_directory_path() / "hexlore-ti-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -354,12 +376,11 @@ TEST(Decode, SystemEntryForXterm256color) {
   const RunResult result = run(invocation);
   EXPECT_EQ(result.exit_code, 0) << result;
   // That entry has 256 colours: 10 and 9 stay bright; its reset also selects the charset.
-  EXPECT_EQ(result.terminal,
-            styled_status(kColouredHeader, {{"<B>", "\x1b[1m"},
-                                            {"<G>", "\x1b[92m"},
-                                            {"<r>", "\x1b[91m"},
-                                            {"<W>", "\x1b[37m"},
-                                            {"<R>", "\x1b(B\x1b[m"}}));
+  EXPECT_EQ(result.terminal, styled_status(kColouredHeader, {{"<B>", "\x1b[1m"},
+                                                             {"<G>", "\x1b[92m"},
+                                                             {"<r>", "\x1b[91m"},
+                                                             {"<W>", "\x1b[37m"},
+                                                             {"<R>", "\x1b(B\x1b[m"}}));
 }
 
 struct PlainCase {
@@ -383,21 +404,18 @@ TEST(Decode, PlainCellsAndTheHeaderSwitch) {
        with_terminal(decode(kChip, kStatus, "0x40420100").set_env("CLICOLOR", "0")), true,
        kPlainHeader},
       {"CLICOLOR_FORCE=0 on a terminal",
-       with_terminal(decode(kChip, kStatus, "0x40420100").set_env("CLICOLOR_FORCE", "0")),
-       true, kColouredHeader},
+       with_terminal(decode(kChip, kStatus, "0x40420100").set_env("CLICOLOR_FORCE", "0")), true,
+       kColouredHeader},
       {"TERM on a pipe", decode(kChip, kStatus, "0x40420100").set_env("TERM", "xterm"), false,
        kPlainHeader},
       {"CLICOLOR_FORCE=1 on a pipe",
        decode(kChip, kStatus, "0x40420100").set_env("TERM", "xterm").set_env("CLICOLOR_FORCE", "1"),
        false, kColouredHeader},
       {"CLICOLOR_FORCE=1 beats NO_COLOR",
-       decode(kChip, kStatus, "0x40420100")
-           .set_env("CLICOLOR_FORCE", "1")
-           .set_env("NO_COLOR", "1"),
+       decode(kChip, kStatus, "0x40420100").set_env("CLICOLOR_FORCE", "1").set_env("NO_COLOR", "1"),
        false, kColouredHeader},
       {"CLICOLOR_FORCE=0 on a pipe",
-       decode(kChip, kStatus, "0x40420100").set_env("CLICOLOR_FORCE", "0"), false,
-       kPlainHeader},
+       decode(kChip, kStatus, "0x40420100").set_env("CLICOLOR_FORCE", "0"), false, kPlainHeader},
   };
   for (const PlainCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -152,8 +152,8 @@ TEST_F(ParseFiles, FilesThatCannotBeRead) {
 // A decode that cannot be written ends the run at the first pair, also when failures of
 // lines are ignored: the lost output is an error of the run, not of the line.
 TEST(Parse, OutputThatCannotBeWrittenEndsTheRun) {
-  for (const std::vector<std::string>& options : {std::vector<std::string>{},
-                                                  std::vector<std::string>{"-i"}}) {
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{}, std::vector<std::string>{"-i"}}) {
     const RunResult result = run(parse(kPairs, options).stdout_to("/dev/full"));
     EXPECT_EQ(result.exit_code, 1) << result;
     EXPECT_EQ(result.err, "Error: No space left on device (os error 28)\n");

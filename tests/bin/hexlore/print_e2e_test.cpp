@@ -58,14 +58,13 @@ TEST(Print, RejectedPatternIsReportedWithNothingListed) {
   const RunResult result = run(hexlore(with_chip(kChip, {"print", "("})));
   EXPECT_EQ(result.exit_code, 1) << result;
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err,
-            "Error: regex parse error:\n    (\n    ^\nerror: unclosed group\n");
+  EXPECT_EQ(result.err, "Error: regex parse error:\n    (\n    ^\nerror: unclosed group\n");
 }
 
 // A listing longer than the output buffer holds goes out in several writes, whole and in
 // order; on a full device the first failed write ends the run.
 class PrintLong : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     path_ = std::filesystem::temp_directory_path() /
             ("hexlore-print-" + std::to_string(::getpid()) + ".json");

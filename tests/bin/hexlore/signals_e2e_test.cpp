@@ -45,12 +45,8 @@ TEST(PromptSignals, StopGivesTheTerminalBackAndContinueTakesItRawAgain) {
     Invocation invocation = session_as_job();
     // Nothing is typed before the prompt is drawn again, so only the continue can draw it.
     invocation.steps = {
-        {kPromptEnd, "", signal_number},
-        {"", "", SIGCONT},
-        {"\r\x1b[J", ""},
-        {kPromptEnd, "12"},
-        {kPromptEnd + "12", "\x03"},
-        {kPromptEnd, "q\r"},
+        {kPromptEnd, "", signal_number}, {"", "", SIGCONT},   {"\r\x1b[J", ""}, {kPromptEnd, "12"},
+        {kPromptEnd + "12", "\x03"},     {kPromptEnd, "q\r"},
     };
     const RunResult result = run(invocation);
     EXPECT_EQ(result.exit_code, 0) << result;

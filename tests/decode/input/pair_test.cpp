@@ -96,11 +96,11 @@ TEST(ParseAddrVal, Cases) {
 // Every White_Space code point is trimmed at both ends of a piece, after "0x" is removed.
 TEST(ParseAddrVal, TrimsEveryUnicodeWhiteSpace) {
   const std::vector<std::string> white_space = {
-      "\t", "\n", "\v", "\f", "\r", "\xc2\x85", "\xc2\xa0", "\xe1\x9a\x80",
-      "\xe2\x80\x80", "\xe2\x80\x81", "\xe2\x80\x82", "\xe2\x80\x83", "\xe2\x80\x84",
-      "\xe2\x80\x85", "\xe2\x80\x86", "\xe2\x80\x87", "\xe2\x80\x88", "\xe2\x80\x89",
-      "\xe2\x80\x8a", "\xe2\x80\xa8", "\xe2\x80\xa9", "\xe2\x80\xaf", "\xe2\x81\x9f",
-      "\xe3\x80\x80",
+      "\t",           "\n",           "\v",           "\f",           "\r",
+      "\xc2\x85",     "\xc2\xa0",     "\xe1\x9a\x80", "\xe2\x80\x80", "\xe2\x80\x81",
+      "\xe2\x80\x82", "\xe2\x80\x83", "\xe2\x80\x84", "\xe2\x80\x85", "\xe2\x80\x86",
+      "\xe2\x80\x87", "\xe2\x80\x88", "\xe2\x80\x89", "\xe2\x80\x8a", "\xe2\x80\xa8",
+      "\xe2\x80\xa9", "\xe2\x80\xaf", "\xe2\x81\x9f", "\xe3\x80\x80",
   };
   for (const std::string& ws : white_space) {
     expect_case({"0x" + ws + "a1" + ws + ws + " " + ws + "b2" + ws, AddrVal{0xa1, 0xb2}, ""});
@@ -113,10 +113,26 @@ TEST(ParseAddrVal, TrimsEveryUnicodeWhiteSpace) {
 // characters of the number: never trimmed, never read past the end of the piece.
 TEST(ParseAddrVal, OtherBytesAreInvalidDigits) {
   const std::vector<std::string> not_white_space = {
-      "\x08", "\x0e", "\x1f", "\xc2\x84", "\xc2\x86", "\xc2\xa1", "\xe1\x9a\x81",
-      "\xe2\x80\x8b" /* U+200B */, "\xe2\x80\xa7", "\xe2\x80\xaa", "\xe2\x80\xb0",
-      "\xe2\x81\x9e", "\xe3\x80\x81", "\xef\xbb\xbf" /* U+FEFF */, "\xc2", "\xe2\x80",
-      "\x80", "\xff", "\xe0\x80\xa0" /* overlong U+0020 */, "\xc0\xa0",
+      "\x08",
+      "\x0e",
+      "\x1f",
+      "\xc2\x84",
+      "\xc2\x86",
+      "\xc2\xa1",
+      "\xe1\x9a\x81",
+      "\xe2\x80\x8b" /* U+200B */,
+      "\xe2\x80\xa7",
+      "\xe2\x80\xaa",
+      "\xe2\x80\xb0",
+      "\xe2\x81\x9e",
+      "\xe3\x80\x81",
+      "\xef\xbb\xbf" /* U+FEFF */,
+      "\xc2",
+      "\xe2\x80",
+      "\x80",
+      "\xff",
+      "\xe0\x80\xa0" /* overlong U+0020 */,
+      "\xc0\xa0",
   };
   for (const std::string& bytes : not_white_space) {
     expect_case({bytes + "1 1", std::nullopt, kInvalid});

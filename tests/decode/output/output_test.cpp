@@ -12,7 +12,7 @@ namespace {
 
 // The two ends of a pipe that never blocks, closed at the end of the test.
 class PipeOutput : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_EQ(::pipe2(ends_, O_NONBLOCK | O_CLOEXEC), 0);
     // Room for a full buffer, so that its write goes through in one piece.

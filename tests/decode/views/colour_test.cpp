@@ -57,9 +57,9 @@ TEST(ColourSwitch, Rules) {
       {"0", {}, {}, true, true, true},        // CLICOLOR_FORCE=0 counts for nothing
       {"0", {}, {}, false, false, true},
       {"0", "1", {}, true, false, false},
-      {{}, "", {}, true, false, false},       // NO_COLOR set empty
+      {{}, "", {}, true, false, false},  // NO_COLOR set empty
       {{}, "0", {}, true, false, false},
-      {{}, {}, "0", true, false, false},      // the terminal is not examined
+      {{}, {}, "0", true, false, false},  // the terminal is not examined
       {{}, {}, "1", true, true, true},
       {{}, {}, "", true, true, true},
       {{}, {}, "1", false, false, true},
@@ -79,7 +79,7 @@ TEST(ColourSwitch, Rules) {
 
 // Sets a variable for the life of the object, restoring its old value after.
 class ScopedEnv {
-public:
+ public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
     ::setenv(name, value, 1);
@@ -94,7 +94,7 @@ public:
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-private:
+ private:
   const char* name_;
   std::optional<std::string> old_;
 };

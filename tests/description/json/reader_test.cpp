@@ -35,9 +35,12 @@ std::string register_listing(const Hwio& hwio) {
 
 const char* perm_name(RegisterPerm perm) {
   switch (perm) {
-    case RegisterPerm::Read: return "Read";
-    case RegisterPerm::Write: return "Write";
-    case RegisterPerm::ReadWrite: return "ReadWrite";
+    case RegisterPerm::Read:
+      return "Read";
+    case RegisterPerm::Write:
+      return "Write";
+    case RegisterPerm::ReadWrite:
+      return "ReadWrite";
   }
   return "?";
 }
@@ -124,7 +127,9 @@ std::string one_register_dump(const std::string& addr, const std::string& width 
 }
 
 // register_with puts the value of `addr` at column 82, `width` after the address.
-std::string at(int column) { return " at line 1 column " + std::to_string(column); }
+std::string at(int column) {
+  return " at line 1 column " + std::to_string(column);
+}
 
 TEST(JsonReaderNumbers, WordsAcceptOnlyUnsignedDecimalIntegers) {
   const std::vector<Case> cases = {
@@ -188,10 +193,12 @@ TEST(JsonReaderNumbers, EveryDigitCountReadsBack) {
   }
   for (const std::string& number : numbers) {
     SCOPED_TRACE(number);
-    const std::string far = R"({"name":"x","peripherals":[["P",)" + number + R"(,[]]],"pad":"............."})";
+    const std::string far =
+        R"({"name":"x","peripherals":[["P",)" + number + R"(,[]]],"pad":"............."})";
     EXPECT_EQ(outcome(far), "hwio x\n peripheral P " + number + "\n");
     const std::string near = R"(["x",[["P",0,[["R",1,0,32,0,"Read",[["F",)" + number + ",[]]]]]]]]";
-    EXPECT_EQ(outcome(near), "hwio x\n peripheral P 0\n  register R 1 0 32 0 Read\n   field F " + number + "\n");
+    EXPECT_EQ(outcome(near),
+              "hwio x\n peripheral P 0\n  register R 1 0 32 0 Read\n   field F " + number + "\n");
   }
 }
 
@@ -255,21 +262,24 @@ TEST(JsonReaderRecords, ArrayFormsHaveExactlyTheFieldCount) {
       {"FieldValue trailing comma",
        with_registers(field_prefix + R"({"name":"F","mask":1,"values":[["V",1,true,]]}]})"),
        "error: trailing comma" + at(188)},
-      {"root as string", R"("x")", "error: invalid type: string \"x\", expected struct Hwio" + at(3)},
+      {"root as string", R"("x")",
+       "error: invalid type: string \"x\", expected struct Hwio" + at(3)},
       {"list as map", R"({"name":"n","peripherals":{}})",
        "error: invalid type: map, expected a sequence" + at(26)},
       {"first missing field of the root", "{}", "error: missing field `name`" + at(2)},
       {"trailing comma in a record", R"({"name":"n","peripherals":[],})",
        "error: trailing comma" + at(30)},
       {"end of input in a record", R"({"name":"n")", "error: EOF while parsing an object" + at(11)},
-      {"end of input after a comma", R"({"name":"n",)", "error: EOF while parsing a value" + at(12)},
+      {"end of input after a comma", R"({"name":"n",)",
+       "error: EOF while parsing a value" + at(12)},
       {"text after the root", R"({"name":"n","peripherals":[]}x)",
        "error: trailing characters" + at(30)},
       {"text after the root on another line", "{\"name\":\"n\",\"peripherals\":[]} \n x",
        "error: trailing characters at line 2 column 2"},
       {"white space around the root", " \t\r\n{\"name\":\"n\",\"peripherals\":[]}\r\n\n ",
        "hwio n\n"},
-      {"expected ident", R"({"name":"x","peripherals":[["P",0,[["R",1,0,32,0,"Read",[["F",1,[["V",1,tru]]]]]]]]})",
+      {"expected ident",
+       R"({"name":"x","peripherals":[["P",0,[["R",1,0,32,0,"Read",[["F",1,[["V",1,tru]]]]]]]]})",
        "error: expected ident" + at(76)},
   };
   run_cases(cases);
@@ -283,7 +293,8 @@ TEST(JsonReaderRecords, ListsOfRecordsByTheirSeparators) {
   const std::vector<Case> cases = {
       {"compact", with_registers(r + "," + r), two + "  register R 1 0 32 0 Read\n"},
       {"space after the comma", with_registers(r + ", " + r), two + "  register R 1 0 32 0 Read\n"},
-      {"space before the comma", with_registers(r + " ," + r), two + "  register R 1 0 32 0 Read\n"},
+      {"space before the comma", with_registers(r + " ," + r),
+       two + "  register R 1 0 32 0 Read\n"},
       {"line break after the comma", with_registers(r + ",\n" + r),
        two + "  register R 1 0 32 0 Read\n"},
       {"array form after the comma", with_registers(r + R"(,["S",2,0,32,0,"Write",[]])"),
@@ -302,7 +313,8 @@ TEST(JsonReaderRecords, ListsOfRecordsByTheirSeparators) {
        "error: missing field `addr`" + at(159)},
       {"end of input after the brace", prefix + r + ",{",
        "error: EOF while parsing an object" + at(148)},
-      {"end of input after the comma", prefix + r + ",", "error: EOF while parsing a value" + at(147)},
+      {"end of input after the comma", prefix + r + ",",
+       "error: EOF while parsing a value" + at(147)},
       {"end of input after a record", prefix + r, "error: EOF while parsing a list" + at(146)},
   };
   run_cases(cases);
@@ -402,16 +414,16 @@ TEST(JsonReaderKeys, KeysAreDecodedBeforeTheyAreMatched) {
        "error: duplicate field `name` at line 2 column 1"},
       {"duplicate before a closing brace", R"({"name":"n","name"})",
        "error: duplicate field `name`" + at(19)},
-      {"unknown key with invalid UTF-8", "{\"n\xFF" "ame\":1,\"name\":\"n\",\"peripherals\":[]}",
+      {"unknown key with invalid UTF-8",
+       "{\"n\xFF"
+       "ame\":1,\"name\":\"n\",\"peripherals\":[]}",
        "error: invalid unicode code point" + at(8)},
       {"key not a string", R"({"name":"n",1:2})", "error: key must be a string" + at(13)},
       // Keys compared as bytes while they come in declaration order, then decoded.
-      {"unknown key between fields in order", R"({"name":"n","x":1,"peripherals":[]})",
-       "hwio n\n"},
+      {"unknown key between fields in order", R"({"name":"n","x":1,"peripherals":[]})", "hwio n\n"},
       {"key longer than the next field's", R"({"names":"m","name":"n","peripherals":[]})",
        "hwio n\n"},
-      {"key shorter than the next field's", R"({"nam":1,"name":"n","peripherals":[]})",
-       "hwio n\n"},
+      {"key shorter than the next field's", R"({"nam":1,"name":"n","peripherals":[]})", "hwio n\n"},
       {"end of input inside the next key", R"({"name":"n","periph)",
        "error: EOF while parsing a string" + at(19)},
       {"missing field after the fields in order", R"({"name":"n"})",
@@ -429,15 +441,19 @@ TEST(JsonReaderStrings, EscapesAndUtf8) {
       {"leading surrogate without its pair", R"({"name":"a\ud800\u0041","peripherals":[]})",
        "error: lone leading surrogate in hex escape" + at(22)},
       {"bad hex digit", R"({"name":"a\u12G4","peripherals":[]})", "error: invalid escape" + at(16)},
-      {"end of input in a hex escape", R"({"name":"a\u12)", "error: EOF while parsing a string" + at(14)},
+      {"end of input in a hex escape", R"({"name":"a\u12)",
+       "error: EOF while parsing a string" + at(14)},
       {"raw line feed in a read string", "{\"name\":\"a\nb\",\"peripherals\":[]}",
-       "error: control character (\\u0000-\\u001F) found while parsing a string at line 2 column 0"},
-      {"control byte in a skipped string", "{\"x\":\"a\x01" "b\",\"name\":\"n\",\"peripherals\":[]}",
+       "error: control character (\\u0000-\\u001F) found while parsing a string at line 2 column "
+       "0"},
+      {"control byte in a skipped string",
+       "{\"x\":\"a\x01"
+       "b\",\"name\":\"n\",\"peripherals\":[]}",
        "error: control character (\\u0000-\\u001F) found while parsing a string" + at(7)},
       {"raw line feed in a skipped string", "{\"x\":\"a\nb\",\"name\":\"n\",\"peripherals\":[]}",
        "error: control character (\\u0000-\\u001F) found while parsing a string" + at(7)},
-      {"invalid UTF-8 in a skipped string", "{\"x\":\"\xFF\xC0\xED\xA0\x80\",\"name\":\"n\",\"peripherals\":[]}",
-       "hwio n\n"},
+      {"invalid UTF-8 in a skipped string",
+       "{\"x\":\"\xFF\xC0\xED\xA0\x80\",\"name\":\"n\",\"peripherals\":[]}", "hwio n\n"},
       {"invalid UTF-8 reported after a later error", "{\"name\":\"\xFF\\q\",\"peripherals\":[]}",
        "error: invalid escape" + at(12)},
       {"overlong encoding", "{\"name\":\"\xC0\xAF\",\"peripherals\":[]}",
@@ -450,7 +466,8 @@ TEST(JsonReaderStrings, EscapesAndUtf8) {
        "hwio \xE2\x82\xAC\xF0\x9F\x98\x80\n"},
       {"string in a message is escaped",
        R"({"name":"n","peripherals":[{"name":"P","addr":"a\u0301\u200b\ue000\u00a0\t\"\\\u0000\u00e9\u001b'","registers":[]}]})",
-       "error: invalid type: string \"a\\u{301}\\u{200b}\\u{e000}\\u{a0}\\t\\\"\\\\\\0\xC3\xA9\\u{1b}'\", expected u64" +
+       "error: invalid type: string "
+       "\"a\\u{301}\\u{200b}\\u{e000}\\u{a0}\\t\\\"\\\\\\0\xC3\xA9\\u{1b}'\", expected u64" +
            at(98)},
       {"variant name stands raw", with_registers(register_with("1", "32", R"("a\"b")")),
        "error: unknown variant `a\"b`, expected one of `Read`, `Write`, `ReadWrite`" + at(133)},
@@ -472,18 +489,33 @@ TEST(JsonReaderStrings, EveryStopByteAtEveryOffsetOfABlock) {
     bool skipped_ok;      // whether the same bytes pass in a skipped string
     int skipped_column;   // the error's column minus k there, for a string at column 7
   };
-  const std::string control =
-      "control character (\\u0000-\\u001F) found while parsing a string";
+  const std::string control = "control character (\\u0000-\\u001F) found while parsing a string";
   const std::vector<Stop> stops = {
       {"closing quote", "", "", "", 0, true, 0},
       {"escaped quote", "\\\"b", "\"b", "", 0, true, 0},
       {"escaped backslash", "\\\\b", "\\b", "", 0, true, 0},
-      {"two-byte UTF-8", "\xC3\xA9" "b", "\xC3\xA9" "b", "", 0, true, 0},
+      {"two-byte UTF-8",
+       "\xC3\xA9"
+       "b",
+       "\xC3\xA9"
+       "b",
+       "", 0, true, 0},
       {"four-byte UTF-8", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", "", 0, true, 0},
-      {"control byte", "\x01" "b", "", control, 10, false, 6},
+      {"control byte",
+       "\x01"
+       "b",
+       "", control, 10, false, 6},
       {"raw tab", "\tb", "", control, 10, false, 6},
-      {"DEL is plain", "\x7F" "b", "\x7F" "b", "", 0, true, 0},
-      {"invalid UTF-8", "\xFF" "b", "", "invalid unicode code point", 12, true, 0},
+      {"DEL is plain",
+       "\x7F"
+       "b",
+       "\x7F"
+       "b",
+       "", 0, true, 0},
+      {"invalid UTF-8",
+       "\xFF"
+       "b",
+       "", "invalid unicode code point", 12, true, 0},
       {"bad escape", "\\qb", "", "invalid escape", 11, false, 8},
   };
   for (int k = 0; k < 48; ++k) {
@@ -499,13 +531,12 @@ TEST(JsonReaderStrings, EveryStopByteAtEveryOffsetOfABlock) {
       EXPECT_EQ(outcome(R"({"peripherals":[],"name":")" + text + R"("})"),
                 ok ? "hwio " + plain + stop.decoded + "\n"
                    : "error: " + stop.message + at(k + stop.column_after + 17));
-      EXPECT_EQ(outcome(R"({"x":")" + text + R"(","name":"n","peripherals":[]})"),
-                stop.skipped_ok ? "hwio n\n"
-                                : "error: " + stop.message + at(k + stop.skipped_column));
+      EXPECT_EQ(
+          outcome(R"({"x":")" + text + R"(","name":"n","peripherals":[]})"),
+          stop.skipped_ok ? "hwio n\n" : "error: " + stop.message + at(k + stop.skipped_column));
     }
     // Cut inside the string: the end of input at every offset.
-    EXPECT_EQ(outcome(R"({"name":")" + plain),
-              "error: EOF while parsing a string" + at(9 + k));
+    EXPECT_EQ(outcome(R"({"name":")" + plain), "error: EOF while parsing a string" + at(9 + k));
     EXPECT_EQ(outcome(R"({"x":")" + plain), "error: EOF while parsing a string" + at(6 + k));
   }
 }
@@ -513,7 +544,9 @@ TEST(JsonReaderStrings, EveryStopByteAtEveryOffsetOfABlock) {
 TEST(JsonReaderSkipping, UnknownValuesAreCheckedButNotKept) {
   const std::string tail = R"("name":"n","peripherals":[]})";
   const std::vector<Case> cases = {
-      {"scalars of any size", R"({"a":1e999,"b":-0.5E-999,"c":123456789012345678901234567890,"d":[true,false,null,""],)" + tail,
+      {"scalars of any size",
+       R"({"a":1e999,"b":-0.5E-999,"c":123456789012345678901234567890,"d":[true,false,null,""],)" +
+           tail,
        "hwio n\n"},
       {"trailing comma in an array", R"({"name":"n","peripherals":[],"x":[1,]})",
        "error: expected value" + at(37)},
@@ -521,15 +554,21 @@ TEST(JsonReaderSkipping, UnknownValuesAreCheckedButNotKept) {
        "error: key must be a string" + at(41)},
       {"missing comma", R"({"name":"n","peripherals":[],"x":[1 2]})",
        "error: expected `,` or `]`" + at(37)},
-      {"missing colon", R"({"name":"n","peripherals":[],"x":{"a" 1}})", "error: expected `:`" + at(39)},
+      {"missing colon", R"({"name":"n","peripherals":[],"x":{"a" 1}})",
+       "error: expected `:`" + at(39)},
       {"leading zero", R"({"name":"n","peripherals":[],"x":01})", "error: invalid number" + at(35)},
-      {"fraction without digits", R"({"name":"n","peripherals":[],"x":1.})", "error: invalid number" + at(36)},
-      {"exponent without digits", R"({"name":"n","peripherals":[],"x":1e})", "error: invalid number" + at(36)},
+      {"fraction without digits", R"({"name":"n","peripherals":[],"x":1.})",
+       "error: invalid number" + at(36)},
+      {"exponent without digits", R"({"name":"n","peripherals":[],"x":1e})",
+       "error: invalid number" + at(36)},
       {"lone minus", R"({"name":"n","peripherals":[],"x":-})", "error: invalid number" + at(35)},
-      {"misspelt literal", R"({"name":"n","peripherals":[],"x":tru})", "error: expected ident" + at(37)},
+      {"misspelt literal", R"({"name":"n","peripherals":[],"x":tru})",
+       "error: expected ident" + at(37)},
       {"bad escape", R"({"name":"n","peripherals":[],"x":"\q"})", "error: invalid escape" + at(36)},
-      {"mismatched bracket", R"({"name":"n","peripherals":[],"x":[}})", "error: expected value" + at(35)},
-      {"end of input", R"({"name":"n","peripherals":[],"x":[[)", "error: EOF while parsing a list" + at(35)},
+      {"mismatched bracket", R"({"name":"n","peripherals":[],"x":[}})",
+       "error: expected value" + at(35)},
+      {"end of input", R"({"name":"n","peripherals":[],"x":[[)",
+       "error: EOF while parsing a list" + at(35)},
   };
   run_cases(cases);
 }
@@ -555,7 +594,8 @@ TEST(JsonReaderSkipping, NestingDeeperThanTheMemoryLeftIsAnError) {
   const std::string document(std::size_t{64} << 20, '[');
   const int status = exit_status_with_headroom(std::size_t{8} << 20, [&] {
     json::Cursor cursor(document, nullptr, nullptr);
-    if (!cursor.skip_value() && cursor.error_text() == "Cannot allocate memory (os error 12)") return 0;
+    if (!cursor.skip_value() && cursor.error_text() == "Cannot allocate memory (os error 12)")
+      return 0;
     std::fprintf(stderr, "%s\n", cursor.error_text().c_str());
     return 1;
   });

@@ -66,7 +66,8 @@ TEST(FlatArray, AppendAgainCopiesARunOfItsOwnElementsAlsoWhileGrowing) {
 TEST(FlatArray, ReserveBeyondTheAddressSpaceFailsAndKeepsTheElements) {
   constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
   // Counts whose size in bytes overflows, or that no machine can map.
-  for (const std::size_t count : {most / sizeof(Pair), std::size_t{1} << 60, most / 2 / sizeof(Pair)}) {
+  for (const std::size_t count :
+       {most / sizeof(Pair), std::size_t{1} << 60, most / 2 / sizeof(Pair)}) {
     SCOPED_TRACE(count);
     FlatArray<Pair> empty;
     EXPECT_FALSE(empty.reserve(count));

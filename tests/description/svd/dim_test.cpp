@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 namespace silkmap::parsers::svd {
 namespace {
@@ -47,8 +47,8 @@ TEST(SvdDim, AListAssignedAgainHoldsOnlyItsNewIndices) {
   // Shorter and longer numbered arrays after each other, and lists in between.
   const std::pair<std::string_view, std::uint64_t> assigns[] = {
       {"", 12}, {"", 3}, {"", 5}, {"x,y", 3}, {"", 2}, {"A-C", 3}, {"", 0}, {"", 4}};
-  const std::string_view expected[] = {"0,1,2,3,4,5,6,7,8,9,10,11", "0,1,2", "0,1,2,3,4", "x,y,2",
-                                       "0,1", "A,B,C", "", "0,1,2,3"};
+  const std::string_view expected[] = {
+      "0,1,2,3,4,5,6,7,8,9,10,11", "0,1,2", "0,1,2,3,4", "x,y,2", "0,1", "A,B,C", "", "0,1,2,3"};
   for (std::size_t i = 0; i < std::size(assigns); ++i) {
     list.assign(assigns[i].first, assigns[i].second);
     EXPECT_EQ(texts(), expected[i]) << i;

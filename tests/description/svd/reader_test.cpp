@@ -321,8 +321,8 @@ TEST(SvdReader, DocumentFormsThatReadTheSame) {
 }
 
 TEST(SvdReader, BytesNotValidInTheDeclaredEncodingAreLatin1) {
-  const Result<Hwio> hwio = parse_svd(
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><device><name>caf\xE9</name></device>");
+  const Result<Hwio> hwio =
+      parse_svd("<?xml version=\"1.0\" encoding=\"UTF-8\"?><device><name>caf\xE9</name></device>");
   ASSERT_TRUE(hwio) << hwio.error().message();
   EXPECT_EQ(hwio->name, "caf\xC3\xA9");
 }

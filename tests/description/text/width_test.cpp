@@ -13,17 +13,19 @@ TEST(DisplayWidth, CountsTerminalColumns) {
       {"", 0},
       {"MODE", 4},
       {"7 - 4", 5},
-      {"\u65e5\u672c", 4},          // East Asian wide
-      {"\uff21", 2},                // fullwidth A
-      {"\uff71", 1},                // halfwidth katakana
-      {"e\u0301", 1},               // combining acute
-      {"a\u200bb", 2},              // zero-width space
-      {"a\tb", 2},                  // control character
-      {"caf\u00e9", 4},             // two bytes, one column
-      {"\xff" "a", 2},              // a stray byte counts one
-      {"\x1b[1;34mCTRL\x1b[0m", 4}, // colour sequences take no columns
+      {"\u65e5\u672c", 4},  // East Asian wide
+      {"\uff21", 2},        // fullwidth A
+      {"\uff71", 1},        // halfwidth katakana
+      {"e\u0301", 1},       // combining acute
+      {"a\u200bb", 2},      // zero-width space
+      {"a\tb", 2},          // control character
+      {"caf\u00e9", 4},     // two bytes, one column
+      {"\xff"
+       "a",
+       2},                           // a stray byte counts one
+      {"\x1b[1;34mCTRL\x1b[0m", 4},  // colour sequences take no columns
       {"\x1b[m\u65e5", 2},
-      {"\x1b[1", 2},                // no "m": only ESC itself, a control, is left out
+      {"\x1b[1", 2},  // no "m": only ESC itself, a control, is left out
       {"\x1bX", 1},
   };
   for (const auto& [text, width] : cases) {

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <variant>
 
-#include "decode/views/control_escape.hpp"
 #include "decode/input/pair.hpp"
 #include "decode/output/output.hpp"
+#include "decode/views/control_escape.hpp"
 #include "prompt/prompt.hpp"
 
 namespace hexlore {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "description/files/file_bytes.hpp"
 #include "description/diagnostics/os_error.hpp"
+#include "description/files/file_bytes.hpp"
 #include "modes/pair_lines.hpp"
 #include "standard_input.hpp"
 
@@ -46,8 +46,7 @@ Result<void> decode_lines(const silkmap::parsers::Hwio& description, std::string
       if (ignore_failure) continue;
       return Unexpected(parse_failure(line->number, line->text, line->pair.error()));
     }
-    if (Result<void> decoded = decoder.decode(line->pair->address, line->pair->value);
-        !decoded) {
+    if (Result<void> decoded = decoder.decode(line->pair->address, line->pair->value); !decoded) {
       return decoded;
     }
   }
@@ -56,9 +55,8 @@ Result<void> decode_lines(const silkmap::parsers::Hwio& description, std::string
 
 }  // namespace
 
-Result<void> run_parse(const silkmap::parsers::Hwio& description,
-                       const std::filesystem::path& file, bool ignore_failure,
-                       const DecodeSettings& settings, Output& out) {
+Result<void> run_parse(const silkmap::parsers::Hwio& description, const std::filesystem::path& file,
+                       bool ignore_failure, const DecodeSettings& settings, Output& out) {
   Result<silkmap::parsers::FileBytes> text = read_file(file);
   if (!text) return Unexpected(std::move(text).error());
   // The whole text is checked before the first line is decoded, so a bad byte near the end

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "decode/decode.hpp"
+#include "decode/output/output.hpp"
 #include "description/diagnostics/error.hpp"
 #include "description/hwio.hpp"
-#include "decode/output/output.hpp"
 
 namespace hexlore {
 

@@ -5,10 +5,10 @@
 
 #include <string_view>
 
+#include "decode/output/output.hpp"
 #include "decode/views/view.hpp"
 #include "description/diagnostics/error.hpp"
 #include "description/hwio.hpp"
-#include "decode/output/output.hpp"
 
 namespace hexlore {
 

@@ -1,8 +1,8 @@
 #include "prompt/prompt.hpp"
 
 #include "description/diagnostics/os_error.hpp"
-#include "prompt/line_editor.hpp"
 #include "prompt/keys.hpp"
+#include "prompt/line_editor.hpp"
 #include "prompt/screen.hpp"
 #include "prompt/terminal.hpp"
 
