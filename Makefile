@@ -1,5 +1,5 @@
 # The two commands of the README, and a few more for everyday work.
-.PHONY: demo test test-clang build bench fuzz deps clean install package
+.PHONY: demo test test-clang build bench fuzz deps clean install package format lint
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
@@ -48,6 +48,16 @@ fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	fuzz/run $(FUZZ_SECONDS)
+
+# The formatting check CI runs, and the rewrite that fixes what it finds.
+format:
+	scripts/check-format -i
+
+# clang-tidy with the checks of .clang-tidy over every source of src/, on the dev build's
+# compile commands.
+lint: deps
+	cmake --preset dev
+	run-clang-tidy -quiet -p build/dev -j $(JOBS) '$(CURDIR)/src/.*\.cpp$$'
 
 clean:
 	rm -rf build

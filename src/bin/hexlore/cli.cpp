@@ -40,7 +40,7 @@ std::string failure_message(const CLI::App* app, const CLI::Error& error) {
   std::string name = subject->get_name();
   for (const CLI::App* parent = subject->get_parent(); parent != nullptr;
        parent = parent->get_parent()) {
-    name = parent->get_name() + " " + name;
+    name.insert(0, parent->get_name() + " ");
   }
   return "error: " + std::string(error.what()) + "\n\n" +
          CLI::Formatter().make_usage(subject, name) + "\nFor more information, try '--help'.\n";
