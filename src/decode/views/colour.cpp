@@ -1,9 +1,5 @@
 #include "decode/views/colour.hpp"
 
-#include <cstdlib>
-
-#include "description/text/utf8.hpp"
-
 namespace hexlore {
 
 namespace {
@@ -34,12 +30,6 @@ class Opening {
   std::size_t size_ = 0;
 };
 
-std::optional<std::string_view> utf8_variable(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || !silkmap::parsers::is_valid_utf8(value)) return std::nullopt;
-  return std::string_view(value);
-}
-
 }  // namespace
 
 void render(std::string& out, const Coloured& text, bool colouring) {
@@ -59,11 +49,6 @@ void render(std::string& out, const Coloured& text, bool colouring) {
   }
   out += rest;
   out += reset_sequence;
-}
-
-ColourEnv ColourEnv::from_process() {
-  return ColourEnv{utf8_variable("CLICOLOR_FORCE"), utf8_variable("NO_COLOR"),
-                   utf8_variable("CLICOLOR")};
 }
 
 }  // namespace hexlore

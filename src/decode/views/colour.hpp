@@ -1,6 +1,7 @@
 // Colouring of the decode header line with ANSI SGR sequences, and the switch that turns it
-// on or off for the whole process (CLICOLOR_FORCE, NO_COLOR, CLICOLOR and the terminal).
-// The table cells have their own rule (table.hpp); this one is for the header only.
+// on or off (CLICOLOR_FORCE, NO_COLOR, CLICOLOR and the terminal), worked from the values
+// the program hands in. The table cells have their own rule (table.hpp); this one is for the
+// header only.
 #pragma once
 
 #include <cstdint>
@@ -49,13 +50,11 @@ inline Coloured bold(Coloured text) {
 // ESC "[0m" inside the text so that the colour holds to the end.
 void render(std::string& out, const Coloured& text, bool colouring);
 
-// The variables behind the switch; a value that is not valid UTF-8 counts as unset.
+// The variables behind the switch; the program leaves out a value that is not valid UTF-8.
 struct ColourEnv {
   std::optional<std::string_view> clicolor_force;
   std::optional<std::string_view> no_color;
   std::optional<std::string_view> clicolor;
-
-  static ColourEnv from_process();
 };
 
 // The switch: CLICOLOR_FORCE set and not "0" turns it on; else NO_COLOR set turns it off;

@@ -77,37 +77,5 @@ TEST(ColourSwitch, Rules) {
   }
 }
 
-// Sets a variable for the life of the object, restoring its old value after.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-TEST(ColourEnv, ValueThatIsNotUtf8CountsAsUnset) {
-  const ScopedEnv force("CLICOLOR_FORCE", "\xff\xfe");
-  const ScopedEnv no_color("NO_COLOR", "caf\xc3\xa9");
-  const ScopedEnv clicolor("CLICOLOR", "\xc3");
-  const ColourEnv env = ColourEnv::from_process();
-  EXPECT_FALSE(env.clicolor_force.has_value());
-  EXPECT_EQ(env.no_color, std::optional<std::string_view>("caf\xc3\xa9"));
-  EXPECT_FALSE(env.clicolor.has_value());
-}
-
 }  // namespace
 }  // namespace hexlore
