@@ -14,7 +14,7 @@ namespace hexlore {
 using VariableLookup = const char* (*)(const char* name);
 
 struct Environment {
-  TerminfoEnv terminal;                // which terminal description applies
+  TerminfoEnv terminal;                 // which terminal description applies
   std::optional<std::string> no_color;  // NO_COLOR, as it is, for the log's rule
   // CLICOLOR_FORCE, NO_COLOR and CLICOLOR for the header's rule; a value that is not valid
   // UTF-8 counts as unset there.

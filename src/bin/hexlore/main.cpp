@@ -12,6 +12,7 @@
 #include <string>
 #include <variant>
 
+#include "bus_error_guard.hpp"
 #include "cli.hpp"
 #include "colour_rules.hpp"
 #include "decode/decode.hpp"
@@ -81,9 +82,12 @@ Result<void> dispatch(const Hwio& hwio, const RunSetting& run) {
 Result<void> run(const RunSetting& setting) {
   const hexlore::Args& args = setting.args;
   hexlore::log::debug("Loading HWIO...");
+  // A description is mapped rather than copied, so a file cut short while it is parsed
+  // must be an error instead of the end of the process.
+  hexlore::BusErrorGuard guard;
   Result<Hwio> hwio = hexlore::names_standard_input(args.json)
-                          ? silkmap::parsers::load_from_descriptor(STDIN_FILENO)
-                          : Hwio::load_from_json(args.json);
+                          ? silkmap::parsers::load_from_descriptor(STDIN_FILENO, &guard)
+                          : Hwio::load_from_json(args.json, &guard);
   if (!hwio) return silkmap::parsers::Unexpected(std::move(hwio).error());
   hexlore::log::trace("Done loading");
   Result<void> result = dispatch(*hwio, setting);

@@ -17,8 +17,7 @@ std::optional<WindowSize> window_size(int fd) {
   return WindowSize{size.ws_col, size.ws_row};
 }
 
-std::optional<WindowSize> first_window_size(std::initializer_list<int> fds,
-                                            WindowSizeQuery query) {
+std::optional<WindowSize> first_window_size(std::initializer_list<int> fds, WindowSizeQuery query) {
   for (const int fd : fds) {
     if (const std::optional<WindowSize> size = query(fd)) return size;
   }

@@ -19,9 +19,10 @@ const char* fake_lookup(const char* name) {
 }
 
 TEST(Environment, EveryVariableIsReadFromTheLookup) {
-  variables = {{"TERM", "xterm"},         {"MSYSCON", "mintty.exe"},  {"TERMINFO", "/a"},
-               {"TERMINFO_DIRS", "/b:/c"}, {"HOME", "/home/u"},        {"CLICOLOR_FORCE", "1"},
-               {"NO_COLOR", ""},           {"CLICOLOR", "0"},          {"HEXLORE_LOG_STYLE", "never"}};
+  variables = {
+      {"TERM", "xterm"},          {"MSYSCON", "mintty.exe"}, {"TERMINFO", "/a"},
+      {"TERMINFO_DIRS", "/b:/c"}, {"HOME", "/home/u"},       {"CLICOLOR_FORCE", "1"},
+      {"NO_COLOR", ""},           {"CLICOLOR", "0"},         {"HEXLORE_LOG_STYLE", "never"}};
   const Environment env = read_environment(fake_lookup);
   EXPECT_EQ(env.terminal.term, "xterm");
   EXPECT_EQ(env.terminal.msyscon, "mintty.exe");
