@@ -441,9 +441,8 @@ CellSequences cell_sequences(const TermInfo& description) {
     std::int32_t colour = n;
     if (colour >= 8 && colour >= colours) colour -= 8;
     if (colour >= colours) continue;
-    const TermParam param(colour);
     sequences.foreground[static_cast<std::size_t>(n)] =
-        without_padding(expand(*setaf, std::span(&param, 1)));
+        without_padding(expand(*setaf, std::span(&colour, 1)));
   }
 
   for (std::string_view name : {"sgr0", "sgr", "op"}) {
