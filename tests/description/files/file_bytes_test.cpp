@@ -208,7 +208,7 @@ TEST_F(FileBytesTest, AReaderThatThrowsStopsTheWatch) {
   RecordingGuard guard;
   Result<FileBytes> bytes = map_or_read(file.get(), &guard);
   ASSERT_TRUE(bytes && bytes->mapped());
-  EXPECT_THROW(bytes->read([](std::string_view) -> Result<int> { throw std::bad_alloc(); }),
+  EXPECT_THROW((void)bytes->read([](std::string_view) -> Result<int> { throw std::bad_alloc(); }),
                std::bad_alloc);
   EXPECT_EQ(guard.watches, 1);
   EXPECT_FALSE(guard.watching);
