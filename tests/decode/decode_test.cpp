@@ -161,6 +161,37 @@ TEST(DecodeTable, HeaderTablesAndClosingLine) {
 // The built-in description's sequences: bold ESC[1m, colours ESC[3Nm, reset ESC[0m.
 const CellSequences builtin_sequences = cell_sequences(TermInfo::builtin());
 
+// The budget is asked of the source once per decoded table, as it comes; without a source
+// a register's fields stand in one table however many there are.
+class ScriptedWidth final : public WidthSource {
+ public:
+  explicit ScriptedWidth(std::vector<std::uint64_t> widths) : widths_(std::move(widths)) {}
+  std::uint64_t next_width() override { return widths_.at(asked_++); }
+  std::size_t asked() const { return asked_; }
+
+ private:
+  std::vector<std::uint64_t> widths_;
+  std::size_t asked_ = 0;
+};
+
+TEST(DecodeTable, TheWidthSourceIsAskedForEveryPair) {
+  DecodeSettings settings = settings_of(Format::Table);
+  ScriptedWidth width({0, 250});
+  settings.width = &width;
+  Output out(-1);
+  Decoder decoder(peripherals, out, settings);
+  ASSERT_TRUE(decoder.decode(0x40001000, 3));
+  const std::size_t cut_size = out.buffer().size();
+  ASSERT_TRUE(decoder.decode(0x40001000, 3));
+  EXPECT_EQ(width.asked(), 2u);
+  EXPECT_LT(out.buffer().size() - cut_size, cut_size) << "a resized budget counts at once";
+
+  Output unlimited(-1);
+  Decoder without_source(peripherals, unlimited, settings_of(Format::Table));
+  ASSERT_TRUE(without_source.decode(0x40001000, 3));
+  EXPECT_EQ(unlimited.buffer(), out.buffer().substr(cut_size));
+}
+
 TEST(DecodeTable, StyledByTheStylingHandedIn) {
   DecodeSettings settings = settings_of(Format::Table);
   settings.styling.header_colour = true;
