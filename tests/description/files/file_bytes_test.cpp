@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "description/json/reader.hpp"
 #include "support/fifo_feeder.hpp"
 
 namespace silkmap::parsers {
