@@ -304,7 +304,7 @@ class Expander {
 
   std::int32_t* variable(char name) {
     if (name >= 'a' && name <= 'z') return &variables_[static_cast<std::size_t>(name - 'a')];
-    if (name >= 'A' && name <= 'Z') return &variables_[static_cast<std::size_t>(name - 'A' + 26)];
+    if (name >= 'A' && name <= 'Z') return &variables_[26 + static_cast<std::size_t>(name - 'A')];
     return nullptr;
   }
 
