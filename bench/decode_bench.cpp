@@ -3,6 +3,7 @@
 // the work of the tool is measured. The description and its pairs come from
 // HEXLORE_BENCH_JSON and HEXLORE_BENCH_PAIRS (a file of "0xADDR 0xVALUE" lines).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "decode/decode.hpp"
 #include "description/hwio.hpp"
 #include "pair_bench_setup.hpp"
+#include "terminal_size.hpp"
 
 namespace {
 
@@ -36,10 +38,12 @@ std::vector<Pair> read_pairs(const char* path) {
 void decode_pairs(benchmark::State& state, const silkmap::parsers::Hwio& hwio,
                   const std::vector<Pair>& pairs, std::optional<std::uint64_t> max_width) {
   hexlore::DecodeSettings settings;
-  settings.max_width = max_width;
+  hexlore::TerminalWidth width(max_width);
+  settings.width = &width;
   // Each pair written at once, as on a terminal, so that the write is part of its cost.
   settings.flush_each_pair = true;
-  hexlore::Decoder decoder(hwio.peripherals, hexlore::standard_output(), settings);
+  hexlore::Output out(STDOUT_FILENO);
+  hexlore::Decoder decoder(hwio.peripherals, out, settings);
   std::size_t next = 0;
   for (auto _ : state) {
     const auto& [address, value] = pairs[next];

@@ -3,6 +3,7 @@
 // goes to /dev/null so that only the work of the tool is measured. The description and the
 // file come from HEXLORE_BENCH_JSON and HEXLORE_BENCH_PAIRS.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -41,8 +42,9 @@ void parse_whole_file(benchmark::State& state, const silkmap::parsers::Hwio& hwi
                       std::size_t line_count, hexlore::Format format) {
   hexlore::DecodeSettings settings;
   settings.format = format;
-  settings.max_width = 250;
-  hexlore::Output& out = hexlore::standard_output();
+  hexlore::FixedWidth width(250);
+  settings.width = &width;
+  hexlore::Output out(STDOUT_FILENO);
   for (auto _ : state) {
     auto parsed = hexlore::run_parse(hwio, path, false, settings, out);
     if (parsed) parsed = out.flush();

@@ -17,6 +17,7 @@
 #include <new>
 #include <pugixml.hpp>
 
+#include "bus_error_guard.hpp"
 #include "description/load.hpp"
 
 namespace {
@@ -64,7 +65,9 @@ int main(int argc, char** argv) {
   int status = 0;
   const auto start = std::chrono::steady_clock::now();
   if (std::strcmp(argv[1], "load") == 0) {
-    const auto hwio = silkmap::parsers::load_from_json(argv[2]);
+    // Mapped and guarded, as the tool loads it.
+    hexlore::BusErrorGuard guard;
+    const auto hwio = silkmap::parsers::load_from_json(argv[2], &guard);
     if (!hwio) std::fprintf(stderr, "%s\n", hwio.error().message().c_str());
     status = hwio ? 0 : 1;
   } else if (std::strcmp(argv[1], "pugixml") == 0) {

@@ -18,15 +18,15 @@ namespace {
 constexpr char kRowMark = '\x1e';
 constexpr char kCellMark = '\x1f';
 
-// A few styles in turn, so that every kind of sequence shows up in the styled drawing.
-hexlore::Style style_of(std::size_t cell) {
+// A few inks in turn, so that every kind of sequence shows up in the styled drawing.
+hexlore::Ink ink_of(std::size_t cell) {
   switch (cell % 4) {
     case 1:
-      return hexlore::Attribute::bold();
+      return hexlore::Ink::bold_only();
     case 2:
-      return hexlore::Attribute::foreground(10);
+      return hexlore::Ink::of(hexlore::Colour::BrightGreen);
     case 3:
-      return hexlore::Style(hexlore::Attribute::foreground(9)).add(hexlore::Attribute::bold());
+      return hexlore::Ink::of(hexlore::Colour::BrightRed).bolded();
     default:
       return {};
   }
@@ -37,7 +37,7 @@ void fill(hexlore::Table& table, std::string_view input) {
   std::size_t start = 0;
   for (std::size_t i = 0; i <= input.size(); ++i) {
     if (i < input.size() && input[i] != kRowMark && input[i] != kCellMark) continue;
-    table.add_cell(input.substr(start, i - start), style_of(cell++));
+    table.add_cell(input.substr(start, i - start), ink_of(cell++));
     if (i < input.size() && input[i] == kRowMark) table.add_row();
     start = i + 1;
   }

@@ -17,7 +17,7 @@ namespace {
 constexpr std::array<std::string_view, 10> kExpanded = {"bold", "setaf", "setab", "sgr0", "sgr",
                                                         "op",   "cup",   "csr",   "Ms",   "XM"};
 
-std::size_t expand_all(const hexlore::TermInfo& info, std::span<const hexlore::TermParam> params) {
+std::size_t expand_all(const hexlore::TermInfo& info, std::span<const std::int32_t> params) {
   std::size_t total = hexlore::cell_sequences(info).reset.size();
   for (std::string_view name : kExpanded) {
     if (const auto capability = info.string(name))
@@ -29,22 +29,13 @@ std::size_t expand_all(const hexlore::TermInfo& info, std::span<const hexlore::T
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::array<hexlore::TermParam, 9> params = {hexlore::TermParam(1),
-                                                    hexlore::TermParam(0),
-                                                    hexlore::TermParam(-1),
-                                                    hexlore::TermParam(255),
-                                                    hexlore::TermParam(std::string("text")),
-                                                    hexlore::TermParam(7),
-                                                    hexlore::TermParam(1),
-                                                    hexlore::TermParam(0),
-                                                    hexlore::TermParam(1)};
+  const std::array<std::int32_t, 9> params = {1, 0, -1, 255, 65536, 7, 1, 0, 1};
   std::size_t total = 0;
   if (const auto info = hexlore::TermInfo::parse(std::span(data, size))) {
     total += expand_all(*info, params);
   }
-  hexlore::TermStaticVars statics{};
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const std::string expanded = hexlore::expand(text, params, &statics);
+  const std::string expanded = hexlore::expand(text, params);
   // Only "%" starts an operation; everything else is written as it stands.
   if (text.find('%') == std::string_view::npos && expanded != text) std::abort();
   total += expanded.size();

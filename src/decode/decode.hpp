@@ -9,7 +9,6 @@
 #include "decode/address_lookup.hpp"
 #include "decode/output/output.hpp"
 #include "decode/prefetcher.hpp"
-#include "decode/terminal/terminal.hpp"
 #include "decode/views/control_escape.hpp"
 #include "decode/views/fields_view.hpp"
 #include "decode/views/json_view.hpp"
@@ -18,37 +17,36 @@
 
 namespace hexlore {
 
-using WindowSizeQuery = std::optional<WindowSize> (*)(int fd);
-
-// The width budget of each decode of a run: `max_width` when given, else the columns of the
-// terminal on standard output, standard input or standard error, the first that answers; 250
-// when none answers or the one that does reports no columns or no rows. A terminal is asked
-// again for each pair, so that a resized window counts from the next one; once none of the
-// three streams has answered, none is asked again.
-class WidthBudget {
+// Where the width budget of each table comes from. It is asked again for every pair, so that
+// a source that follows a terminal sees a resized window from the next pair on.
+class WidthSource {
  public:
-  explicit WidthBudget(std::optional<std::uint64_t> max_width, WindowSizeQuery query = window_size)
-      : max_width_(max_width), query_(query) {}
+  virtual std::uint64_t next_width() = 0;
 
-  std::uint64_t next();
+ protected:
+  ~WidthSource() = default;
+};
+
+// The same budget for every pair.
+class FixedWidth final : public WidthSource {
+ public:
+  explicit FixedWidth(std::uint64_t width) : width_(width) {}
+  std::uint64_t next_width() override { return width_; }
 
  private:
-  std::optional<std::uint64_t> max_width_;
-  WindowSizeQuery query_;
-  bool no_terminal_ = false;
+  std::uint64_t width_;
 };
 
 struct DecodeSettings {
   Format format = Format::Table;
   Styling styling;
-  std::optional<std::uint64_t> max_width;  // absent: ask the terminal
-  bool flush_each_pair = false;            // the output is watched as it comes (a terminal)
+  WidthSource* width = nullptr;  // not owned; nullptr: no limit, one table per register
+  bool flush_each_pair = false;  // the output is watched as it comes (a terminal)
 };
 
 class Decoder {
  public:
-  Decoder(std::span<const Peripheral> peripherals, Output& out, const DecodeSettings& settings,
-          WindowSizeQuery query = window_size);
+  Decoder(std::span<const Peripheral> peripherals, Output& out, const DecodeSettings& settings);
 
   // Writes the decoded register, or gives "Couldn't find register @ 0x…" with nothing
   // written. The output goes out when the writer is full, or at once with flush_each_pair;
@@ -69,6 +67,7 @@ class Decoder {
   // The first lookup walks the description; the second builds the index that the rest use,
   // so that a run of many pairs pays for the index once and a single decode never does.
   Result<Located> find(Word address);
+  std::uint64_t next_width();
 
   std::span<const Peripheral> peripherals_;
   bool looked_up_ = false;
@@ -76,7 +75,6 @@ class Decoder {
   Prefetcher prefetcher_;
   Output& out_;
   DecodeSettings settings_;
-  WidthBudget width_;
   ControlEscaper escape_;
   TableView table_;
   FieldsView fields_;

@@ -53,6 +53,7 @@ struct Peripheral {
 };
 
 class HwioBuilder;
+class MappingGuard;
 
 class Hwio {
  public:
@@ -66,8 +67,10 @@ class Hwio {
   Hwio(const Hwio&) = delete;
   Hwio& operator=(const Hwio&) = delete;
 
-  // Reads and parses the description file at `path` (see load.cpp).
-  static Result<Hwio> load_from_json(const std::filesystem::path& path);
+  // Reads and parses the description file at `path` (see load.cpp); mapped when `guard`
+  // is given.
+  static Result<Hwio> load_from_json(const std::filesystem::path& path,
+                                     MappingGuard* guard = nullptr);
 
   // The registers whose names the regular expression `pattern` matches anywhere, in
   // description order (see lookup.hpp).

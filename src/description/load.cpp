@@ -15,9 +15,9 @@
 
 namespace silkmap::parsers {
 
-Result<Hwio> load_from_descriptor(int fd) {
+Result<Hwio> load_from_descriptor(int fd, MappingGuard* guard) {
   // The bytes go when the parse is over: the records hold copies of every text.
-  Result<FileBytes> bytes = map_or_read(fd);
+  Result<FileBytes> bytes = map_or_read(fd, guard);
   if (!bytes) return Unexpected(std::move(bytes).error());
   return bytes->read([](std::string_view document) {
     // SVD files are XML; everything else is read as the JSON description.
@@ -25,10 +25,10 @@ Result<Hwio> load_from_descriptor(int fd) {
   });
 }
 
-Result<Hwio> Hwio::load_from_json(const std::filesystem::path& path) {
+Result<Hwio> Hwio::load_from_json(const std::filesystem::path& path, MappingGuard* guard) {
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return fail("Failed to open file: " + os_error_text(errno));
-  return load_from_descriptor(file.get());
+  return load_from_descriptor(file.get(), guard);
 }
 
 }  // namespace silkmap::parsers

@@ -9,11 +9,13 @@
 
 namespace silkmap::parsers {
 
-inline Result<Hwio> load_from_json(const std::filesystem::path& path) {
-  return Hwio::load_from_json(path);
+inline Result<Hwio> load_from_json(const std::filesystem::path& path,
+                                   MappingGuard* guard = nullptr) {
+  return Hwio::load_from_json(path, guard);
 }
 
 // The same for a descriptor that is already open, such as standard input; it is left open.
-Result<Hwio> load_from_descriptor(int fd);
+// A regular file is mapped, rather than read, when `guard` is given (file_bytes.hpp).
+Result<Hwio> load_from_descriptor(int fd, MappingGuard* guard = nullptr);
 
 }  // namespace silkmap::parsers

@@ -55,61 +55,6 @@ TEST(RunCutter, CutsByTheNameEstimate) {
   }
 }
 
-// The answers of the fake window-size query, by descriptor.
-std::array<std::optional<WindowSize>, 3> answers;
-std::optional<WindowSize> fake_window_size(int fd) {
-  return answers.at(static_cast<std::size_t>(fd));
-}
-
-TEST(WidthBudget, FirstTerminalThatAnswersDecides) {
-  using W = std::optional<WindowSize>;
-  struct Case {
-    std::string what;
-    std::optional<std::uint64_t> max_width;
-    W in, out, err;
-    std::uint64_t expected;
-  };
-  const W none;
-  const std::vector<Case> cases = {
-      {"max width wins", 7, W({120, 40}), W({100, 30}), none, 7},
-      {"max width 0 stays 0", 0, none, W({100, 30}), none, 0},
-      {"standard output", {}, W({100, 30}), W({120, 40}), W({90, 20}), 120},
-      {"standard input next", {}, W({100, 30}), none, W({90, 20}), 100},
-      {"standard error last", {}, none, none, W({90, 20}), 90},
-      {"no terminal", {}, none, none, none, 250},
-      {"zero columns", {}, W({100, 30}), W({0, 40}), none, 250},
-      {"zero rows", {}, W({100, 30}), W({120, 0}), none, 250},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    answers = {c.in, c.out, c.err};
-    EXPECT_EQ(WidthBudget(c.max_width, fake_window_size).next(), c.expected);
-  }
-}
-
-int queries = 0;
-std::optional<WindowSize> counted_window_size(int fd) {
-  ++queries;
-  return fake_window_size(fd);
-}
-
-TEST(WidthBudget, AsksEachPairOnATerminalAndOnceWithout) {
-  answers = {std::nullopt, std::nullopt, std::nullopt};
-  queries = 0;
-  WidthBudget none({}, counted_window_size);
-  EXPECT_EQ(none.next(), 250u);
-  EXPECT_EQ(none.next(), 250u);
-  EXPECT_EQ(queries, 3) << "three streams asked once, then never again";
-
-  answers = {std::nullopt, WindowSize{100, 30}, std::nullopt};
-  queries = 0;
-  WidthBudget terminal({}, counted_window_size);
-  EXPECT_EQ(terminal.next(), 100u);
-  answers[1] = WindowSize{60, 30};  // the window was resized
-  EXPECT_EQ(terminal.next(), 60u);
-  EXPECT_EQ(queries, 2);
-}
-
 using silkmap::parsers::FieldValue;
 using silkmap::parsers::RegisterPerm;
 
@@ -150,8 +95,11 @@ struct Decoded {
 };
 
 // Decodes the pairs in order into a writer that keeps everything, and gives what it wrote.
-Decoded decode(const DecodeSettings& settings, std::vector<std::pair<Word, Word>> pairs) {
+// A budget of 250 columns unless the settings name a width source.
+Decoded decode(DecodeSettings settings, std::vector<std::pair<Word, Word>> pairs) {
   Output out(-1);
+  FixedWidth width(250);
+  if (settings.width == nullptr) settings.width = &width;
   Decoder decoder(peripherals, out, settings);
   Result<void> result;
   for (const auto& [address, value] : pairs) {
@@ -161,17 +109,16 @@ Decoded decode(const DecodeSettings& settings, std::vector<std::pair<Word, Word>
   return {result, out.buffer()};
 }
 
-DecodeSettings settings_of(Format format, std::optional<std::uint64_t> max_width = 250) {
+DecodeSettings settings_of(Format format) {
   DecodeSettings settings;
   settings.format = format;
-  settings.max_width = max_width;
   return settings;
 }
 
 TEST(DecodeTable, HeaderTablesAndClosingLine) {
   struct Case {
     Word address, value;
-    std::optional<std::uint64_t> max_width;
+    std::uint64_t budget;
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
@@ -202,7 +149,10 @@ TEST(DecodeTable, HeaderTablesAndClosingLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected.front());
-    const Decoded got = decode(settings_of(Format::Table, c.max_width), {{c.address, c.value}});
+    DecodeSettings settings = settings_of(Format::Table);
+    FixedWidth width(c.budget);
+    settings.width = &width;
+    const Decoded got = decode(settings, {{c.address, c.value}});
     ASSERT_TRUE(got.result) << got.result.error().message();
     EXPECT_EQ(got.out, lines(c.expected));
   }
@@ -210,6 +160,37 @@ TEST(DecodeTable, HeaderTablesAndClosingLine) {
 
 // The built-in description's sequences: bold ESC[1m, colours ESC[3Nm, reset ESC[0m.
 const CellSequences builtin_sequences = cell_sequences(TermInfo::builtin());
+
+// The budget is asked of the source once per decoded table, as it comes; without a source
+// a register's fields stand in one table however many there are.
+class ScriptedWidth final : public WidthSource {
+ public:
+  explicit ScriptedWidth(std::vector<std::uint64_t> widths) : widths_(std::move(widths)) {}
+  std::uint64_t next_width() override { return widths_.at(asked_++); }
+  std::size_t asked() const { return asked_; }
+
+ private:
+  std::vector<std::uint64_t> widths_;
+  std::size_t asked_ = 0;
+};
+
+TEST(DecodeTable, TheWidthSourceIsAskedForEveryPair) {
+  DecodeSettings settings = settings_of(Format::Table);
+  ScriptedWidth width({0, 250});
+  settings.width = &width;
+  Output out(-1);
+  Decoder decoder(peripherals, out, settings);
+  ASSERT_TRUE(decoder.decode(0x40001000, 3));
+  const std::size_t cut_size = out.buffer().size();
+  ASSERT_TRUE(decoder.decode(0x40001000, 3));
+  EXPECT_EQ(width.asked(), 2u);
+  EXPECT_LT(out.buffer().size() - cut_size, cut_size) << "a resized budget counts at once";
+
+  Output unlimited(-1);
+  Decoder without_source(peripherals, unlimited, settings_of(Format::Table));
+  ASSERT_TRUE(without_source.decode(0x40001000, 3));
+  EXPECT_EQ(unlimited.buffer(), out.buffer().substr(cut_size));
+}
 
 TEST(DecodeTable, StyledByTheStylingHandedIn) {
   DecodeSettings settings = settings_of(Format::Table);

@@ -91,7 +91,8 @@ constexpr std::array<std::pair<std::string_view, ColorChoice>, 3> kColorChoices{
 
 class CommandLine {
  public:
-  explicit CommandLine(std::string program) : app_(kDescription, std::move(program)) {
+  CommandLine(std::string program, Output& out)
+      : app_(kDescription, std::move(program)), out_(out) {
     define_top_level();
     define_decode();
     define_parse();
@@ -228,13 +229,13 @@ class CommandLine {
   // Help and version go out through the writer of standard output, so that a failed write
   // ends the run with the system's error like every other output does.
   ParserExit written(ParserExit exit) {
-    Output& out = standard_output();
-    out.append(help_.view());
-    if (auto flushed = out.flush(); !flushed) return ParserExit{1, std::move(flushed).error()};
+    out_.append(help_.view());
+    if (auto flushed = out_.flush(); !flushed) return ParserExit{1, std::move(flushed).error()};
     return exit;
   }
 
   CLI::App app_;
+  Output& out_;
   std::ostringstream help_;  // what the parser has for standard output
   Args args_;
   std::string json_text_;
@@ -270,8 +271,8 @@ Result<std::uint64_t> parse_decimal_arg(std::string_view text) {
   return parse_digits(text, 10);
 }
 
-std::variant<Args, ParserExit> parse_command_line(int argc, const char* const* argv) {
-  CommandLine command_line(program_name(argc, argv));
+std::variant<Args, ParserExit> parse_command_line(int argc, const char* const* argv, Output& out) {
+  CommandLine command_line(program_name(argc, argv), out);
   return command_line.parse(argc, argv);
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <variant>
 
+#include "decode/output/output.hpp"
 #include "decode/views/view.hpp"
 #include "description/diagnostics/error.hpp"
 
@@ -54,8 +55,9 @@ struct ParserExit {
 
 inline constexpr int kRejectedStatus = 2;
 
-// Reads the process arguments. argv[0] names the program in the usage line.
-std::variant<Args, ParserExit> parse_command_line(int argc, const char* const* argv);
+// Reads the process arguments. argv[0] names the program in the usage line. Help, version
+// and usage go to `out`, the writer of standard output.
+std::variant<Args, ParserExit> parse_command_line(int argc, const char* const* argv, Output& out);
 
 // A number of the decode subcommand: hexadecimal after "0x" or "0X", else decimal, with an
 // optional "+". The error is the reason, e.g. "invalid digit found in string".

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "decode/output/output.hpp"
-#include "decode/terminal/terminal.hpp"
+#include "decode/views/colour.hpp"
 #include "decode/views/control_escape.hpp"
 #include "description/diagnostics/log.hpp"
 
@@ -19,31 +19,31 @@ namespace {
 using log::Level;
 
 // The filter variable is overwritten at every start, so that what the threshold is depends
-// on --debug alone; the style variable is the user's.
+// on --debug alone. Setting it and reading it back looks redundant, and is how the log has
+// always been configured: it stays.
 constexpr const char* kFilterVariable = "HEXLORE_LOG";
-constexpr const char* kStyleVariable = "HEXLORE_LOG_STYLE";
 
 struct LevelStyle {
   std::string_view name;
-  std::string_view sequences;  // written before the name when colour is used
+  Ink ink;  // of the name, when colour is used
 };
 
 LevelStyle style_of(Level level) {
   switch (level) {
     case Level::Error:
-      return {"ERROR", "\x1b[0m\x1b[1m\x1b[31m"};
+      return {"ERROR", Ink::of(Colour::Red).bolded()};
     case Level::Warn:
-      return {"WARN", "\x1b[0m\x1b[33m"};
+      return {"WARN", Ink::of(Colour::Yellow)};
     case Level::Info:
-      return {"INFO", "\x1b[0m\x1b[32m"};
+      return {"INFO", Ink::of(Colour::Green)};
     case Level::Debug:
-      return {"DEBUG", "\x1b[0m\x1b[34m"};
+      return {"DEBUG", Ink::of(Colour::Blue)};
     case Level::Trace:
-      return {"TRACE", "\x1b[0m\x1b[36m"};
+      return {"TRACE", Ink::of(Colour::Cyan)};
     case Level::Off:
       break;
   }
-  return {"OFF", ""};
+  return {"OFF", Ink{}};
 }
 
 // The filter as this program writes it; anything else leaves the default threshold.
@@ -58,31 +58,17 @@ Level level_named(std::string_view name) {
   return Level::Info;
 }
 
-bool colour_in_auto_mode() {
-  const char* term = std::getenv("TERM");
-  return is_terminal(STDERR_FILENO) && term != nullptr && std::string_view(term) != "dumb" &&
-         std::getenv("NO_COLOR") == nullptr;
-}
-
-bool use_colour(ColorChoice color) {
-  if (color != ColorChoice::Auto) return color == ColorChoice::Always;
-  const char* style = std::getenv(kStyleVariable);
-  std::string_view value = style != nullptr ? style : "auto";
-  if (value == "never") return false;
-  if (value == "always") return true;
-  return colour_in_auto_mode();
-}
-
 // Decided once when the log is installed; the sink has no other way to learn them.
-bool colour = false;
+bool colour_names = false;
 bool to_terminal = false;  // records carry names of the description: escape their controls
+Output* standard_output = nullptr;
 
 void write_record(Level level, std::string_view message) {
   LevelStyle style = style_of(level);
   std::string line;
   line += '[';
-  if (colour) {
-    line += style.sequences;
+  if (colour_names) {
+    if (!style.ink.plain()) append_reset_then_ink(line, style.ink);
     line += style.name;
     line += "\x1b[0m";
   } else {
@@ -95,18 +81,19 @@ void write_record(Level level, std::string_view message) {
     line += message;
   }
   line += '\n';
-  standard_output().flush_quietly();
+  standard_output->flush_quietly();
   // A record that cannot be written is lost; logging never fails the caller.
   [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
 }  // namespace
 
-void setup_logging(bool debug, ColorChoice color) {
+void setup_logging(bool debug, bool use_colour, bool stderr_is_terminal, Output& out) {
   setenv(kFilterVariable, debug ? "trace" : "info", 1);
   const char* filter = std::getenv(kFilterVariable);
-  colour = use_colour(color);
-  to_terminal = is_terminal(STDERR_FILENO);
+  colour_names = use_colour;
+  to_terminal = stderr_is_terminal;
+  standard_output = &out;
   log::install(level_named(filter != nullptr ? filter : "info"), write_record);
 }
 

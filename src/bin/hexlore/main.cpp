@@ -1,5 +1,7 @@
-// The entry point: read the command line, install the log, load the description once, run
-// the one mode asked for, and turn its outcome into the exit status.
+// The entry point: read the command line and the environment, decide the colours, install
+// the log, load the description once, run the one mode asked for, and turn its outcome into
+// the exit status. The one writer of standard output is made here and handed to everything
+// that writes there.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,19 +12,23 @@
 #include <string>
 #include <variant>
 
+#include "bus_error_guard.hpp"
 #include "cli.hpp"
+#include "colour_rules.hpp"
 #include "decode/decode.hpp"
 #include "decode/output/output.hpp"
 #include "description/diagnostics/log.hpp"
 #include "description/diagnostics/os_error.hpp"
 #include "description/hwio.hpp"
 #include "description/load.hpp"
+#include "environment.hpp"
 #include "logging.hpp"
 #include "modes/interactive.hpp"
 #include "modes/parse_command.hpp"
 #include "modes/print_command.hpp"
 #include "presentation.hpp"
 #include "standard_input.hpp"
+#include "terminal_size.hpp"
 
 namespace {
 
@@ -37,12 +43,23 @@ struct Overloaded : Handlers... {
 template <class... Handlers>
 Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
-Result<void> dispatch(const Hwio& hwio, const hexlore::Args& args) {
-  const hexlore::Presentation presentation = hexlore::choose_presentation(args);
+// What the run is set to, decided before anything is loaded.
+struct RunSetting {
+  const hexlore::Args& args;
+  const hexlore::ColourPlan& colours;
+  bool stdout_is_terminal = false;
+  hexlore::Output& out;
+};
+
+Result<void> dispatch(const Hwio& hwio, const RunSetting& run) {
+  const hexlore::Args& args = run.args;
+  hexlore::Output& out = run.out;
+  hexlore::TerminalWidth width(args.max_width);
+  const hexlore::Presentation presentation =
+      hexlore::choose_presentation(args, run.colours, run.stdout_is_terminal, width);
   const hexlore::DecodeSettings& settings = presentation.decode;
-  hexlore::Output& out = hexlore::standard_output();
   if (!args.command) {
-    return hexlore::run_interactive(hwio, settings, presentation.prompt_colour);
+    return hexlore::run_interactive(hwio, settings, presentation.prompt_colour, out);
   }
   return std::visit(Overloaded{
                         [&](const hexlore::Decode& decode) {
@@ -62,15 +79,19 @@ Result<void> dispatch(const Hwio& hwio, const hexlore::Args& args) {
 }
 
 // The mode, and then what it left in the writer: a failed last write fails the run.
-Result<void> run(const hexlore::Args& args) {
+Result<void> run(const RunSetting& setting) {
+  const hexlore::Args& args = setting.args;
   hexlore::log::debug("Loading HWIO...");
+  // A description is mapped rather than copied, so a file cut short while it is parsed
+  // must be an error instead of the end of the process.
+  hexlore::BusErrorGuard guard;
   Result<Hwio> hwio = hexlore::names_standard_input(args.json)
-                          ? silkmap::parsers::load_from_descriptor(STDIN_FILENO)
-                          : Hwio::load_from_json(args.json);
+                          ? silkmap::parsers::load_from_descriptor(STDIN_FILENO, &guard)
+                          : Hwio::load_from_json(args.json, &guard);
   if (!hwio) return silkmap::parsers::Unexpected(std::move(hwio).error());
   hexlore::log::trace("Done loading");
-  Result<void> result = dispatch(*hwio, args);
-  Result<void> flushed = hexlore::standard_output().flush();
+  Result<void> result = dispatch(*hwio, setting);
+  Result<void> flushed = setting.out.flush();
   return result ? flushed : result;
 }
 
@@ -85,9 +106,9 @@ void widen_output_pipe() {
 
 // Loading reports a failed allocation as an error value; the modes build their output with
 // the standard containers, which throw instead. Either way the user gets the same report.
-Result<void> run_reporting_exhaustion(const hexlore::Args& args) {
+Result<void> run_reporting_exhaustion(const RunSetting& setting) {
   try {
-    return run(args);
+    return run(setting);
   } catch (const std::bad_alloc&) {
     return silkmap::parsers::fail(silkmap::parsers::os_error_text(ENOMEM));
   }
@@ -101,30 +122,35 @@ void append_causes(const Error& error, std::string& report) {
 }
 
 // "Error: <message>", then the causes, if any, one a line under "Caused by:".
-void report(const Error& error) {
+void report(const Error& error, hexlore::Output& out) {
   std::string text = "Error: " + error.message() + "\n";
   if (!error.causes().empty()) {
     text += "\nCaused by:\n";
     append_causes(error, text);
   }
-  hexlore::standard_output().flush_quietly();
+  out.flush_quietly();
   std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  auto parsed = hexlore::parse_command_line(argc, argv);
+  hexlore::Output out(STDOUT_FILENO);
+  auto parsed = hexlore::parse_command_line(argc, argv, out);
   if (const auto* parser_exit = std::get_if<hexlore::ParserExit>(&parsed)) {
-    if (parser_exit->error) report(*parser_exit->error);
+    if (parser_exit->error) report(*parser_exit->error, out);
     return parser_exit->status;
   }
   const hexlore::Args& args = std::get<hexlore::Args>(parsed);
-  hexlore::setup_logging(args.debug, args.color);
+  const hexlore::StandardTerminals terminals{hexlore::is_terminal(STDOUT_FILENO),
+                                             hexlore::is_terminal(STDERR_FILENO)};
+  const hexlore::ColourPlan colours =
+      hexlore::plan_colours(args.color, args.format, hexlore::process_environment(), terminals);
+  hexlore::setup_logging(args.debug, colours.log, terminals.error, out);
   widen_output_pipe();
-  Result<void> result = run_reporting_exhaustion(args);
+  Result<void> result = run_reporting_exhaustion(RunSetting{args, colours, terminals.output, out});
   if (!result) {
-    report(result.error());
+    report(result.error(), out);
     return 1;
   }
   return 0;

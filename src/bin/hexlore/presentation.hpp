@@ -1,10 +1,11 @@
 // How this run shows what it decodes and lists, decided once at start-up from the command
-// line, the environment and what standard output is: the view, the header colour, the cell
-// sequences, whether description texts are escaped for a terminal, and how often the output
-// goes out.
+// line, the colour plan and what standard output is: the view, the header colour, the cell
+// sequences, whether description texts are escaped for a terminal, where the width budget
+// comes from, and how often the output goes out.
 #pragma once
 
 #include "cli.hpp"
+#include "colour_rules.hpp"
 #include "decode/decode.hpp"
 
 namespace hexlore {
@@ -14,6 +15,8 @@ struct Presentation {
   bool prompt_colour = true;
 };
 
-Presentation choose_presentation(const Args& args);
+// The settings point into `colours` and `width`, which must outlive them.
+Presentation choose_presentation(const Args& args, const ColourPlan& colours,
+                                 bool stdout_is_terminal, WidthSource& width);
 
 }  // namespace hexlore

@@ -87,9 +87,4 @@ silkmap::parsers::Result<void> Output::end_background_writes() {
   return silkmap::parsers::fail(silkmap::parsers::os_error_text(error_number));
 }
 
-Output& standard_output() {
-  static Output output(STDOUT_FILENO);
-  return output;
-}
-
 }  // namespace hexlore

@@ -81,7 +81,4 @@ class Output {
   std::string in_flight_;  // the bytes the thread is writing
 };
 
-// The writer of this process's standard output.
-Output& standard_output();
-
 }  // namespace hexlore

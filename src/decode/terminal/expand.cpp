@@ -1,8 +1,8 @@
 #include "decode/terminal/expand.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
-#include <limits>
 
 namespace hexlore {
 namespace {
@@ -13,33 +13,17 @@ constexpr std::size_t kStackDepth = 32;
 // expansion allocate gigabytes.
 constexpr int kMaxFieldWidth = 1024;
 
-struct Value {
-  std::int32_t number = 0;
-  std::string_view text;
-  bool is_text = false;
-};
-
-// A fixed-depth stack: pushes past its depth are dropped, pops from it when empty give 0
-// (or the empty text), as terminal libraries have always done.
+// A fixed-depth stack: pushes past its depth are dropped, pops from it when empty give 0,
+// as terminal libraries have always done.
 class Stack {
  public:
-  void push(Value value) {
-    if (size_ < values_.size()) values_[size_++] = value;
+  void push_number(std::int32_t number) {
+    if (size_ < values_.size()) values_[size_++] = number;
   }
-  void push_number(std::int32_t number) { push(Value{number, {}, false}); }
-
-  Value pop() { return size_ == 0 ? Value{} : values_[--size_]; }
-  std::int32_t pop_number() {
-    const Value value = pop();
-    return value.is_text ? 0 : value.number;
-  }
-  std::string_view pop_text() {
-    const Value value = pop();
-    return value.is_text ? value.text : std::string_view{};
-  }
+  std::int32_t pop_number() { return size_ == 0 ? 0 : values_[--size_]; }
 
  private:
-  std::array<Value, kStackDepth> values_{};
+  std::array<std::int32_t, kStackDepth> values_{};
   std::size_t size_ = 0;
 };
 
@@ -142,16 +126,6 @@ void append_number(std::string& out, const Format& format, std::int32_t value) {
   if (format.left) append_spaces(out, padding);
 }
 
-void append_text(std::string& out, const Format& format, std::string_view text) {
-  if (format.precision >= 0 && text.size() > static_cast<std::size_t>(format.precision)) {
-    text = text.substr(0, static_cast<std::size_t>(format.precision));
-  }
-  const int padding = std::max(0, format.width - static_cast<int>(text.size()));
-  if (!format.left) append_spaces(out, padding);
-  out += text;
-  if (format.left) append_spaces(out, padding);
-}
-
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -162,13 +136,9 @@ bool is_number_conversion(char c) {
 
 class Expander {
  public:
-  Expander(std::string_view capability, std::span<const TermParam> params, TermStaticVars& statics)
-      : cap_(capability), statics_(statics) {
+  Expander(std::string_view capability, std::span<const std::int32_t> params) : cap_(capability) {
     const std::size_t count = std::min(params.size(), kParamCount);
-    for (std::size_t i = 0; i < count; ++i) {
-      const TermParam& param = params[i];
-      params_[i] = param.text ? Value{0, *param.text, true} : Value{param.number, {}, false};
-    }
+    std::copy_n(params.begin(), count, params_.begin());
   }
 
   std::string run() {
@@ -200,7 +170,7 @@ class Expander {
         out_ += static_cast<char>(stack_.pop_number());
         return;
       case 's':
-        out_ += stack_.pop_text();
+        stack_.pop_number();  // not a text: the empty one
         return;
       case 'd':
       case 'o':
@@ -244,7 +214,8 @@ class Expander {
         push_integer_constant();
         return;
       case 'l':
-        stack_.push_number(length_of(stack_.pop_text()));
+        stack_.pop_number();
+        stack_.push_number(0);  // the length of the empty text
         return;
       case '!':
         stack_.push_number(stack_.pop_number() == 0);
@@ -306,7 +277,8 @@ class Expander {
     const char conversion = peek();
     if (conversion == 's') {
       ++pos_;
-      append_text(out_, format, stack_.pop_text());
+      stack_.pop_number();
+      append_spaces(out_, format.width);  // the empty text, padded
     } else if (is_number_conversion(conversion)) {
       ++pos_;
       format.conversion = conversion;
@@ -327,12 +299,12 @@ class Expander {
     const char c = peek();
     if (c < '1' || c > '9') return;
     ++pos_;
-    stack_.push(params_[static_cast<std::size_t>(c - '1')]);
+    stack_.push_number(params_[static_cast<std::size_t>(c - '1')]);
   }
 
   std::int32_t* variable(char name) {
-    if (name >= 'a' && name <= 'z') return &dynamic_[static_cast<std::size_t>(name - 'a')];
-    if (name >= 'A' && name <= 'Z') return &statics_[static_cast<std::size_t>(name - 'A')];
+    if (name >= 'a' && name <= 'z') return &variables_[static_cast<std::size_t>(name - 'a')];
+    if (name >= 'A' && name <= 'Z') return &variables_[26 + static_cast<std::size_t>(name - 'A')];
     return nullptr;
   }
 
@@ -365,14 +337,9 @@ class Expander {
     stack_.push_number(static_cast<std::int32_t>(value));
   }
 
-  static std::int32_t length_of(std::string_view text) {
-    return static_cast<std::int32_t>(
-        std::min<std::size_t>(text.size(), std::numeric_limits<std::int32_t>::max()));
-  }
-
   void increment_first_two() {
     for (std::size_t i = 0; i < 2; ++i) {
-      if (!params_[i].is_text) params_[i].number = wrap(std::int64_t{params_[i].number} + 1);
+      params_[i] = wrap(std::int64_t{params_[i]} + 1);
     }
   }
 
@@ -401,17 +368,14 @@ class Expander {
   std::size_t pos_ = 0;
   std::string out_;
   Stack stack_;
-  std::array<Value, kParamCount> params_{};
-  std::array<std::int32_t, 26> dynamic_{};
-  TermStaticVars& statics_;
+  std::array<std::int32_t, kParamCount> params_{};
+  std::array<std::int32_t, 52> variables_{};  // a-z, then A-Z
 };
 
 }  // namespace
 
-std::string expand(std::string_view capability, std::span<const TermParam> params,
-                   TermStaticVars* statics) {
-  TermStaticVars scratch{};
-  return Expander(capability, params, statics != nullptr ? *statics : scratch).run();
+std::string expand(std::string_view capability, std::span<const std::int32_t> params) {
+  return Expander(capability, params).run();
 }
 
 }  // namespace hexlore

@@ -1,14 +1,15 @@
 #include "decode/terminal/terminfo.hpp"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
-#include <fstream>
 #include <system_error>
 #include <utility>
 
 #include "decode/terminal/caps.hpp"
 #include "description/diagnostics/error.hpp"
+#include "description/files/file_bytes.hpp"
 
 namespace hexlore {
 namespace {
@@ -268,11 +269,12 @@ Result<std::vector<std::uint8_t>> read_entry_file(const std::filesystem::path& p
   const auto size = std::filesystem::file_size(path, error);
   if (error) return fail("cannot read " + path.string() + ": " + error.message());
   if (size > kMaxEntryFileSize) return std::vector<std::uint8_t>{};
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  std::ifstream in(path, std::ios::binary);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!in) return fail("cannot read " + path.string());
-  return bytes;
+  const silkmap::parsers::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return fail("cannot read " + path.string());
+  Result<silkmap::parsers::FileBytes> bytes = silkmap::parsers::read_all(file.get());
+  if (!bytes) return fail("cannot read " + path.string() + ": " + bytes.error().message());
+  const std::string_view text = bytes->view();
+  return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
 namespace {
@@ -282,12 +284,6 @@ bool has_builtin_description(std::string_view type) {
       "Eterm", "ansi",    "eterm", "iterm",  "konsole", "linux",
       "mrxvt", "msyscon", "rxvt",  "screen", "tmux",    "xterm"};
   return std::find(kNames.begin(), kNames.end(), type) != kNames.end();
-}
-
-std::optional<std::string> env_var(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
 }
 
 std::string hex_byte(unsigned char c) {
@@ -335,16 +331,6 @@ const T* find_capability(const std::vector<std::pair<std::string, T>>& caps,
 }
 
 }  // namespace
-
-TerminfoEnv TerminfoEnv::from_process() {
-  return TerminfoEnv{
-      .term = env_var("TERM"),
-      .msyscon = env_var("MSYSCON"),
-      .terminfo = env_var("TERMINFO"),
-      .terminfo_dirs = env_var("TERMINFO_DIRS"),
-      .home = env_var("HOME"),
-  };
-}
 
 std::optional<TermInfo> TermInfo::parse(std::span<const std::uint8_t> bytes) {
   auto caps = parse_entry(bytes);
@@ -455,9 +441,8 @@ CellSequences cell_sequences(const TermInfo& description) {
     std::int32_t colour = n;
     if (colour >= 8 && colour >= colours) colour -= 8;
     if (colour >= colours) continue;
-    const TermParam param(colour);
     sequences.foreground[static_cast<std::size_t>(n)] =
-        without_padding(expand(*setaf, std::span(&param, 1)));
+        without_padding(expand(*setaf, std::span(&colour, 1)));
   }
 
   for (std::string_view name : {"sgr0", "sgr", "op"}) {
@@ -467,15 +452,6 @@ CellSequences cell_sequences(const TermInfo& description) {
     }
   }
   return sequences;
-}
-
-const CellSequences* process_cell_sequences() {
-  static const std::optional<CellSequences> sequences = []() -> std::optional<CellSequences> {
-    const auto description = load_terminal_description(TerminfoEnv::from_process());
-    if (!description) return std::nullopt;
-    return cell_sequences(*description);
-  }();
-  return sequences ? &*sequences : nullptr;
 }
 
 }  // namespace hexlore

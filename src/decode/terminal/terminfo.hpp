@@ -16,15 +16,14 @@
 
 namespace hexlore {
 
-// The environment that decides which description applies, read once per process.
+// The variables that decide which description applies and where it is looked for; the
+// program reads them and hands them in.
 struct TerminfoEnv {
   std::optional<std::string> term;           // TERM
   std::optional<std::string> msyscon;        // MSYSCON
   std::optional<std::string> terminfo;       // TERMINFO
   std::optional<std::string> terminfo_dirs;  // TERMINFO_DIRS
   std::optional<std::string> home;           // HOME
-
-  static TerminfoEnv from_process();
 };
 
 // A parsed compiled entry (legacy or extended number format), or the built-in one.
@@ -81,9 +80,5 @@ struct CellSequences {
 };
 
 CellSequences cell_sequences(const TermInfo& description);
-
-// The cell sequences for this process's terminal description, read and worked out on the
-// first call; nullptr when there is no description.
-const CellSequences* process_cell_sequences();
 
 }  // namespace hexlore

@@ -1,26 +1,32 @@
 #include "decode/views/colour.hpp"
 
-#include <cstdlib>
-
-#include "description/text/utf8.hpp"
-
 namespace hexlore {
 
 namespace {
 
 constexpr std::string_view reset_sequence = "\x1b[0m";
 
+// The SGR code of a foreground of the sixteen: 30 to 37, then 90 to 97 for the bright ones.
+unsigned foreground_code(Colour colour) {
+  const auto number = static_cast<unsigned>(colour);
+  return number < 8 ? 30 + number : 82 + number;
+}
+
+void append_number(std::string& out, unsigned number) {
+  if (number >= 10) out += static_cast<char>('0' + number / 10);
+  out += static_cast<char>('0' + number % 10);
+}
+
 // ESC "[" [bold] [";"] [foreground] "m"; at most ESC "[1;97m".
 class Opening {
  public:
-  explicit Opening(const Coloured& text) {
+  explicit Opening(const Ink& ink) {
     push('\x1b');
     push('[');
-    if (text.bold) push('1');
-    if (text.foreground) {
-      if (text.bold) push(';');
-      const auto number = static_cast<unsigned>(*text.foreground);
-      const unsigned code = number < 8 ? 30 + number : 82 + number;
+    if (ink.bold) push('1');
+    if (ink.foreground) {
+      if (ink.bold) push(';');
+      const unsigned code = foreground_code(*ink.foreground);
       push(static_cast<char>('0' + code / 10));
       push(static_cast<char>('0' + code % 10));
     }
@@ -34,20 +40,14 @@ class Opening {
   std::size_t size_ = 0;
 };
 
-std::optional<std::string_view> utf8_variable(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || !silkmap::parsers::is_valid_utf8(value)) return std::nullopt;
-  return std::string_view(value);
-}
-
 }  // namespace
 
 void render(std::string& out, const Coloured& text, bool colouring) {
-  if (!colouring || (!text.foreground && !text.bold)) {
+  if (!colouring || text.ink.plain()) {
     out += text.text;
     return;
   }
-  const Opening opening(text);
+  const Opening opening(text.ink);
   out += opening.view();
 
   std::string_view rest = text.text;
@@ -61,9 +61,31 @@ void render(std::string& out, const Coloured& text, bool colouring) {
   out += reset_sequence;
 }
 
-ColourEnv ColourEnv::from_process() {
-  return ColourEnv{utf8_variable("CLICOLOR_FORCE"), utf8_variable("NO_COLOR"),
-                   utf8_variable("CLICOLOR")};
+void append_reset_then_ink(std::string& out, const Ink& ink) {
+  out += reset_sequence;
+  if (ink.bold) out += "\x1b[1m";
+  if (ink.foreground) {
+    out += "\x1b[";
+    append_number(out, foreground_code(*ink.foreground));
+    out += 'm';
+  }
+}
+
+void append_in_256_colours(std::string& out, std::string_view text, const Ink& ink,
+                           bool colouring) {
+  if (!colouring) {
+    out += text;
+    return;
+  }
+  if (ink.bold) out += "\x1b[1m";
+  if (ink.foreground) {
+    out += "\x1b[38;5;";
+    append_number(out, static_cast<unsigned>(*ink.foreground));
+    out += 'm';
+  }
+  out += text;
+  if (ink.foreground) out += "\x1b[39m";
+  if (ink.bold) out += "\x1b[22m";
 }
 
 }  // namespace hexlore

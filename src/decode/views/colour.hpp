@@ -1,6 +1,10 @@
-// Colouring of the decode header line with ANSI SGR sequences, and the switch that turns it
-// on or off for the whole process (CLICOLOR_FORCE, NO_COLOR, CLICOLOR and the terminal).
-// The table cells have their own rule (table.hpp); this one is for the header only.
+// The one colour vocabulary of the output: a colour and its attributes (an Ink), and the
+// forms in which each part of the output writes it. The header of a decoded register uses
+// SGR sequences with the attributes joined (ESC "[1;34m"), the table cells the sequences of
+// the terminal's description (table.hpp), the log a reset before each attribute's sequence,
+// and the prompt 256-colour sequences that it turns off again one by one. Which part is
+// coloured at all is decided by the program (src/bin/hexlore/colour_rules.hpp); this header
+// also holds the header's switch, worked from the values the program hands in.
 #pragma once
 
 #include <cstdint>
@@ -30,36 +34,56 @@ enum class Colour : std::uint8_t {
   BrightWhite,
 };
 
-struct Coloured {
-  std::string_view text;
+// A foreground colour, bold, both or neither.
+struct Ink {
   std::optional<Colour> foreground;
   bool bold = false;
+
+  static constexpr Ink of(Colour foreground) { return Ink{foreground, false}; }
+  static constexpr Ink bold_only() { return Ink{std::nullopt, true}; }
+  constexpr Ink bolded() const { return Ink{foreground, true}; }
+  constexpr bool plain() const { return !foreground && !bold; }
+
+  friend constexpr bool operator==(const Ink&, const Ink&) = default;
+};
+
+// A text and the ink it is written in.
+struct Coloured {
+  std::string_view text;
+  Ink ink;
 };
 
 inline Coloured colour(std::string_view text, Colour foreground) {
-  return {text, foreground};
+  return {text, Ink::of(foreground)};
 }
 inline Coloured bold(Coloured text) {
-  text.bold = true;
+  text.ink.bold = true;
   return text;
 }
 
-// Appends `text` to `out`: alone when `colouring` is off or it has neither colour nor bold,
-// else wrapped in its opening sequence and ESC "[0m", the opening repeated after every
-// ESC "[0m" inside the text so that the colour holds to the end.
+// The header's form. Appends `text` to `out`: alone when `colouring` is off or its ink is
+// plain, else wrapped in its opening sequence ESC "[" [1] [;] [3N|9N] "m" and ESC "[0m", the
+// opening repeated after every ESC "[0m" inside the text so that the colour holds to the end.
 void render(std::string& out, const Coloured& text, bool colouring);
 
-// The variables behind the switch; a value that is not valid UTF-8 counts as unset.
+// The log's form: ESC "[0m", then ESC "[1m" when bold, then ESC "[3Nm" or ESC "[9Nm" for the
+// foreground. Nothing follows the text but the reset the caller writes.
+void append_reset_then_ink(std::string& out, const Ink& ink);
+
+// The prompt's form: ESC "[1m" when bold and ESC "[38;5;Nm" for the foreground, the text, then
+// ESC "[39m" and ESC "[22m" to turn off what was turned on. The text alone without `colouring`.
+void append_in_256_colours(std::string& out, std::string_view text, const Ink& ink, bool colouring);
+
+// The variables behind the header's switch; the program leaves out a value that is not
+// valid UTF-8.
 struct ColourEnv {
   std::optional<std::string_view> clicolor_force;
   std::optional<std::string_view> no_color;
   std::optional<std::string_view> clicolor;
-
-  static ColourEnv from_process();
 };
 
-// The switch: CLICOLOR_FORCE set and not "0" turns it on; else NO_COLOR set turns it off;
-// else it is on when CLICOLOR is unset or not "0" and standard output is a terminal. The
+// The header's switch: CLICOLOR_FORCE set and not "0" turns it on; else NO_COLOR set turns it
+// off; else it is on when CLICOLOR is unset or not "0" and standard output is a terminal. The
 // terminal is asked only when that last rule needs it.
 template <class IsTerminal>
 bool colouring_on(const ColourEnv& env, IsTerminal&& stdout_is_terminal) {

@@ -26,7 +26,7 @@ void append_value(std::string& out, const Row& row, const Styling& styling) {
     out += text.view();
     return;
   }
-  append_style(out, value_style(row.kind == RowKind::Bits, row.value), *styling.cells);
+  append_ink(out, value_ink(row.kind == RowKind::Bits, row.value), *styling.cells);
   out += text.view();
   out += styling.cells->reset;
 }

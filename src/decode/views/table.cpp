@@ -118,38 +118,28 @@ class Cursor {
   char* at_;
 };
 
-std::size_t style_size(const Style& style, const CellSequences& sequences) {
+// The description's sequences of `ink`, in the order they are written.
+std::array<std::string_view, 2> ink_sequences(const Ink& ink, const CellSequences& sequences) {
+  return {ink.bold ? std::string_view(sequences.bold) : std::string_view(),
+          ink.foreground
+              ? std::string_view(sequences.foreground[static_cast<std::size_t>(*ink.foreground)])
+              : std::string_view()};
+}
+
+std::size_t ink_size(const Ink& ink, const CellSequences& sequences) {
   std::size_t size = 0;
-  for (const Attribute& attribute : style.attributes()) {
-    if (attribute.kind == Attribute::Kind::Bold) {
-      size += sequences.bold.size();
-    } else if (attribute.colour < sequences.foreground.size()) {
-      size += sequences.foreground[attribute.colour].size();
-    }
-  }
+  for (const std::string_view sequence : ink_sequences(ink, sequences)) size += sequence.size();
   return size;
 }
 
-void put_style(Cursor& out, const Style& style, const CellSequences& sequences) {
-  for (const Attribute& attribute : style.attributes()) {
-    if (attribute.kind == Attribute::Kind::Bold) {
-      out.put(sequences.bold);
-    } else if (attribute.colour < sequences.foreground.size()) {
-      out.put(sequences.foreground[attribute.colour]);
-    }
-  }
+void put_ink(Cursor& out, const Ink& ink, const CellSequences& sequences) {
+  for (const std::string_view sequence : ink_sequences(ink, sequences)) out.put(sequence);
 }
 
 }  // namespace
 
-void append_style(std::string& out, const Style& style, const CellSequences& sequences) {
-  for (const Attribute& attribute : style.attributes()) {
-    if (attribute.kind == Attribute::Kind::Bold) {
-      out += sequences.bold;
-    } else if (attribute.colour < sequences.foreground.size()) {
-      out += sequences.foreground[attribute.colour];
-    }
-  }
+void append_ink(std::string& out, const Ink& ink, const CellSequences& sequences) {
+  for (const std::string_view sequence : ink_sequences(ink, sequences)) out += sequence;
 }
 
 void Table::clear() {
@@ -174,14 +164,14 @@ void Table::add_row() {
   row_starts_.push_back(cells_.size());
 }
 
-void Table::add_cell(std::string_view cell_text, Style style) {
+void Table::add_cell(std::string_view cell_text, Ink ink) {
   if (row_starts_.empty()) add_row();
   // Filled in place: a cell put together on the stack and copied in whole is read back in
   // wider pieces than it was written, which stalls the store forwarding on every cell.
   Cell& cell = cells_.emplace_back();
   cell.offset = static_cast<std::uint32_t>(text_size_);
   cell.size = static_cast<std::uint32_t>(cell_text.size());
-  cell.style = style;
+  cell.ink = ink;
   keep_text(cell_text);
 
   std::size_t width = 0;
@@ -235,7 +225,7 @@ void Table::render_row(std::string& out, std::span<const Cell> cells,
       out += ' ';
       // A row without a cell in this column shows an empty, unstyled one.
       const Cell* cell = column < cells.size() ? &cells[column] : nullptr;
-      if (sequences != nullptr && cell != nullptr) append_style(out, cell->style, *sequences);
+      if (sequences != nullptr && cell != nullptr) append_ink(out, cell->ink, *sequences);
       std::size_t width = 0;
       if (cell != nullptr && index < cell->lines) {
         const std::string_view current = line_of(text(*cell), index);
@@ -260,7 +250,7 @@ std::size_t Table::one_line_size(const CellSequences* sequences) const {
   // A cell's text takes its bytes where its fill would have taken its width.
   for (const Cell& cell : cells_) rows = rows + cell.size - cell.width;
   if (sequences != nullptr) {
-    for (const Cell& cell : cells_) rows += style_size(cell.style, *sequences);
+    for (const Cell& cell : cells_) rows += ink_size(cell.ink, *sequences);
     rows += row_starts_.size() * columns * sequences->reset.size();
   }
   return separator * (row_starts_.size() + 1) + rows;
@@ -296,7 +286,7 @@ void Table::render_one_line(char* at, const CellSequences* sequences) const {
       std::size_t width = 0;
       if (column < cells.size()) {
         const Cell& cell = cells[column];
-        if (sequences != nullptr) put_style(out, cell.style, *sequences);
+        if (sequences != nullptr) put_ink(out, cell.ink, *sequences);
         out.put(text(cell));
         width = cell.width;
       }

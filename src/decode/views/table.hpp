@@ -1,6 +1,6 @@
 // Boxed text tables drawn with box-drawing characters: a title row and body rows of cells,
-// each cell a text and a style. A table renders plain, or styled with the escape sequences
-// worked out from a terminal's description.
+// each cell a text and an ink (colour.hpp). A table renders plain, or styled with the escape
+// sequences worked out from a terminal's description.
 //
 // Cell texts are copied into one buffer of the table and the column widths are kept up to
 // date as cells are added, so filling and printing a table costs a few allocations at most,
@@ -15,41 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include "decode/views/colour.hpp"
 #include "description/diagnostics/error.hpp"
 
 namespace hexlore {
 
 struct CellSequences;
-
-// Bold, or a foreground colour by terminal colour number (0 to 15).
-struct Attribute {
-  enum class Kind : std::uint8_t { Bold, Foreground };
-  Kind kind = Kind::Bold;
-  std::uint8_t colour = 0;
-
-  static constexpr Attribute bold() { return {Kind::Bold, 0}; }
-  static constexpr Attribute foreground(std::uint8_t colour) { return {Kind::Foreground, colour}; }
-};
-
-// An ordered list of attributes, written in this order before a styled cell's text.
-class Style {
- public:
-  static constexpr std::size_t capacity = 4;
-
-  constexpr Style() = default;
-  constexpr Style(Attribute attribute) { add(attribute); }  // NOLINT: a one-attribute style
-
-  // Attributes beyond `capacity` are dropped.
-  constexpr Style& add(Attribute attribute) {
-    if (size_ < capacity) attributes_[size_++] = attribute;
-    return *this;
-  }
-  std::span<const Attribute> attributes() const { return {attributes_.data(), size_}; }
-
- private:
-  std::array<Attribute, capacity> attributes_{};
-  std::uint8_t size_ = 0;
-};
 
 class Table {
  public:
@@ -59,7 +30,7 @@ class Table {
   // Starts a new row: the first one is the title row, the others are body rows.
   void add_row();
   // Appends a cell to the row last started (starting the title row if there is none).
-  void add_cell(std::string_view text, Style style = {});
+  void add_cell(std::string_view text, Ink ink = {});
 
   std::size_t row_count() const { return row_starts_.size(); }
   std::size_t column_count() const { return column_widths_.size(); }
@@ -75,7 +46,7 @@ class Table {
     std::uint32_t size = 0;
     std::uint32_t lines = 0;
     std::uint32_t width = 0;  // the widest of its lines
-    Style style;
+    Ink ink;
   };
 
   std::span<const Cell> row(std::size_t index) const;
@@ -98,8 +69,8 @@ class Table {
   bool multi_line_ = false;  // some cell holds a line feed
 };
 
-// Appends the sequences of `style`'s attributes, in order; those the description lacks are
-// left out.
-void append_style(std::string& out, const Style& style, const CellSequences& sequences);
+// Appends the description's sequences of `ink`: bold, then the foreground; those the
+// description lacks are left out.
+void append_ink(std::string& out, const Ink& ink, const CellSequences& sequences);
 
 }  // namespace hexlore

@@ -6,17 +6,9 @@
 
 namespace hexlore {
 
-namespace {
-
-constexpr std::uint8_t white = 7;
-constexpr std::uint8_t bright_red = 9;
-constexpr std::uint8_t bright_green = 10;
-
-}  // namespace
-
-Style value_style(bool is_field, Word value) {
-  if (value == 0) return Attribute::foreground(white);
-  return Attribute::foreground(is_field ? bright_green : bright_red);
+Ink value_ink(bool is_field, Word value) {
+  if (value == 0) return Ink::of(Colour::White);
+  return Ink::of(is_field ? Colour::BrightGreen : Colour::BrightRed);
 }
 
 // Three rows, one cell per column: bit labels, names, values.
@@ -25,18 +17,18 @@ void TableView::fill(std::span<const FieldColumn> columns, ControlEscaper& escap
   table_.add_row();
   BitLabelScratch label;
   for (const FieldColumn& column : columns) {
-    table_.add_cell(bit_label(column, label), Attribute::bold());
+    table_.add_cell(bit_label(column, label), Ink::bold_only());
   }
   table_.add_row();
   for (const FieldColumn& column : columns) {
     const bool is_field = column.kind == ColumnKind::Bits;
     table_.add_cell(is_field ? escape(column.name) : column.name,
-                    is_field ? value_style(true, column.value) : Style{});
+                    is_field ? value_ink(true, column.value) : Ink{});
   }
   table_.add_row();
   for (const FieldColumn& column : columns) {
     table_.add_cell(NumberText::short_hex(column.value),
-                    value_style(column.kind == ColumnKind::Bits, column.value));
+                    value_ink(column.kind == ColumnKind::Bits, column.value));
   }
 }
 

@@ -13,9 +13,9 @@
 
 namespace hexlore {
 
-// The style of a value (and of a field's name): bright green for a field holding a nonzero
+// The ink of a value (and of a field's name): bright green for a field holding a nonzero
 // value, bright red for set reserved bits, white for zero.
-Style value_style(bool is_field, Word value);
+Ink value_ink(bool is_field, Word value);
 
 class TableView {
  public:

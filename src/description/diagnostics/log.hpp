@@ -12,7 +12,8 @@
 
 namespace hexlore::log {
 
-// From the most to the least severe; Off lets nothing through.
+// From the most to the least severe; Off lets nothing through. Records are written at the
+// debug and trace levels; the others are thresholds the filter can name.
 enum class Level : std::uint8_t { Off, Error, Warn, Info, Debug, Trace };
 
 using Sink = void (*)(Level level, std::string_view message);
@@ -41,18 +42,6 @@ void write(Level level, fmt::format_string<Args...> format, Args&&... args) {
   state.sink(level, std::string_view(text.data(), text.size()));
 }
 
-template <class... Args>
-void error(fmt::format_string<Args...> format, Args&&... args) {
-  write(Level::Error, format, std::forward<Args>(args)...);
-}
-template <class... Args>
-void warn(fmt::format_string<Args...> format, Args&&... args) {
-  write(Level::Warn, format, std::forward<Args>(args)...);
-}
-template <class... Args>
-void info(fmt::format_string<Args...> format, Args&&... args) {
-  write(Level::Info, format, std::forward<Args>(args)...);
-}
 template <class... Args>
 void debug(fmt::format_string<Args...> format, Args&&... args) {
   write(Level::Debug, format, std::forward<Args>(args)...);

@@ -1,8 +1,9 @@
 // The bytes of a whole file, held for as long as they are parsed. A regular file is mapped
-// read-only, so its pages come straight from the page cache instead of being copied into
-// fresh memory; anything else (pipes, FIFOs, character devices, files that cannot be mapped)
-// is read into one buffer. Input whose size cannot be known in advance is read up to a limit,
-// so an endless source such as /dev/zero ends in an error instead of exhausting memory.
+// read-only when the caller hands in a guard for the mapping, so its pages come straight from
+// the page cache instead of being copied into fresh memory; anything else (pipes, FIFOs,
+// character devices, files that cannot be mapped, no guard) is read into one buffer. Input whose
+// size cannot be known in advance is read up to a limit, so an endless source such as /dev/zero
+// ends in an error instead of exhausting memory.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +38,21 @@ std::string unsized_input_error(std::size_t limit);
 // The message of a mapped file that lost bytes while they were read.
 inline constexpr std::string_view kFileShrankError = "The file shrank while it was read";
 
+// Keeps a read of a mapped file from ending the process when the file shrinks meanwhile:
+// while it watches a mapping, a fault on a page that the file no longer backs leaves that
+// page and the rest of the mapping reading as zeros, and is remembered. Faults are signals,
+// which belong to the program; the program supplies the guard.
+class MappingGuard {
+ public:
+  // One mapping at a time: [begin, begin + size).
+  virtual void watch(const char* begin, std::size_t size) = 0;
+  // Stops watching; whether a page had to be replaced meanwhile.
+  virtual bool stop_watching() = 0;
+
+ protected:
+  ~MappingGuard() = default;
+};
+
 class FileBytes {
  public:
   FileBytes() = default;
@@ -51,28 +67,30 @@ class FileBytes {
   bool mapped() const { return mapped_; }
 
   // `reader(view())`, with a mapping guarded: should the file shrink meanwhile, the pages it no
-  // longer backs read as zeros instead of ending the process by SIGBUS, and the result is
-  // the error kFileShrankError whatever `reader` made of them (also when the cut fell inside
-  // a page and no fault came). The descriptor that was mapped must still be open. Not
-  // reentrant: one guarded read at a time per process.
+  // longer backs read as zeros instead of ending the process, and the result is the error
+  // kFileShrankError whatever `reader` made of them (also when the cut fell inside a page and
+  // no fault came). The descriptor that was mapped and the guard must still be there. Not
+  // reentrant: one guarded read at a time per guard.
   template <class Reader>
   auto read(Reader&& reader) const -> decltype(reader(std::string_view{}));
 
  private:
   friend Result<FileBytes> read_all(int fd, std::size_t limit);
-  friend Result<FileBytes> map_or_read(int fd, std::size_t limit);
+  friend Result<FileBytes> map_or_read(int fd, MappingGuard* guard, std::size_t limit);
 
   void swap(FileBytes& other) noexcept {
     std::swap(data_, other.data_);
     std::swap(size_, other.size_);
     std::swap(mapped_, other.mapped_);
     std::swap(mapped_fd_, other.mapped_fd_);
+    std::swap(guard_, other.guard_);
   }
 
   char* data_ = nullptr;
   std::size_t size_ = 0;
   bool mapped_ = false;  // munmap, not free
   int mapped_fd_ = -1;   // not owned
+  MappingGuard* guard_ = nullptr;
 };
 
 // Reads from `fd` from its current offset to its end. The size from fstat is only a first
@@ -82,21 +100,32 @@ class FileBytes {
 // `limit`.
 Result<FileBytes> read_all(int fd, std::size_t limit = kUnsizedInputLimit);
 
-// A regular file that is not empty and is read from its start is mapped; everything else goes
-// through read_all.
-Result<FileBytes> map_or_read(int fd, std::size_t limit = kUnsizedInputLimit);
+// A regular file that is not empty and is read from its start is mapped, guarded by `guard`;
+// everything else, and everything when there is no guard, goes through read_all.
+Result<FileBytes> map_or_read(int fd, MappingGuard* guard, std::size_t limit = kUnsizedInputLimit);
 
 namespace detail {
 
-// Installs the SIGBUS handler for the mapping [begin, begin + size) and restores the previous
-// disposition when it goes; faulted() tells whether a page had to be replaced.
-class MappingFaultGuard {
+// Watches a mapping for the life of the object, also when the reader throws.
+class MappingWatch {
  public:
-  MappingFaultGuard(const char* begin, std::size_t size);
-  ~MappingFaultGuard();
-  MappingFaultGuard(const MappingFaultGuard&) = delete;
-  MappingFaultGuard& operator=(const MappingFaultGuard&) = delete;
-  bool faulted() const;
+  MappingWatch(MappingGuard& guard, const char* begin, std::size_t size) : guard_(guard) {
+    guard_.watch(begin, size);
+  }
+  ~MappingWatch() {
+    if (!stopped_) guard_.stop_watching();
+  }
+  MappingWatch(const MappingWatch&) = delete;
+  MappingWatch& operator=(const MappingWatch&) = delete;
+  // Whether a page had to be replaced.
+  bool stop() {
+    stopped_ = true;
+    return guard_.stop_watching();
+  }
+
+ private:
+  MappingGuard& guard_;
+  bool stopped_ = false;
 };
 
 // Whether the file behind `fd` now holds fewer than `size` bytes.
@@ -107,9 +136,10 @@ bool file_is_shorter_than(int fd, std::size_t size);
 template <class Reader>
 auto FileBytes::read(Reader&& reader) const -> decltype(reader(std::string_view{})) {
   if (!mapped_) return reader(view());
-  const detail::MappingFaultGuard guard(data_, size_);
+  detail::MappingWatch watch(*guard_, data_, size_);
   auto result = reader(view());
-  if (guard.faulted() || detail::file_is_shorter_than(mapped_fd_, size_)) {
+  const bool faulted = watch.stop();
+  if (faulted || detail::file_is_shorter_than(mapped_fd_, size_)) {
     return fail(std::string(kFileShrankError));
   }
   return result;

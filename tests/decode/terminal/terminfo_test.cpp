@@ -529,17 +529,5 @@ TEST(CellSequences, FromCompiledEntries) {
   expect_sequences(TermInfo{}, "", "", {{0, ""}, {10, ""}}, "empty description");
 }
 
-TEST(ProcessCellSequences, ReadsTheEnvironmentOnce) {
-  const TempDir nothing;
-  ::setenv("TERM", "xterm", 1);
-  ::unsetenv("TERMINFO");
-  ::setenv("TERMINFO_DIRS", nothing.path().c_str(), 1);
-  const CellSequences* first = process_cell_sequences();
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->foreground[10], "\x1b[32m");
-  ::setenv("TERM", "vt100", 1);
-  EXPECT_EQ(process_cell_sequences(), first);
-}
-
 }  // namespace
 }  // namespace hexlore

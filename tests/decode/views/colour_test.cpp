@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hexlore {
@@ -27,8 +28,8 @@ TEST(ColourRender, SequencesAroundTheText) {
       {colour("0x00000003", Colour::BrightBlue), true, "[\x1b[94m0x00000003\x1b[0m"},
       {colour("k", Colour::Black), true, "[\x1b[30mk\x1b[0m"},
       {colour("w", Colour::BrightWhite), true, "[\x1b[97mw\x1b[0m"},
-      {bold(Coloured{"b", {}, false}), true, "[\x1b[1mb\x1b[0m"},
-      {Coloured{"plain", {}, false}, true, "[plain"},
+      {bold(Coloured{"b", {}}), true, "[\x1b[1mb\x1b[0m"},
+      {Coloured{"plain", {}}, true, "[plain"},
       {bold(colour("CTRL", Colour::Blue)), false, "[CTRL"},
       {colour("", Colour::Blue), true, "[\x1b[34m\x1b[0m"},
       // the colour goes on after a reset inside the text
@@ -38,6 +39,45 @@ TEST(ColourRender, SequencesAroundTheText) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(rendered(c.text, c.colouring), c.expected) << c.expected;
+  }
+}
+
+// The log's form: a reset first, then one sequence per attribute.
+TEST(ColourForms, ResetThenInk) {
+  const std::vector<std::pair<Ink, std::string>> cases = {
+      {Ink::of(Colour::Red).bolded(), "\x1b[0m\x1b[1m\x1b[31m"},
+      {Ink::of(Colour::Cyan), "\x1b[0m\x1b[36m"},
+      {Ink::of(Colour::BrightWhite), "\x1b[0m\x1b[97m"},
+      {Ink::bold_only(), "\x1b[0m\x1b[1m"},
+  };
+  for (const auto& [ink, expected] : cases) {
+    std::string out = "[";
+    append_reset_then_ink(out, ink);
+    EXPECT_EQ(out, "[" + expected) << expected;
+  }
+}
+
+// The prompt's form: 256-colour numbers, and each attribute turned off on its own after the
+// text.
+TEST(ColourForms, In256Colours) {
+  struct Case {
+    Ink ink;
+    bool colouring;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {Ink::of(Colour::BrightGreen), true, "\x1b[38;5;10m? \x1b[39m"},
+      {Ink::of(Colour::BrightBlack), true, "\x1b[38;5;8m? \x1b[39m"},
+      {Ink::of(Colour::Black), true, "\x1b[38;5;0m? \x1b[39m"},
+      {Ink::bold_only(), true, "\x1b[1m? \x1b[22m"},
+      {Ink::of(Colour::Cyan).bolded(), true, "\x1b[1m\x1b[38;5;6m? \x1b[39m\x1b[22m"},
+      {Ink{}, true, "? "},
+      {Ink::of(Colour::BrightGreen).bolded(), false, "? "},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    append_in_256_colours(out, "? ", c.ink, c.colouring);
+    EXPECT_EQ(out, c.expected) << c.expected;
   }
 }
 
@@ -75,38 +115,6 @@ TEST(ColourSwitch, Rules) {
     EXPECT_EQ(on, c.expected);
     EXPECT_EQ(asked, c.terminal_asked);
   }
-}
-
-// Sets a variable for the life of the object, restoring its old value after.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-TEST(ColourEnv, ValueThatIsNotUtf8CountsAsUnset) {
-  const ScopedEnv force("CLICOLOR_FORCE", "\xff\xfe");
-  const ScopedEnv no_color("NO_COLOR", "caf\xc3\xa9");
-  const ScopedEnv clicolor("CLICOLOR", "\xc3");
-  const ColourEnv env = ColourEnv::from_process();
-  EXPECT_FALSE(env.clicolor_force.has_value());
-  EXPECT_EQ(env.no_color, std::optional<std::string_view>("caf\xc3\xa9"));
-  EXPECT_FALSE(env.clicolor.has_value());
 }
 
 }  // namespace

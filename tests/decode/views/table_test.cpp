@@ -108,14 +108,14 @@ CellSequences marked_sequences() {
 TEST(Table, StyledCellsCarryTheirSequencesAndAReset) {
   Table table;
   table.add_row();
-  table.add_cell("7 - 4", Attribute::bold());
-  table.add_cell("3 - 0", Style(Attribute::bold()).add(Attribute::foreground(10)));
+  table.add_cell("7 - 4", Ink::bold_only());
+  table.add_cell("3 - 0", Ink::of(Colour::BrightGreen).bolded());
   table.add_row();
-  table.add_cell("MODE", Attribute::foreground(10));
-  table.add_cell("EN", Attribute::foreground(7));
+  table.add_cell("MODE", Ink::of(Colour::BrightGreen));
+  table.add_cell("EN", Ink::of(Colour::White));
   table.add_row();
   table.add_cell("?");
-  table.add_cell("0x1", Style(Attribute::foreground(9)).add(Attribute::foreground(42)));
+  table.add_cell("0x1", Ink::of(Colour::BrightRed));
 
   const CellSequences sequences = marked_sequences();
   std::string out;
@@ -134,7 +134,7 @@ TEST(Table, StyledCellsCarryTheirSequencesAndAReset) {
 TEST(Table, StyledExtraLinesKeepTheCellStyle) {
   Table table;
   table.add_row();
-  table.add_cell("a\nb", Attribute::foreground(10));
+  table.add_cell("a\nb", Ink::of(Colour::BrightGreen));
   table.add_cell("c");
   const CellSequences sequences = marked_sequences();
   std::string out;

@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,11 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "description/json/reader.hpp"
 #include "support/fifo_feeder.hpp"
 
 namespace silkmap::parsers {
@@ -55,6 +52,30 @@ class FileBytesTest : public ::testing::Test {
   hexlore::testing::FifoFeeder fifos_;
 };
 
+// Records what it is asked to watch, and reports a replaced page when told to.
+class RecordingGuard final : public MappingGuard {
+ public:
+  void watch(const char* begin, std::size_t size) override {
+    begin_ = begin;
+    size_ = size;
+    ++watches;
+    watching = true;
+  }
+  bool stop_watching() override {
+    watching = false;
+    return fault;
+  }
+  std::string_view watched() const { return {begin_, size_}; }
+
+  bool fault = false;
+  bool watching = false;
+  int watches = 0;
+
+ private:
+  const char* begin_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 // What the reader makes of a path, opened as the tools open it.
 std::string outcome(const std::string& path, const std::function<Result<FileBytes>(int)>& reader) {
   const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -74,17 +95,21 @@ TEST_F(FileBytesTest, OnlyInputOfUnknownSizeIsBounded) {
     std::string path;
     std::string read_all;
     std::string map_or_read;
+    std::string unguarded;  // map_or_read without a guard
   };
   const Case cases[] = {
-      {"endless device", "/dev/zero", over, over},
-      {"FIFO past the limit", fifo_with(std::string(kSmallLimit + 1, 'x')), over, ""},
-      {"FIFO at the limit", fifo_with(std::string(kSmallLimit, 'x')), "read 262144", ""},
-      {"FIFO past the limit, mapping asked for", fifo_with(big), "", over},
-      {"regular file over the limit", write("big", big), "read 1048576", "read 1048576 mapped"},
-      {"empty regular file", write("empty", ""), "read 0", "read 0"},
+      {"endless device", "/dev/zero", over, over, over},
+      {"FIFO past the limit", fifo_with(std::string(kSmallLimit + 1, 'x')), over, "", ""},
+      {"FIFO at the limit", fifo_with(std::string(kSmallLimit, 'x')), "read 262144", "", ""},
+      {"FIFO past the limit, mapping asked for", fifo_with(big), "", over, ""},
+      {"regular file over the limit", write("big", big), "read 1048576", "read 1048576 mapped",
+       "read 1048576"},
+      {"empty regular file", write("empty", ""), "read 0", "read 0", "read 0"},
   };
+  RecordingGuard guard;
   const auto read_limited = [](int fd) { return read_all(fd, kSmallLimit); };
-  const auto map_limited = [](int fd) { return map_or_read(fd, kSmallLimit); };
+  const auto map_limited = [&](int fd) { return map_or_read(fd, &guard, kSmallLimit); };
+  const auto unguarded = [](int fd) { return map_or_read(fd, nullptr, kSmallLimit); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (!c.read_all.empty()) {
@@ -92,6 +117,9 @@ TEST_F(FileBytesTest, OnlyInputOfUnknownSizeIsBounded) {
     }
     if (!c.map_or_read.empty()) {
       EXPECT_EQ(outcome(c.path, map_limited), c.map_or_read);
+    }
+    if (!c.unguarded.empty()) {
+      EXPECT_EQ(outcome(c.path, unguarded), c.unguarded);
     }
   }
   TearDownWriters();
@@ -109,7 +137,8 @@ TEST_F(FileBytesTest, TheLimitIsNamedInItsLargestWholeUnit) {
 TEST_F(FileBytesTest, AMappedFileShowsItsBytes) {
   const std::string text = "{\"name\":\"chip\"}\n" + std::string(100'000, ' ');
   const FileDescriptor file(::open(write("chip.json", text).c_str(), O_RDONLY | O_CLOEXEC));
-  Result<FileBytes> bytes = map_or_read(file.get());
+  RecordingGuard guard;
+  Result<FileBytes> bytes = map_or_read(file.get(), &guard);
   ASSERT_TRUE(bytes) << bytes.error().message();
   EXPECT_TRUE(bytes->mapped());
   EXPECT_EQ(bytes->view(), text);
@@ -118,6 +147,9 @@ TEST_F(FileBytesTest, AMappedFileShowsItsBytes) {
   });
   ASSERT_TRUE(spaces);
   EXPECT_EQ(*spaces, 100'000u);
+  EXPECT_EQ(guard.watched().data(), bytes->view().data());
+  EXPECT_EQ(guard.watched().size(), text.size());
+  EXPECT_FALSE(guard.watching);
 }
 
 // Standard input after the shell has read part of it: the rest is what counts, so the file
@@ -126,103 +158,56 @@ TEST_F(FileBytesTest, AFileReadFromItsMiddleIsReadFromThere) {
   const FileDescriptor file(
       ::open(write("pairs", "skipped\nkept\n").c_str(), O_RDONLY | O_CLOEXEC));
   ASSERT_EQ(::lseek(file.get(), 8, SEEK_SET), 8);
-  Result<FileBytes> bytes = map_or_read(file.get());
+  RecordingGuard guard;
+  Result<FileBytes> bytes = map_or_read(file.get(), &guard);
   ASSERT_TRUE(bytes);
   EXPECT_FALSE(bytes->mapped());
   EXPECT_EQ(bytes->view(), "kept\n");
 }
 
-// Reads every byte of the view, as a parse would.
-Result<unsigned> checksum(std::string_view view) {
-  unsigned sum = 0;
-  for (const char c : view)
-    sum += static_cast<unsigned char>(*static_cast<const volatile char*>(&c));
-  return sum;
-}
-
-struct sigaction bus_action() {
-  struct sigaction action {};
-  ::sigaction(SIGBUS, nullptr, &action);
-  return action;
-}
-
-// The file shrinks after it was mapped: its later pages are gone, and reading them raises
-// SIGBUS. The guarded read turns that into an error and leaves SIGBUS as it found it. A cut
-// inside the first page raises nothing (the rest of that page reads as zeros), and is the
-// same error, not what the parse makes of the zeros.
-TEST_F(FileBytesTest, AFileThatShrinksWhileReadIsAnErrorNotACrash) {
-  const std::string document =
-      R"({"name":"chip","peripherals":[["P",0,[["R",0,0,32,0,"Read",[]]]]]})" +
-      std::string(1 << 20, ' ');
-  const struct sigaction before = bus_action();
-
-  for (const auto& [what, read] :
-       std::vector<std::pair<std::string, std::function<Result<int>(const FileBytes&)>>>{
-           {"checksum",
-            [](const FileBytes& b) {
-              return b.read([](std::string_view v) -> Result<int> {
-                auto sum = checksum(v);
-                return static_cast<int>(*sum);
-              });
-            }},
-           {"parse",
-            [](const FileBytes& b) {
-              return b.read([](std::string_view v) -> Result<int> {
-                auto hwio = parse_json(v);
-                if (!hwio) return Unexpected(hwio.error());
-                return static_cast<int>(hwio->peripherals.size());
-              });
-            }},
-       }) {
-    for (const off_t cut : {static_cast<off_t>(::sysconf(_SC_PAGESIZE)), off_t{100}}) {
-      SCOPED_TRACE(what + " cut to " + std::to_string(cut));
-      const FileDescriptor file(::open(write(what, document).c_str(), O_RDWR | O_CLOEXEC));
-      Result<FileBytes> bytes = map_or_read(file.get());
-      ASSERT_TRUE(bytes);
-      ASSERT_TRUE(bytes->mapped());
-      ASSERT_TRUE(read(*bytes));  // intact, the document reads in full
-      ASSERT_EQ(::ftruncate(file.get(), cut), 0);
-      const Result<int> result = read(*bytes);
-      ASSERT_FALSE(result);
-      EXPECT_EQ(result.error().message(), kFileShrankError);
-      EXPECT_EQ(bus_action().sa_handler, before.sa_handler);
-    }
+// The file shrinks after it was mapped. Whether the guard had to replace a page or the cut
+// fell inside one and no fault came, the read is the error, not what the reader made of the
+// bytes; the guard watched the mapping for the time of the read and no longer.
+TEST_F(FileBytesTest, AShrunkenFileIsAnErrorWhateverTheReaderMadeOfIt) {
+  const std::string text = std::string(100'000, 'x');
+  struct Case {
+    std::string what;
+    bool fault;
+    off_t cut_to;
+  };
+  for (const Case& c :
+       {Case{"fault replaced a page", true, 100'000}, Case{"cut inside a page", false, 100}}) {
+    SCOPED_TRACE(c.what);
+    const FileDescriptor file(::open(write("chip.json", text).c_str(), O_RDWR | O_CLOEXEC));
+    RecordingGuard guard;
+    Result<FileBytes> bytes = map_or_read(file.get(), &guard);
+    ASSERT_TRUE(bytes);
+    ASSERT_TRUE(bytes->mapped());
+    ASSERT_EQ(::ftruncate(file.get(), c.cut_to), 0);
+    guard.fault = c.fault;
+    bool watched_while_read = false;
+    const Result<int> result = bytes->read([&](std::string_view) -> Result<int> {
+      watched_while_read = guard.watching;
+      return 1;
+    });
+    EXPECT_TRUE(watched_while_read);
+    EXPECT_FALSE(guard.watching);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message(), kFileShrankError);
   }
 }
 
-// A SIGBUS that is not a fault of the guarded mapping still ends the process: one sent by
-// someone, and a fault on another mapping whose file shrank.
-TEST_F(FileBytesTest, OtherBusErrorsStillEndTheProcess) {
-  const std::string path = write("chip.json", std::string(1 << 16, ' '));
-  const std::string other_path = write("other", std::string(1 << 16, ' '));
-  const auto dies = [&](const std::function<void()>& inside_guarded_read) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      // A sanitizer's report of the signal is not for the test's log.
-      const int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, STDERR_FILENO);
-      const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-      Result<FileBytes> bytes = map_or_read(file.get());
-      if (!bytes || !bytes->mapped()) ::_exit(3);
-      const Result<int> result = bytes->read([&](std::string_view) -> Result<int> {
-        inside_guarded_read();
-        return 0;
-      });
-      ::_exit(result ? 0 : 4);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    // Killed by SIGBUS, or ended by a sanitizer's own report of it: not a normal return.
-    return !(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) >= 3));
-  };
-  EXPECT_TRUE(dies([] { ::raise(SIGBUS); }));
-  EXPECT_TRUE(dies([&] {
-    const int fd = ::open(other_path.c_str(), O_RDWR | O_CLOEXEC);
-    auto* other =
-        static_cast<const volatile char*>(::mmap(nullptr, 1 << 16, PROT_READ, MAP_SHARED, fd, 0));
-    if (::ftruncate(fd, 0) != 0) ::_exit(5);
-    (void)other[1 << 15];
-  }));
+// A read that throws leaves the mapping unwatched all the same.
+TEST_F(FileBytesTest, AReaderThatThrowsStopsTheWatch) {
+  const FileDescriptor file(
+      ::open(write("chip.json", std::string(10'000, ' ')).c_str(), O_RDONLY | O_CLOEXEC));
+  RecordingGuard guard;
+  Result<FileBytes> bytes = map_or_read(file.get(), &guard);
+  ASSERT_TRUE(bytes && bytes->mapped());
+  EXPECT_THROW((void)bytes->read([](std::string_view) -> Result<int> { throw std::bad_alloc(); }),
+               std::bad_alloc);
+  EXPECT_EQ(guard.watches, 1);
+  EXPECT_FALSE(guard.watching);
 }
 
 }  // namespace

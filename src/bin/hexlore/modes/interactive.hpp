@@ -12,8 +12,9 @@ namespace hexlore {
 // An answer that is not a pair is reported on standard output and asked again. Ends with
 // success when an answer starts with 'q', else with the error of the prompt (its failure's
 // name) or of the decode that ended the session. The prompt is drawn without colour unless
-// `prompt_colour`.
+// `prompt_colour`. Everything goes to `out`, the writer of standard output.
 silkmap::parsers::Result<void> run_interactive(const silkmap::parsers::Hwio& description,
-                                               const DecodeSettings& settings, bool prompt_colour);
+                                               const DecodeSettings& settings, bool prompt_colour,
+                                               Output& out);
 
 }  // namespace hexlore

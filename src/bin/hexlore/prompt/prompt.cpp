@@ -119,10 +119,10 @@ PromptAnswer ask_on(const Question& question, const PromptIo& io) {
   return PromptRun(question, io).run();
 }
 
-PromptAnswer ask(const Question& question) {
+PromptAnswer ask(const Question& question, Output& out) {
   KeyTerminal terminal;
   if (const int error = terminal.open()) return io_error(error);
-  return ask_on(question, PromptIo{terminal.fd(), standard_output()});
+  return ask_on(question, PromptIo{terminal.fd(), out});
 }
 
 std::string failure_name(const PromptFailure& failure) {

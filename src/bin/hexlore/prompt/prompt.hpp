@@ -28,7 +28,8 @@ struct PromptFailure {
 // The answer exactly as typed (possibly empty), or the failure.
 using PromptAnswer = std::variant<std::string, PromptFailure>;
 
-PromptAnswer ask(const Question& question);
+// Draws on `out`, the writer of standard output.
+PromptAnswer ask(const Question& question, Output& out);
 
 // Where ask() reads keys and draws: the terminal behind `key_fd`, and the writer `out`.
 struct PromptIo {

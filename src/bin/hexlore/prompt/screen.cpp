@@ -5,23 +5,18 @@
 #include <fmt/format.h>
 #include <utf8proc.h>
 
+#include "decode/views/colour.hpp"
 #include "description/text/width.hpp"
 
 namespace hexlore {
 
 namespace {
 
-// The sequences of the prompt's colours; all empty when it is drawn without colour.
-struct Look {
-  std::string_view green, grey, cyan, default_colour, bold, normal_intensity;
-};
-constexpr Look coloured{"\x1b[38;5;10m", "\x1b[38;5;8m", "\x1b[38;5;6m",
-                        "\x1b[39m",      "\x1b[1m",      "\x1b[22m"};
-constexpr Look plain{};
-
-const Look& look_of(bool colour) {
-  return colour ? coloured : plain;
-}
+// The inks of the prompt's parts.
+constexpr Ink mark_ink = Ink::of(Colour::BrightGreen);
+constexpr Ink message_ink = Ink::bold_only();
+constexpr Ink separator_ink = Ink::of(Colour::BrightBlack);
+constexpr Ink answer_ink = Ink::of(Colour::Cyan);
 
 // The length of the character or the colour sequence ESC "[" ... "m" starting at `at`.
 std::size_t unit_length(std::string_view text, std::size_t at) {
@@ -68,27 +63,25 @@ ScreenPosition position_after(std::string_view text, ScreenPosition start, std::
 }
 
 std::string question_line(std::string_view message, bool colour) {
-  const Look& look = look_of(colour);
   std::string line;
-  for (const std::string_view part :
-       {look.green, std::string_view("? "), look.default_colour, look.bold, message,
-        look.normal_intensity, std::string_view(" "), look.grey, std::string_view("›"),
-        look.default_colour, std::string_view(" ")}) {
-    line += part;
-  }
+  append_in_256_colours(line, "? ", mark_ink, colour);
+  append_in_256_colours(line, message, message_ink, colour);
+  line += ' ';
+  append_in_256_colours(line, "›", separator_ink, colour);
+  line += ' ';
   return line;
 }
 
 std::string finished_line(std::string_view message, std::string_view answer, bool colour) {
-  const Look& look = look_of(colour);
   std::string line;
-  for (const std::string_view part :
-       {look.green, std::string_view("✔"), look.default_colour, std::string_view(" "), look.bold,
-        message, look.normal_intensity, std::string_view(" "), look.grey, std::string_view("·"),
-        look.default_colour, std::string_view(" "), look.cyan, answer, look.default_colour,
-        std::string_view("\n")}) {
-    line += part;
-  }
+  append_in_256_colours(line, "✔", mark_ink, colour);
+  line += ' ';
+  append_in_256_colours(line, message, message_ink, colour);
+  line += ' ';
+  append_in_256_colours(line, "·", separator_ink, colour);
+  line += ' ';
+  append_in_256_colours(line, answer, answer_ink, colour);
+  line += '\n';
   return line;
 }
 

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <ctime>
 
-#include "decode/terminal/terminal.hpp"
+#include "terminal_size.hpp"
 
 namespace hexlore {
 

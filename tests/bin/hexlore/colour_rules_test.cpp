@@ -1,0 +1,213 @@
+#include "colour_rules.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hexlore {
+namespace {
+
+// A terminal type with a built-in description (xterm) or without one (vt100), searched for
+// in a folder that does not exist, so that no entry file of this machine counts.
+Environment with_term(std::optional<std::string> term) {
+  Environment env;
+  env.terminal.term = std::move(term);
+  env.terminal.terminfo_dirs = "/nonexistent-hexlore-terminfo";
+  return env;
+}
+
+enum class Cells { Plain, Basic };  // Basic: the built-in description's ESC "[3Nm"
+
+struct Expected {
+  bool header;
+  Cells cells;
+  bool log;
+  bool prompt;
+};
+
+struct Case {
+  std::string what;
+  ColorChoice color;
+  Format format;
+  Environment env;
+  StandardTerminals terminals;
+  Expected expected;
+};
+
+Environment changed(Environment env, void (*change)(Environment&)) {
+  change(env);
+  return env;
+}
+
+TEST(ColourPlan, EachPartFollowsItsOwnRule) {
+  const Environment xterm = with_term("xterm");
+  const Environment vt100 = with_term("vt100");
+  const StandardTerminals both{true, true};
+  const StandardTerminals none{false, false};
+  const std::vector<Case> cases = {
+      {"auto on terminals",
+       ColorChoice::Auto,
+       Format::Table,
+       xterm,
+       both,
+       {true, Cells::Basic, true, true}},
+      {"auto, nothing a terminal",
+       ColorChoice::Auto,
+       Format::Table,
+       xterm,
+       none,
+       {false, Cells::Plain, false, true}},
+      {"auto, only standard error a terminal",
+       ColorChoice::Auto,
+       Format::Table,
+       xterm,
+       {false, true},
+       {false, Cells::Plain, true, true}},
+      {"auto, only standard output a terminal",
+       ColorChoice::Auto,
+       Format::Fields,
+       xterm,
+       {true, false},
+       {true, Cells::Basic, false, true}},
+      {"a terminal without a description",
+       ColorChoice::Auto,
+       Format::Table,
+       vt100,
+       both,
+       {true, Cells::Plain, true, true}},
+      {"no TERM: no cells, no log colour",
+       ColorChoice::Auto,
+       Format::Table,
+       with_term({}),
+       both,
+       {true, Cells::Plain, false, true}},
+      {"TERM=dumb turns the log's colour off only",
+       ColorChoice::Auto,
+       Format::Table,
+       with_term("dumb"),
+       both,
+       {true, Cells::Plain, false, true}},
+      {"NO_COLOR: header and log off, cells stay",
+       ColorChoice::Auto,
+       Format::Table,
+       changed(xterm,
+               [](Environment& e) {
+                 e.no_color = "";
+                 e.header_no_color = "";
+               }),
+       both,
+       {false, Cells::Basic, false, true}},
+      {"NO_COLOR not UTF-8: the header ignores it, the log does not",
+       ColorChoice::Auto,
+       Format::Table,
+       changed(xterm, [](Environment& e) { e.no_color = "\xff"; }),
+       both,
+       {true, Cells::Basic, false, true}},
+      {"CLICOLOR_FORCE colours the header off a terminal",
+       ColorChoice::Auto,
+       Format::Table,
+       changed(xterm, [](Environment& e) { e.clicolor_force = "1"; }),
+       none,
+       {true, Cells::Plain, false, true}},
+      {"CLICOLOR=0",
+       ColorChoice::Auto,
+       Format::Table,
+       changed(xterm, [](Environment& e) { e.clicolor = "0"; }),
+       both,
+       {false, Cells::Basic, true, true}},
+      {"log style always",
+       ColorChoice::Auto,
+       Format::Table,
+       changed(xterm, [](Environment& e) { e.log_style = "always"; }),
+       none,
+       {false, Cells::Plain, true, true}},
+      {"log style never",
+       ColorChoice::Auto,
+       Format::Table,
+       changed(xterm, [](Environment& e) { e.log_style = "never"; }),
+       both,
+       {true, Cells::Basic, false, true}},
+      {"json is never coloured",
+       ColorChoice::Auto,
+       Format::Json,
+       xterm,
+       both,
+       {false, Cells::Plain, true, true}},
+      {"always: every part, built-in cells without a description",
+       ColorChoice::Always,
+       Format::Table,
+       changed(vt100,
+               [](Environment& e) {
+                 e.no_color = "1";
+                 e.header_no_color = "1";
+                 e.log_style = "never";
+               }),
+       none,
+       {true, Cells::Basic, true, true}},
+      {"always, json",
+       ColorChoice::Always,
+       Format::Json,
+       xterm,
+       none,
+       {false, Cells::Plain, true, true}},
+      {"never: no part, the prompt included",
+       ColorChoice::Never,
+       Format::Table,
+       changed(xterm,
+               [](Environment& e) {
+                 e.clicolor_force = "1";
+                 e.log_style = "always";
+               }),
+       both,
+       {false, Cells::Plain, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ColourPlan plan = plan_colours(c.color, c.format, c.env, c.terminals);
+    EXPECT_EQ(plan.header, c.expected.header);
+    EXPECT_EQ(plan.log, c.expected.log);
+    EXPECT_EQ(plan.prompt, c.expected.prompt);
+    if (c.expected.cells == Cells::Plain) {
+      EXPECT_FALSE(plan.cells.has_value());
+    } else {
+      ASSERT_TRUE(plan.cells.has_value());
+      EXPECT_EQ(plan.cells->foreground[10], "\x1b[32m");
+      EXPECT_EQ(plan.cells->reset, "\x1b[0m");
+    }
+  }
+}
+
+// Reading the description is left out when no cell can be styled.
+TEST(ColourPlan, TheDescriptionIsReadOnlyWhenTheCellsMayBeStyled) {
+  static int reads = 0;
+  const EntryFileReader counting = [](const std::filesystem::path& path) {
+    ++reads;
+    return read_entry_file(path);
+  };
+  Environment env = with_term("hexlore-legacy");
+  env.terminal.terminfo_dirs = std::string(HEXLORE_TEST_DATA) + "/terminfo/db";
+  struct Read {
+    ColorChoice color;
+    Format format;
+    StandardTerminals terminals;
+    int expected_reads;
+    bool styled;
+  };
+  for (const Read& r : std::vector<Read>{
+           {ColorChoice::Auto, Format::Table, {true, false}, 1, true},
+           {ColorChoice::Auto, Format::Table, {false, true}, 0, false},
+           {ColorChoice::Never, Format::Table, {true, true}, 0, false},
+           {ColorChoice::Auto, Format::Json, {true, true}, 0, false},
+           {ColorChoice::Always, Format::Fields, {false, false}, 1, true},
+       }) {
+    reads = 0;
+    const ColourPlan plan = plan_colours(r.color, r.format, env, r.terminals, counting);
+    EXPECT_EQ(reads, r.expected_reads);
+    EXPECT_EQ(plan.cells.has_value(), r.styled);
+  }
+}
+
+}  // namespace
+}  // namespace hexlore
