@@ -222,7 +222,7 @@ class CommandLine {
                              [&endpoint](const std::string& text) {
                                endpoint = endpoint_or_throw(text, "'--remote <HOST:PORT>'");
                              },
-                             "The debug server [default: $HEXLORE_REMOTE, else localhost:3333]")
+                             "The debug server, by default $HEXLORE_REMOTE, else localhost:3333")
                          ->type_name("HOST:PORT");
     command
         .add_option_function<std::string>(
@@ -236,7 +236,7 @@ class CommandLine {
               }
               timeout = *seconds;
             },
-            "How long to wait for each answer of the server [default: 5]")
+            "Seconds to wait for each answer of the server, 5 by default")
         ->type_name("SECONDS");
     remote_target_ = &endpoint;
   }

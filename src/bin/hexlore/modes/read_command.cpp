@@ -68,9 +68,8 @@ Result<std::vector<Located>> resolve_all(const silkmap::parsers::Hwio& descripti
       unique.push_back(candidate);
     }
   }
-  std::stable_sort(unique.begin(), unique.end(), [](const Located& a, const Located& b) {
-    return a.reg->addr < b.reg->addr;
-  });
+  std::stable_sort(unique.begin(), unique.end(),
+                   [](const Located& a, const Located& b) { return a.reg->addr < b.reg->addr; });
   return unique;
 }
 
@@ -111,8 +110,8 @@ Result<void> read_each(remote::Client& client, const std::vector<Located>& regis
   for (const Located& found : registers) {
     const std::size_t size = byte_size(found.reg->width);
     if (size > sizeof(Word)) {
-      refusals.emplace_back(cannot_read(found, fmt::format("{} bits do not fit a value of 64",
-                                                           found.reg->width)));
+      refusals.emplace_back(
+          cannot_read(found, fmt::format("{} bits do not fit a value of 64", found.reg->width)));
       continue;
     }
     Result<remote::MemoryReply> reply = client.read_memory(found.reg->addr, size);

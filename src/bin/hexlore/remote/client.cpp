@@ -1,7 +1,7 @@
 #include "remote/client.hpp"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <optional>
@@ -34,8 +34,8 @@ bool is_error_reply(std::string_view reply) {
 }
 
 bool is_stop_reply(std::string_view reply) {
-  return !reply.empty() && (reply.front() == 'S' || reply.front() == 'T' ||
-                            reply.front() == 'W' || reply.front() == 'X');
+  return !reply.empty() && (reply.front() == 'S' || reply.front() == 'T' || reply.front() == 'W' ||
+                            reply.front() == 'X');
 }
 
 // The value of `PacketSize=` in a qSupported reply, when it is there and makes sense.
@@ -77,8 +77,9 @@ std::string process_of(std::string_view stop_reply) {
   const std::string_view rest = stop_reply.substr(start + key.size());
   const std::size_t end = rest.find_first_of(".;");
   const std::string_view process = rest.substr(0, end);
-  const bool hex = std::all_of(process.begin(), process.end(),
-                               [](char digit) { return std::isxdigit(static_cast<unsigned char>(digit)); });
+  const bool hex = std::all_of(process.begin(), process.end(), [](char digit) {
+    return std::isxdigit(static_cast<unsigned char>(digit));
+  });
   if (process.empty() || !hex) return {};
   return std::string(process);
 }
@@ -236,9 +237,8 @@ Result<MemoryReply> Client::read_memory(std::uint64_t address, std::size_t lengt
     if (is_error_reply(*reply)) return MemoryReply{{}, *reply};
     Result<std::string> bytes = from_hex(*reply);
     if (!bytes || bytes->empty() || bytes->size() > part) {
-      return Unexpected(
-          failure(Error(fmt::format("the reply to a memory read is not {} bytes: {:?}", part,
-                                    reply->substr(0, 32)))));
+      return Unexpected(failure(Error(fmt::format(
+          "the reply to a memory read is not {} bytes: {:?}", part, reply->substr(0, 32)))));
     }
     // A server may give fewer bytes than asked for; the rest is asked for next.
     result.bytes += *bytes;
