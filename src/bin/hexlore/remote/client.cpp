@@ -183,8 +183,16 @@ Result<std::string> Client::receive_packet() {
     if (!found) return Unexpected(std::move(found).error());
     const Scan packet = *found;
     if (packet.kind == Scan::Kind::Ack || packet.kind == Scan::Kind::Nack) {
-      // Late or repeated acknowledgements carry nothing.
       received_.erase(0, packet.consumed);
+      // A late '-' still asks for the last packet again; a late '+' carries nothing.
+      if (packet.kind == Scan::Kind::Nack && acknowledged_ && !last_frame_.empty()) {
+        if (attempt == kMaxResends) {
+          return Unexpected(failure(Error("the server kept asking for a packet again")));
+        }
+        if (Result<void> sent = socket_.send(last_frame_, deadline()); !sent) {
+          return Unexpected(failure(sent.error()));
+        }
+      }
       continue;
     }
     const bool intact = packet.kind == Scan::Kind::Packet;
@@ -274,7 +282,10 @@ Result<void> Client::interrupt() {
   for (;;) {
     Result<std::string> reply = receive_packet();
     if (!reply) return Unexpected(std::move(reply).error());
-    if (is_stop_reply(*reply)) break;
+    if (is_stop_reply(*reply)) {
+      if (std::string process = process_of(*reply); !process.empty()) process_ = process;
+      break;
+    }
   }
   running_ = false;
   return {};
