@@ -253,9 +253,8 @@ TEST(Endpoint, ReadsHostAndPort) {
     EXPECT_EQ(endpoint->port, c.port);
     EXPECT_EQ(endpoint->text(), c.text);
   }
-  for (const std::string bad :
-       {"localhost", ":3333", "localhost:", "localhost:0", "localhost:65536", "localhost:33x",
-        "::1:3333", "host:-1"}) {
+  for (const std::string bad : {"localhost", ":3333", "localhost:", "localhost:0",
+                                "localhost:65536", "localhost:33x", "::1:3333", "host:-1"}) {
     EXPECT_FALSE(parse_endpoint(bad)) << bad;
   }
 }

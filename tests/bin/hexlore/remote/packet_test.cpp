@@ -18,8 +18,9 @@ TEST(Packet, FramesWithTheChecksumAndEscapesTheBytesThatMeanSomething) {
       {"OK", "$OK#9a"},
       {"m40000000,4", "$m40000000,4#51"},
       // '$' '#' '}' '*' go as '}' and the byte XOR 0x20; the checksum is over what is sent.
-      {"a$b", "$a}\x04"
-              "b#44"},
+      {"a$b",
+       "$a}\x04"
+       "b#44"},
       {"#}*", "$}\x03}]}\x0a#e1"},
   };
   for (const Case& c : cases) EXPECT_EQ(frame(c.payload), c.framed) << c.payload;
