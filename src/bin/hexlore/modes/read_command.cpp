@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,13 @@ bool is_address(std::string_view target) {
   return target.size() > 2 && target[0] == '0' && (target[1] == 'x' || target[1] == 'X');
 }
 
+// Registers whose read has an effect: one that changes them, or, for a write-only register,
+// whatever the hardware does with a read it does not expect.
+bool read_has_side_effects(const Register& reg) {
+  return reg.read_action != silkmap::parsers::ReadAction::None ||
+         reg.perm == silkmap::parsers::RegisterPerm::Write;
+}
+
 // The registers one target names, appended to `into`.
 Result<void> resolve(const silkmap::parsers::Hwio& description, std::string_view target,
                      std::vector<Located>& into) {
@@ -48,14 +56,16 @@ Result<void> resolve(const silkmap::parsers::Hwio& description, std::string_view
 }
 
 // Every register the targets name, once each, in address order; registers at one address
-// keep the order of the description.
+// keep the order of the description. `named` gets what each target names.
 Result<std::vector<Located>> resolve_all(const silkmap::parsers::Hwio& description,
-                                         const std::vector<std::string>& targets) {
+                                         const std::vector<std::string>& targets,
+                                         std::vector<std::vector<Located>>& named) {
   std::vector<Located> found;
   for (const std::string& target : targets) {
-    if (Result<void> resolved = resolve(description, target, found); !resolved) {
+    if (Result<void> resolved = resolve(description, target, named.emplace_back()); !resolved) {
       return Unexpected(std::move(resolved).error());
     }
+    found.insert(found.end(), named.back().begin(), named.back().end());
   }
   const auto same = [](const Located& a, const Located& b) {
     return a.peripheral == b.peripheral && a.reg == b.reg;
@@ -75,6 +85,69 @@ Result<std::vector<Located>> resolve_all(const silkmap::parsers::Hwio& descripti
 
 std::string qualified_name(const Located& found) {
   return std::string(found.peripheral->name) + "." + std::string(found.reg->name);
+}
+
+// "UART0.RXD, UART0.STATE, UART0.…": the first few names, so that the line stays a line.
+std::string name_list(const std::vector<Located>& registers) {
+  constexpr std::size_t kShown = 3;
+  std::string names;
+  for (std::size_t i = 0; i < registers.size(); ++i) {
+    if (i > 0) names += ", ";
+    if (i == kShown) {
+      names += std::string(registers[i].peripheral->name) + ".…";
+      break;
+    }
+    names += qualified_name(registers[i]);
+  }
+  return names;
+}
+
+// What the registers have in common: "whose read changes them", "that are write-only", or
+// both joined; `one` gives the singular.
+std::string side_effects_of(const std::vector<Located>& registers, bool one) {
+  const auto write_only = [](const Located& found) {
+    return found.reg->read_action == silkmap::parsers::ReadAction::None;
+  };
+  const bool all_write_only = std::all_of(registers.begin(), registers.end(), write_only);
+  const bool none_write_only = std::none_of(registers.begin(), registers.end(), write_only);
+  const std::string changes = one ? "whose read changes it" : "whose read changes them";
+  const std::string write = one ? "that is write-only" : "that are write-only";
+  if (all_write_only) return write;
+  if (none_write_only) return changes;
+  return changes + " or " + write;
+}
+
+// "Skipped 2 registers whose read changes them (UART0.RXD, UART0.STATE); --force reads them"
+std::string skipped_message(const std::vector<Located>& skipped) {
+  const bool one = skipped.size() == 1;
+  return "Skipped " + std::to_string(skipped.size()) + (one ? " register " : " registers ") +
+         side_effects_of(skipped, one) + " (" + name_list(skipped) + "); --force reads " +
+         (one ? "it" : "them");
+}
+
+// Without --force, registers whose read has side effects are taken out of `registers` and
+// named on standard error; a target that names nothing else is an error.
+Result<void> pass_over_side_effects(const std::vector<std::string>& targets,
+                                    const std::vector<std::vector<Located>>& named,
+                                    std::vector<Located>& registers) {
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    if (std::all_of(named[i].begin(), named[i].end(),
+                    [](const Located& found) { return read_has_side_effects(*found.reg); })) {
+      return fail("'" + targets[i] + "' names only registers " + side_effects_of(named[i], false) +
+                  " (" + name_list(named[i]) + "); --force reads them");
+    }
+  }
+  std::vector<Located> skipped;
+  std::erase_if(registers, [&](const Located& found) {
+    if (!read_has_side_effects(*found.reg)) return false;
+    skipped.push_back(found);
+    return true;
+  });
+  if (!skipped.empty()) {
+    const std::string line = skipped_message(skipped) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+  }
+  return {};
 }
 
 std::string cannot_read(const Located& found, std::string_view reason) {
@@ -131,8 +204,14 @@ Result<void> read_each(remote::Client& client, const std::vector<Located>& regis
 
 Result<void> run_read(const silkmap::parsers::Hwio& description, const Read& request,
                       const DecodeSettings& settings, Output& out) {
-  Result<std::vector<Located>> registers = resolve_all(description, request.targets);
+  std::vector<std::vector<Located>> named;
+  Result<std::vector<Located>> registers = resolve_all(description, request.targets, named);
   if (!registers) return Unexpected(std::move(registers).error());
+  if (!request.force) {
+    if (Result<void> passed = pass_over_side_effects(request.targets, named, *registers); !passed) {
+      return passed;
+    }
+  }
 
   SessionSignals signals;
   remote::ClientOptions options;

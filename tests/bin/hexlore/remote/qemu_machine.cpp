@@ -34,8 +34,7 @@ bool accepts_connections(std::uint16_t port) {
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(port);
-  const bool connected =
-      ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   ::close(fd);
   return connected;
 }
@@ -106,9 +105,9 @@ bool QemuMachine::launch(std::uint16_t port) {
   const std::string image = (dir_.path() / "image.bin").string();
   const std::string log = (dir_.path() / "qemu.log").string();
   const std::string gdb = "tcp:127.0.0.1:" + std::to_string(port);
-  std::vector<std::string> args = {*qemu,   "-M",         "mps2-an385", "-kernel", image,
-                                   "-gdb",  gdb,          "-nographic", "-monitor", "none",
-                                   "-serial", "none",     "-nodefaults"};
+  std::vector<std::string> args = {*qemu,     "-M",   "mps2-an385", "-kernel",  image,
+                                   "-gdb",    gdb,    "-nographic", "-monitor", "none",
+                                   "-serial", "none", "-nodefaults"};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -151,8 +150,8 @@ std::optional<std::vector<std::optional<std::uint32_t>>> QemuMachine::gdb_words(
     const std::vector<std::uint32_t>& addresses) const {
   const std::optional<std::string> gdb = find_program("gdb-multiarch");
   if (!gdb) return std::nullopt;
-  std::vector<std::string> args = {"-nx", "-batch", "-ex", "set architecture armv7-m", "-ex",
-                                   "target remote " + remote()};
+  std::vector<std::string> args = {
+      "-nx", "-batch", "-ex", "set architecture armv7-m", "-ex", "target remote " + remote()};
   for (const std::uint32_t address : addresses) {
     args.push_back("-ex");
     args.push_back("x/1xw " + std::to_string(address));

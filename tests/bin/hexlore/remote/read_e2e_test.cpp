@@ -24,6 +24,9 @@ namespace {
 // The board vendor's own description of the machine's peripherals, unchanged.
 const std::string kBoardSvd = std::string(HEXLORE_TEST_DATA) + "/remote/CMSDK_CM3.svd";
 const std::string kBoardJson = std::string(HEXLORE_TEST_DATA) + "/remote/board.json";
+// VECTORS.SP, and three registers whose read has side effects: VECTORS.RESET (clear),
+// RAM.COUNTER (a field that a read modifies) and RAM.DOOR (write-only).
+const std::string kSideEffectsSvd = std::string(HEXLORE_TEST_DATA) + "/remote/side-effects.svd";
 
 // A value and an address of a register, as the json view writes them.
 struct Shown {
@@ -190,6 +193,31 @@ TEST_F(ReadFromQemu, DetachesSoThatTheTargetRunsOnAndTheServerTakesTheNextSessio
   EXPECT_NE(counts[0], counts[1]) << "the loop did not run between the two reads";
 }
 
+TEST_F(ReadFromQemu, PassesOverRegistersWhoseReadHasSideEffectsUnlessForced) {
+  RunResult careful = read(kSideEffectsSvd, {"-d", "-f", "json"}, {"."});
+  ASSERT_EQ(careful.exit_code, 0) << careful;
+  EXPECT_NE(careful.err.find("Skipped 3 registers whose read changes them or that are "
+                             "write-only (VECTORS.RESET, RAM.COUNTER, RAM.DOOR); --force reads "
+                             "them\n"),
+            std::string::npos)
+      << careful.err;
+  EXPECT_NE(careful.err.find("-> m0,4\n"), std::string::npos) << careful.err;
+  for (const std::string request : {"-> m4,", "-> m20000100,", "-> m20000104,"}) {
+    EXPECT_EQ(careful.err.find(request), std::string::npos) << careful.err;
+  }
+  std::vector<Shown> shown = shown_in_json(careful.out);
+  ASSERT_EQ(shown.size(), 1U) << careful.out;
+  EXPECT_EQ(shown[0].name, "VECTORS.SP");
+
+  RunResult forced = read(kSideEffectsSvd, {"-f", "json"}, {"--force", "."});
+  ASSERT_EQ(forced.exit_code, 0) << forced;
+  EXPECT_EQ(forced.err, "");
+  shown = shown_in_json(forced.out);
+  ASSERT_EQ(shown.size(), 4U) << forced.out;
+  EXPECT_EQ(shown[1].name, "VECTORS.RESET");
+  EXPECT_EQ(shown[1].value, 0x9U);
+}
+
 // A socket that takes connections into its backlog and never answers.
 class SilentListener {
  public:
@@ -232,6 +260,9 @@ TEST(ReadFailures, EndWithOneErrorLineAndStatusOne) {
       {{"read", "--remote", closed, "NO_SUCH_REGISTER"},
        "Error: No register matches 'NO_SUCH_REGISTER'\n"},
       {{"read", "--remote", closed, "0x10"}, "Error: Couldn't find register @ 0x00000010\n"},
+      {{"read", "--remote", closed, "INTCLEAR"},
+       "Error: 'INTCLEAR' names only registers that are write-only (TIMER0.INTCLEAR, "
+       "TIMER1.INTCLEAR, UART0.INTCLEAR, UART1.…); --force reads them\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"-j", kBoardSvd};
