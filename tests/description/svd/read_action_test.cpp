@@ -49,17 +49,21 @@ TEST(SvdReadAction, ComesFromTheRegisterOrFromAFieldAndIsInheritedByCopies) {
               "</fields>") +
       // The register's own action wins over its fields'.
       reg("BOTH", "0x18",
-          "<readAction>clear</readAction><fields>" +
-              field("F", 0, "<readAction>set</readAction>") + "</fields>") +
+          "<readAction>clear</readAction><fields>" + field("F", 0, "<readAction>set</readAction>") +
+              "</fields>") +
       "<register derivedFrom=\"CLEARS\"><name>COPY</name><addressOffset>0x1c</addressOffset>"
       "</register>" +
       // An action the format does not know is taken as one that changes the register.
       reg("ODD", "0x20", "<readAction>wipe</readAction>");
   const std::vector<std::pair<std::string, ReadAction>> expected = {
-      {"PLAIN", ReadAction::None},     {"CLEARS", ReadAction::Clear},
-      {"SETS", ReadAction::Set},       {"MODIFIES", ReadAction::Modify},
-      {"EXTERNAL", ReadAction::ModifyExternal}, {"FIFO", ReadAction::Modify},
-      {"BOTH", ReadAction::Clear},     {"COPY", ReadAction::Clear},
+      {"PLAIN", ReadAction::None},
+      {"CLEARS", ReadAction::Clear},
+      {"SETS", ReadAction::Set},
+      {"MODIFIES", ReadAction::Modify},
+      {"EXTERNAL", ReadAction::ModifyExternal},
+      {"FIFO", ReadAction::Modify},
+      {"BOTH", ReadAction::Clear},
+      {"COPY", ReadAction::Clear},
       {"ODD", ReadAction::Modify},
   };
   EXPECT_EQ(actions(registers), expected);

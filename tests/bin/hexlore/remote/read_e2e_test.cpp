@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <iterator>
 #include <memory>
 #include <regex>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "fake_server.hpp"
 #include "qemu_machine.hpp"
 #include "support/run.hpp"
 
@@ -271,6 +273,27 @@ TEST(ReadFailures, EndWithOneErrorLineAndStatusOne) {
     EXPECT_EQ(result.exit_code, 1) << result;
     EXPECT_EQ(result.err, c.err) << result;
     EXPECT_EQ(result.out, "");
+  }
+}
+
+TEST(ReadSignals, ATerminatedReadDetachesAndEndsByTheSignal) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    std::string after_signal;
+    FakeServer server([&](ServerSide& side) {
+      open_session(side);
+      side.expect("m40000000,4");
+      // No answer: the signal comes while hexlore waits for it.
+      after_signal = side.next_packet();
+      side.reply("OK");
+    });
+    Invocation invocation =
+        hexlore({"-j", kBoardSvd, "-d", "read", "--remote",
+                 "127.0.0.1:" + std::to_string(server.port()), "--timeout", "4", "TIMER0.CTRL"});
+    invocation.on_terminal();
+    invocation.steps = {{"-> m40000000,4", "", signal}};
+    RunResult result = run(invocation);
+    EXPECT_EQ(result.signal, signal) << result;
+    EXPECT_EQ(after_signal, "D") << result;
   }
 }
 
