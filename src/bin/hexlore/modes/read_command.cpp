@@ -110,8 +110,8 @@ std::string side_effects_of(const std::vector<Located>& registers, bool one) {
   };
   const bool all_write_only = std::all_of(registers.begin(), registers.end(), write_only);
   const bool none_write_only = std::none_of(registers.begin(), registers.end(), write_only);
-  const std::string changes = one ? "whose read changes it" : "whose read changes them";
-  const std::string write = one ? "that is write-only" : "that are write-only";
+  std::string changes = one ? "whose read changes it" : "whose read changes them";
+  std::string write = one ? "that is write-only" : "that are write-only";
   if (all_write_only) return write;
   if (none_write_only) return changes;
   return changes + " or " + write;
@@ -173,8 +173,8 @@ Word little_endian(std::string_view bytes) {
 // over all of them.
 Error refusals_error(std::vector<Error> refusals) {
   if (refusals.size() == 1) return std::move(refusals.front());
-  return Error("Cannot read " + std::to_string(refusals.size()) + " registers",
-               std::move(refusals));
+  std::string message = "Cannot read " + std::to_string(refusals.size()) + " registers";
+  return Error(std::move(message), std::move(refusals));
 }
 
 // Reads and shows each register; the registers the server refused are added to `refusals`.

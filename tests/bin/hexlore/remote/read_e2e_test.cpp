@@ -170,14 +170,27 @@ TEST_F(ReadFromQemu, ShowsBothRegistersThatShareAnAddressEachAsItself) {
   EXPECT_EQ(shown[1].address, 0x4000000cU);
 }
 
-TEST_F(ReadFromQemu, ReportsARefusedReadAfterShowingTheOthers) {
-  RunResult result = read(kBoardJson, {"-f", "json"}, {"NOWHERE", "VECTORS.RESET"});
-  EXPECT_EQ(result.exit_code, 1) << result;
-  EXPECT_EQ(result.err, "Error: Cannot read NOWHERE.STATE at 0x50000000: the target replied E14\n");
-  const std::vector<Shown> shown = shown_in_json(result.out);
-  ASSERT_EQ(shown.size(), 1U) << result.out;
-  EXPECT_EQ(shown[0].name, "VECTORS.RESET");
-  EXPECT_EQ(shown[0].value, 0x9U);
+TEST_F(ReadFromQemu, ReportsRefusedReadsAfterShowingTheOthers) {
+  struct Case {
+    std::string target;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"NOWHERE.STATE", "Error: Cannot read NOWHERE.STATE at 0x50000000: the target replied E14\n"},
+      {"NOWHERE",
+       "Error: Cannot read 2 registers\n\nCaused by:\n"
+       "    Cannot read NOWHERE.STATE at 0x50000000: the target replied E14\n"
+       "    Cannot read NOWHERE.LATCH at 0x50000004: the target replied E14\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult result = read(kBoardJson, {"-f", "json"}, {c.target, "VECTORS.RESET"});
+    EXPECT_EQ(result.exit_code, 1) << result;
+    EXPECT_EQ(result.err, c.err);
+    const std::vector<Shown> shown = shown_in_json(result.out);
+    ASSERT_EQ(shown.size(), 1U) << result.out;
+    EXPECT_EQ(shown[0].name, "VECTORS.RESET");
+    EXPECT_EQ(shown[0].value, 0x9U);
+  }
 }
 
 TEST_F(ReadFromQemu, DetachesSoThatTheTargetRunsOnAndTheServerTakesTheNextSession) {
