@@ -95,7 +95,17 @@ QemuMachine::QemuMachine() {
   std::ofstream(dir_.path() / "image.bin", std::ios::binary) << counting_image();
   // Another process may take the free port before QEMU does: then another one.
   for (int attempt = 0; attempt < 5 && !started(); ++attempt) {
-    if (launch(free_port())) return;
+    if (launch(free_port())) break;
+  }
+  if (started()) wait_for_the_image();
+}
+
+void QemuMachine::wait_for_the_image() const {
+  // Until the loop has counted, the timer may not have been set up either.
+  for (auto waited = 0ms; waited < 10s; waited += 50ms) {
+    const auto words = gdb_words({kCounterAddress});
+    if (words && words->front() && *words->front() != 0) return;
+    std::this_thread::sleep_for(50ms);
   }
 }
 

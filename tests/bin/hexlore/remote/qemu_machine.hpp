@@ -29,7 +29,7 @@ class QemuMachine {
   // or nothing.
   static std::optional<std::string> unavailable();
 
-  // Starts QEMU; started() says whether its server came up.
+  // Starts QEMU and waits until the image runs; started() says whether the server came up.
   QemuMachine();
   QemuMachine(const QemuMachine&) = delete;
   QemuMachine& operator=(const QemuMachine&) = delete;
@@ -42,12 +42,13 @@ class QemuMachine {
   const std::string& log() const { return log_; }
 
   // The 32-bit words gdb reads at the addresses (x/1xw each, in one session), or nothing
-  // when gdb failed; a word gdb cannot read is absent from the map's values as nullopt.
+  // when gdb failed; a word gdb cannot read is nullopt.
   std::optional<std::vector<std::optional<std::uint32_t>>> gdb_words(
       const std::vector<std::uint32_t>& addresses) const;
 
  private:
   bool launch(std::uint16_t port);
+  void wait_for_the_image() const;
 
   ScratchDir dir_;
   pid_t pid_ = -1;
