@@ -25,17 +25,22 @@ std::uint64_t Decoder::next_width() {
 Result<void> Decoder::decode(Word address, Word value) {
   Result<Located> found = find(address);
   if (!found) return silkmap::parsers::Unexpected(std::move(found).error());
+  return show(*found, value);
+}
+
+Result<void> Decoder::show(const Located& found, Word value) {
+  const Word address = found.reg->addr;
   std::string& out = out_.buffer();
   escape_.clear();
   switch (settings_.format) {
     case Format::Table:
-      table_.print(*found->reg, address, value, next_width(), settings_.styling, escape_, out);
+      table_.print(*found.reg, address, value, next_width(), settings_.styling, escape_, out);
       break;
     case Format::Fields:
-      fields_.print(*found, address, value, settings_.styling, escape_, out);
+      fields_.print(found, address, value, settings_.styling, escape_, out);
       break;
     case Format::Json:
-      json_.print(*found, value, settings_.styling.escape_controls, out);
+      json_.print(found, value, settings_.styling.escape_controls, out);
       break;
   }
   return settings_.flush_each_pair ? out_.flush() : out_.flush_if_full();

@@ -53,6 +53,10 @@ class Decoder {
   // a failed write comes back as its error.
   Result<void> decode(Word address, Word value);
 
+  // Writes `found` holding `value` as decode() writes the register it finds: for a register
+  // already known, which may be one of several at its address.
+  Result<void> show(const Located& found, Word value);
+
   // How many decodes ahead expect() wants to hear of a pair.
   static constexpr std::size_t kLookAhead = Prefetcher::kDistance;
 

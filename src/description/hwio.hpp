@@ -24,6 +24,11 @@ using Word = std::uint64_t;
 
 enum class RegisterPerm : std::uint8_t { Read, Write, ReadWrite };
 
+// What reading a register does to it: nothing, or what an SVD `readAction` of the register or
+// of one of its fields says (clear, set, modify, modifyExternal). A JSON description has no
+// such key: its registers are read without side effects.
+enum class ReadAction : std::uint8_t { None, Clear, Set, Modify, ModifyExternal };
+
 struct FieldValue {
   std::string_view name;
   Word value{};
@@ -43,6 +48,7 @@ struct Register {
   std::uint32_t width = 0;
   Word reset_value{};
   RegisterPerm perm = RegisterPerm::Read;
+  ReadAction read_action = ReadAction::None;
   std::span<const Field> fields;
 };
 

@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include <array>
+#include <charconv>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -97,6 +99,7 @@ class CommandLine {
     define_decode();
     define_parse();
     define_print();
+    define_read();
     define_help();
     app_.require_subcommand(0, 1);
     app_.failure_message(failure_message);
@@ -124,6 +127,10 @@ class CommandLine {
     if (decode_->parsed()) args_.command = decode_values_;
     if (parse_->parsed()) args_.command = parse_values_;
     if (print_->parsed()) args_.command = print_values_;
+    if (read_->parsed()) {
+      if (auto chosen = default_remote(); !chosen) return ParserExit{kRejectedStatus};
+      args_.command = read_values_;
+    }
     return std::move(args_);
   }
 
@@ -193,6 +200,72 @@ class CommandLine {
     list_help_last(*print_);
   }
 
+  void define_read() {
+    read_ = app_.add_subcommand(
+        "read", "Read registers from a running chip through its debug server and decode them");
+    read_->add_option("TARGET", read_values_.targets, "PERIPHERAL.REGISTER pattern or address")
+        ->type_name("")
+        ->required();
+    read_
+        ->add_flag("--force", read_values_.force,
+                   "Also read registers whose read changes them, and write-only ones")
+        ->disable_flag_override();
+    add_session_options(*read_, read_values_.remote, read_values_.timeout);
+    list_help_last(*read_);
+  }
+
+  // What every subcommand that talks to a debug server takes.
+  void add_session_options(CLI::App& command, remote::Endpoint& endpoint,
+                           std::chrono::nanoseconds& timeout) {
+    remote_option_ = command
+                         .add_option_function<std::string>(
+                             "--remote",
+                             [&endpoint](const std::string& text) {
+                               endpoint = endpoint_or_throw(text, "'--remote <HOST:PORT>'");
+                             },
+                             "The debug server, by default $HEXLORE_REMOTE, else localhost:3333")
+                         ->type_name("HOST:PORT");
+    command
+        .add_option_function<std::string>(
+            "--timeout",
+            [&timeout](const std::string& text) {
+              auto seconds = parse_seconds_arg(text);
+              if (!seconds) {
+                throw CLI::ValidationError(
+                    "invalid value '" + text +
+                    "' for '--timeout <SECONDS>': " + seconds.error().message());
+              }
+              timeout = *seconds;
+            },
+            "Seconds to wait for each answer of the server, 5 by default")
+        ->type_name("SECONDS");
+    remote_target_ = &endpoint;
+  }
+
+  static remote::Endpoint endpoint_or_throw(const std::string& text, const std::string& source) {
+    auto endpoint = remote::parse_endpoint(text);
+    if (!endpoint) {
+      throw CLI::ValidationError("invalid value '" + text + "' for " + source + ": " +
+                                 endpoint.error().message());
+    }
+    return *endpoint;
+  }
+
+  // Without --remote, the variable names the server. A bad value is rejected as the option
+  // would be; false when it was.
+  bool default_remote() {
+    if (remote_option_ == nullptr || remote_option_->count() > 0) return true;
+    const char* variable = std::getenv("HEXLORE_REMOTE");
+    if (variable == nullptr || *variable == '\0') return true;
+    try {
+      *remote_target_ = endpoint_or_throw(variable, "HEXLORE_REMOTE");
+    } catch (const CLI::ValidationError& error) {
+      std::cerr << failure_message(&app_, error);
+      return false;
+    }
+    return true;
+  }
+
   void define_help() {
     CLI::App* help =
         app_.add_subcommand("help", "Print this message or the help of the given subcommand(s)");
@@ -244,11 +317,15 @@ class CommandLine {
   Decode decode_values_;
   Parse parse_values_;
   Print print_values_;
+  Read read_values_;
+  CLI::Option* remote_option_ = nullptr;
+  remote::Endpoint* remote_target_ = nullptr;
   std::string file_text_;
   std::string help_topic_;
   CLI::App* decode_ = nullptr;
   CLI::App* parse_ = nullptr;
   CLI::App* print_ = nullptr;
+  CLI::App* read_ = nullptr;
 };
 
 // The usage line names the program by the file it was started as.
@@ -265,6 +342,21 @@ Result<std::uint64_t> parse_number_arg(std::string_view text) {
     return parse_digits(text.substr(2), 16);
   }
   return parse_digits(text, 10);
+}
+
+Result<std::chrono::nanoseconds> parse_seconds_arg(std::string_view text) {
+  double seconds = 0;
+  const auto [end, problem] =
+      std::from_chars(text.data(), text.data() + text.size(), seconds, std::chars_format::fixed);
+  if (text.empty() || problem != std::errc() || end != text.data() + text.size()) {
+    return silkmap::parsers::fail("expected a number of seconds, such as 5 or 0.5");
+  }
+  // A day is long enough for any answer, and keeps the count of nanoseconds in range.
+  if (!(seconds > 0) || seconds > 86400) {
+    return silkmap::parsers::fail("the seconds must be more than 0 and at most 86400");
+  }
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::duration<double>(seconds));
 }
 
 Result<std::uint64_t> parse_decimal_arg(std::string_view text) {

@@ -2,16 +2,19 @@
 // prints help, version and rejections itself; the rest of the program sees only the result.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "decode/output/output.hpp"
 #include "decode/views/view.hpp"
 #include "description/diagnostics/error.hpp"
+#include "remote/endpoint.hpp"
 
 namespace hexlore {
 
@@ -29,7 +32,15 @@ struct Print {
   std::string pattern;
 };
 
-using Command = std::variant<Decode, Parse, Print>;
+// Registers read from a running chip through its debug server.
+struct Read {
+  std::vector<std::string> targets;  // patterns of PERIPHERAL.REGISTER, or addresses
+  bool force = false;                // also registers whose read changes them
+  remote::Endpoint remote{"localhost", 3333};
+  std::chrono::nanoseconds timeout = std::chrono::seconds(5);
+};
+
+using Command = std::variant<Decode, Parse, Print, Read>;
 
 // When to colour: by the rules of each kind of output, always, or never.
 enum class ColorChoice : std::uint8_t { Auto, Always, Never };
@@ -62,6 +73,9 @@ std::variant<Args, ParserExit> parse_command_line(int argc, const char* const* a
 // A number of the decode subcommand: hexadecimal after "0x" or "0X", else decimal, with an
 // optional "+". The error is the reason, e.g. "invalid digit found in string".
 silkmap::parsers::Result<std::uint64_t> parse_number_arg(std::string_view text);
+
+// Seconds, fractions allowed ("0.5"), more than 0. The error is the reason.
+silkmap::parsers::Result<std::chrono::nanoseconds> parse_seconds_arg(std::string_view text);
 
 // The width budget: decimal digits with an optional "+".
 silkmap::parsers::Result<std::uint64_t> parse_decimal_arg(std::string_view text);

@@ -26,6 +26,7 @@
 #include "modes/interactive.hpp"
 #include "modes/parse_command.hpp"
 #include "modes/print_command.hpp"
+#include "modes/read_command.hpp"
 #include "presentation.hpp"
 #include "standard_input.hpp"
 #include "terminal_size.hpp"
@@ -61,21 +62,22 @@ Result<void> dispatch(const Hwio& hwio, const RunSetting& run) {
   if (!args.command) {
     return hexlore::run_interactive(hwio, settings, presentation.prompt_colour, out);
   }
-  return std::visit(Overloaded{
-                        [&](const hexlore::Decode& decode) {
-                          hexlore::Decoder decoder(hwio.peripherals, out, settings);
-                          return decoder.decode(decode.addr, decode.value);
-                        },
-                        [&](const hexlore::Parse& parse) {
-                          return hexlore::run_parse(hwio, parse.file, parse.ignore_failure,
-                                                    settings, out);
-                        },
-                        [&](const hexlore::Print& print) {
-                          return hexlore::run_print(hwio, print.pattern, settings.format,
-                                                    settings.styling.escape_controls, out);
-                        },
-                    },
-                    *args.command);
+  return std::visit(
+      Overloaded{
+          [&](const hexlore::Decode& decode) {
+            hexlore::Decoder decoder(hwio.peripherals, out, settings);
+            return decoder.decode(decode.addr, decode.value);
+          },
+          [&](const hexlore::Parse& parse) {
+            return hexlore::run_parse(hwio, parse.file, parse.ignore_failure, settings, out);
+          },
+          [&](const hexlore::Print& print) {
+            return hexlore::run_print(hwio, print.pattern, settings.format,
+                                      settings.styling.escape_controls, out);
+          },
+          [&](const hexlore::Read& read) { return hexlore::run_read(hwio, read, settings, out); },
+      },
+      *args.command);
 }
 
 // The mode, and then what it left in the writer: a failed last write fails the run.

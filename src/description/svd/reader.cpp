@@ -172,6 +172,16 @@ RegisterPerm perm_of(std::string_view access) {
   return RegisterPerm::ReadWrite;
 }
 
+// A text that names no action is taken as one that changes the register: reading it is
+// then left to --force, the safe side.
+ReadAction read_action_of(std::string_view action) {
+  if (action.empty()) return ReadAction::None;
+  if (action == "clear") return ReadAction::Clear;
+  if (action == "set") return ReadAction::Set;
+  if (action == "modifyExternal") return ReadAction::ModifyExternal;
+  return ReadAction::Modify;
+}
+
 // The properties an element gives itself, over those it inherits.
 struct Overrides {
   bool size = false;
@@ -244,6 +254,7 @@ class Walker {
     Overrides overrides;
     std::uint32_t array = kNoArray;  // in arrays_: most registers are no array or list
     pugi::xml_node_struct* fields = nullptr;
+    ReadAction read_action = ReadAction::None;
   };
   static constexpr std::uint32_t kNoArray = ~std::uint32_t{0};
 
@@ -257,6 +268,7 @@ class Walker {
     std::uint32_t count = 0;
     std::size_t first_value = 0;
     std::size_t value_count = 0;
+    ReadAction read_action = ReadAction::None;  // of the first field that has one
   };
 
   // ----- elements ----------------------------------------------------------------------
@@ -359,6 +371,7 @@ class Walker {
       record.width = properties.width;
       record.reset_value = properties.reset_value;
       record.perm = properties.perm;
+      record.read_action = reg.read_action != ReadAction::None ? reg.read_action : list.read_action;
       if (!sink_.add_register(record, list.count)) return out_of_memory();
       ++registers;
     }
@@ -380,6 +393,7 @@ class Walker {
       arrays_.push_back(std::move(elements));
     }
     out.fields = element.slots[static_cast<std::size_t>(Slot::Fields)];
+    out.read_action = read_action_of(element.text(Slot::ReadAction));
     return true;
   }
 
@@ -390,7 +404,7 @@ class Walker {
     list.first = sink_.field_count();
     list.first_value = sink_.value_count();
     for (pugi::xml_node f = fields.first_child(); !svd::is_null(f); f = f.next_sibling()) {
-      if (svd::is_element(f, "field") && !field(f)) return false;
+      if (svd::is_element(f, "field") && !field(f, list.read_action)) return false;
     }
     list.count = static_cast<std::uint32_t>(sink_.field_count() - list.first);
     list.value_count = sink_.value_count() - list.first_value;
@@ -400,9 +414,13 @@ class Walker {
     return true;
   }
 
-  bool field(pugi::xml_node node) {
+  // `read_action` becomes the field's, unless an earlier field has given one.
+  bool field(pugi::xml_node node, ReadAction& read_action) {
     Element element;
     if (!tree_.resolve(Kind::Field, node, element)) return false;
+    if (read_action == ReadAction::None) {
+      read_action = read_action_of(element.text(Slot::ReadAction));
+    }
     std::string_view name;
     std::uint64_t low = 0;
     std::uint64_t width = 0;

@@ -94,6 +94,8 @@ Slot slot_of_name(const char* name) {
         if (spells(rest, "s")) return Slot::Registers;
       } else if (spells(name, "resetValue")) {
         return Slot::ResetValue;
+      } else if (spells(name, "readAction")) {
+        return Slot::ReadAction;
       }
       break;
     case 's':

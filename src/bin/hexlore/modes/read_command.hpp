@@ -1,0 +1,19 @@
+// The read subcommand: the registers the targets name, read from a running chip through its
+// debug server, each with one request of exactly its size at its address, then shown in
+// address order as decode shows a register and a value. A register the server refuses to
+// read is reported at the end and the others are still shown.
+#pragma once
+
+#include "cli.hpp"
+#include "decode/decode.hpp"
+#include "decode/output/output.hpp"
+#include "description/diagnostics/error.hpp"
+#include "description/hwio.hpp"
+
+namespace hexlore {
+
+silkmap::parsers::Result<void> run_read(const silkmap::parsers::Hwio& description,
+                                        const Read& request, const DecodeSettings& settings,
+                                        Output& out);
+
+}  // namespace hexlore

@@ -1,0 +1,28 @@
+// While a session with a debug server is open, SIGINT, SIGTERM and SIGHUP do not end the
+// process at once: they set a flag that ends the wait under way, so that the target is
+// detached before the process goes. Once the session is over, finish() gives each signal
+// its previous disposition again and, when one came, raises it anew, so that the process
+// ends by it with the status a shell expects. Signals that were ignored stay ignored.
+#pragma once
+
+#include <csignal>
+
+namespace hexlore {
+
+class SessionSignals {
+ public:
+  SessionSignals();
+  SessionSignals(const SessionSignals&) = delete;
+  SessionSignals& operator=(const SessionSignals&) = delete;
+  ~SessionSignals() { finish(); }
+
+  // The flag the client's waits look at: nonzero once a signal has come.
+  const volatile std::sig_atomic_t* flag() const;
+
+  void finish();
+
+ private:
+  bool watching_ = false;
+};
+
+}  // namespace hexlore

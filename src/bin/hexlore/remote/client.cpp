@@ -1,0 +1,315 @@
+#include "remote/client.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <optional>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "description/diagnostics/log.hpp"
+
+namespace hexlore::remote {
+
+namespace {
+
+using silkmap::parsers::fail;
+using silkmap::parsers::Unexpected;
+
+constexpr char kInterrupt = '\x03';
+// A packet sent again after the server asked for it this many times is given up on.
+constexpr int kMaxResends = 3;
+
+// A console output packet: 'O' and hex text. "OK" is a reply, not console output.
+bool is_console_output(std::string_view reply) {
+  return reply.size() >= 3 && reply.front() == 'O' && reply.size() % 2 == 1 &&
+         from_hex(reply.substr(1)).has_value();
+}
+
+// "E14": an error reply.
+bool is_error_reply(std::string_view reply) {
+  return reply.size() == 3 && reply.front() == 'E' && from_hex(reply.substr(1)).has_value();
+}
+
+bool is_stop_reply(std::string_view reply) {
+  return !reply.empty() && (reply.front() == 'S' || reply.front() == 'T' || reply.front() == 'W' ||
+                            reply.front() == 'X');
+}
+
+// The value of `PacketSize=` in a qSupported reply, when it is there and makes sense.
+std::optional<std::size_t> packet_size_of(std::string_view features) {
+  constexpr std::string_view key = "PacketSize=";
+  for (std::size_t start = 0; start <= features.size();) {
+    std::size_t end = features.find(';', start);
+    if (end == std::string_view::npos) end = features.size();
+    const std::string_view feature = features.substr(start, end - start);
+    if (feature.substr(0, key.size()) == key) {
+      const std::string_view digits = feature.substr(key.size());
+      std::size_t size = 0;
+      const auto [last, problem] =
+          std::from_chars(digits.data(), digits.data() + digits.size(), size, 16);
+      if (problem == std::errc() && last == digits.data() + digits.size() && size >= 16) {
+        return size;
+      }
+    }
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+bool offers(std::string_view features, std::string_view feature) {
+  for (std::size_t start = 0; start <= features.size();) {
+    std::size_t end = features.find(';', start);
+    if (end == std::string_view::npos) end = features.size();
+    if (features.substr(start, end - start) == feature) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// "2a" of a stop reply "T05thread:p2a.1;", or nothing when the thread has no process part.
+std::string process_of(std::string_view stop_reply) {
+  constexpr std::string_view key = "thread:p";
+  const std::size_t start = stop_reply.find(key);
+  if (start == std::string_view::npos) return {};
+  const std::string_view rest = stop_reply.substr(start + key.size());
+  const std::size_t end = rest.find_first_of(".;");
+  const std::string_view process = rest.substr(0, end);
+  const bool hex = std::all_of(process.begin(), process.end(), [](char digit) {
+    return std::isxdigit(static_cast<unsigned char>(digit));
+  });
+  if (process.empty() || !hex) return {};
+  return std::string(process);
+}
+
+}  // namespace
+
+Result<Client> Client::connect(const Endpoint& server, const ClientOptions& options) {
+  Result<Socket> socket = Socket::connect(server, options.timeout, options.stop);
+  if (!socket) return Unexpected(std::move(socket).error());
+  Client client(server, std::move(*socket), options.timeout);
+  if (Result<void> ready = client.set_up(); !ready) return Unexpected(std::move(ready).error());
+  return client;
+}
+
+Client::Client(Client&& other) noexcept
+    : server_(std::move(other.server_)),
+      socket_(std::move(other.socket_)),
+      timeout_(other.timeout_),
+      received_(std::move(other.received_)),
+      last_frame_(std::move(other.last_frame_)),
+      process_(std::move(other.process_)),
+      packet_size_(other.packet_size_),
+      acknowledged_(other.acknowledged_),
+      attached_(std::exchange(other.attached_, false)),
+      running_(other.running_) {}
+
+Client::~Client() {
+  if (attached_) (void)detach();
+}
+
+Error Client::failure(const Error& cause) const {
+  return Error(server_.text() + ": " + cause.message());
+}
+
+Result<void> Client::set_up() {
+  // Until it is known to be in the session, the server is not asked to detach.
+  Result<std::string> features = exchange("qSupported");
+  if (!features) return Unexpected(std::move(features).error());
+  attached_ = true;
+  if (const std::optional<std::size_t> size = packet_size_of(*features)) packet_size_ = *size;
+  if (offers(*features, "QStartNoAckMode+")) {
+    Result<std::string> reply = exchange("QStartNoAckMode");
+    if (!reply) return Unexpected(std::move(reply).error());
+    acknowledged_ = *reply != "OK";
+  }
+  Result<std::string> stop = exchange("?", true);
+  if (!stop) return Unexpected(std::move(stop).error());
+  process_ = process_of(*stop);
+  log::debug("Connected to {}: packets up to {} bytes, {}", server_.text(), packet_size_,
+             acknowledged_ ? "acknowledged" : "without acknowledgements");
+  return {};
+}
+
+Result<std::size_t> Client::fill() {
+  std::array<char, 4096> chunk{};
+  Result<std::size_t> got = socket_.receive(chunk.data(), chunk.size(), deadline());
+  if (!got) return Unexpected(failure(got.error()));
+  received_.append(chunk.data(), *got);
+  return got;
+}
+
+Result<Scan> Client::next_frame() {
+  for (;;) {
+    const Scan found = scan(received_);
+    switch (found.kind) {
+      case Scan::Kind::Incomplete:
+        if (Result<std::size_t> got = fill(); !got) return Unexpected(std::move(got).error());
+        continue;
+      case Scan::Kind::Garbage:
+        return Unexpected(failure(Error(fmt::format(
+            "the server sent {:?}, which is not part of a packet", received_.substr(0, 16)))));
+      default:
+        return found;
+    }
+  }
+}
+
+Result<void> Client::send_packet(std::string_view payload) {
+  log::trace("-> {}", payload);
+  last_frame_ = frame(payload);
+  for (int attempt = 0;; ++attempt) {
+    if (Result<void> sent = socket_.send(last_frame_, deadline()); !sent) {
+      return Unexpected(failure(sent.error()));
+    }
+    if (!acknowledged_) return {};
+    Result<Scan> answer = next_frame();
+    if (!answer) return Unexpected(std::move(answer).error());
+    const Scan::Kind kind = answer->kind;
+    // A packet before the acknowledgement is left for the reply to take.
+    if (kind == Scan::Kind::Ack || kind == Scan::Kind::Nack) received_.erase(0, answer->consumed);
+    if (kind != Scan::Kind::Nack) return {};
+    if (attempt == kMaxResends) {
+      return Unexpected(failure(Error("the server kept asking for a packet again")));
+    }
+  }
+}
+
+Result<std::string> Client::receive_packet() {
+  for (int attempt = 0;; ++attempt) {
+    Result<Scan> found = next_frame();
+    if (!found) return Unexpected(std::move(found).error());
+    const Scan packet = *found;
+    if (packet.kind == Scan::Kind::Ack || packet.kind == Scan::Kind::Nack) {
+      received_.erase(0, packet.consumed);
+      // A late '-' still asks for the last packet again; a late '+' carries nothing.
+      if (packet.kind == Scan::Kind::Nack && acknowledged_ && !last_frame_.empty()) {
+        if (attempt == kMaxResends) {
+          return Unexpected(failure(Error("the server kept asking for a packet again")));
+        }
+        if (Result<void> sent = socket_.send(last_frame_, deadline()); !sent) {
+          return Unexpected(failure(sent.error()));
+        }
+      }
+      continue;
+    }
+    const bool intact = packet.kind == Scan::Kind::Packet;
+    Result<std::string> body = intact ? expand(packet.body) : Result<std::string>{};
+    received_.erase(0, packet.consumed);
+    if (intact && body) {
+      if (acknowledged_) {
+        if (Result<void> sent = socket_.send("+", deadline()); !sent) {
+          return Unexpected(failure(sent.error()));
+        }
+      }
+      log::trace("<- {}", *body);
+      return body;
+    }
+    if (!acknowledged_) {
+      return Unexpected(failure(intact ? body.error() : Error("a packet's checksum is wrong")));
+    }
+    if (attempt == kMaxResends) {
+      return Unexpected(failure(Error("the server's packets keep arriving damaged")));
+    }
+    if (Result<void> sent = socket_.send("-", deadline()); !sent) {
+      return Unexpected(failure(sent.error()));
+    }
+  }
+}
+
+Result<std::string> Client::exchange(std::string_view payload, bool wants_stop_reply) {
+  if (Result<void> sent = send_packet(payload); !sent) return Unexpected(std::move(sent).error());
+  for (;;) {
+    Result<std::string> reply = receive_packet();
+    if (!reply) return reply;
+    if (is_console_output(*reply)) {
+      log::debug("Console output of the target: {:?}", from_hex(reply->substr(1)).value_or(""));
+    } else if (!wants_stop_reply && is_stop_reply(*reply)) {
+      log::debug("Passed over a stop reply that answers nothing asked");
+    } else {
+      return reply;
+    }
+  }
+}
+
+Result<MemoryReply> Client::read_memory(std::uint64_t address, std::size_t length) {
+  // Each byte comes as two hex digits, inside the frame's four bytes.
+  const std::size_t most = std::max<std::size_t>(1, (packet_size_ - 4) / 2);
+  MemoryReply result;
+  while (length > 0) {
+    const std::size_t part = std::min(length, most);
+    Result<std::string> reply = exchange(fmt::format("m{:x},{:x}", address, part));
+    if (!reply) return Unexpected(std::move(reply).error());
+    if (is_error_reply(*reply)) return MemoryReply{{}, *reply};
+    Result<std::string> bytes = from_hex(*reply);
+    if (!bytes || bytes->empty() || bytes->size() > part) {
+      return Unexpected(failure(Error(fmt::format(
+          "the reply to a memory read is not {} bytes: {:?}", part, reply->substr(0, 32)))));
+    }
+    // A server may give fewer bytes than asked for; the rest is asked for next.
+    result.bytes += *bytes;
+    address += bytes->size();
+    length -= bytes->size();
+  }
+  return result;
+}
+
+Result<MemoryReply> Client::write_memory(std::uint64_t address, std::string_view bytes) {
+  const std::size_t most = std::max<std::size_t>(1, (packet_size_ - 24) / 2);
+  while (!bytes.empty()) {
+    const std::size_t part = std::min(bytes.size(), most);
+    Result<std::string> reply =
+        exchange(fmt::format("M{:x},{:x}:{}", address, part, to_hex(bytes.substr(0, part))));
+    if (!reply) return Unexpected(std::move(reply).error());
+    if (is_error_reply(*reply)) return MemoryReply{{}, *reply};
+    if (*reply != "OK") {
+      return Unexpected(failure(Error(fmt::format("the reply to a memory write is {:?}", *reply))));
+    }
+    address += part;
+    bytes.remove_prefix(part);
+  }
+  return MemoryReply{};
+}
+
+Result<void> Client::interrupt() {
+  if (!running_) return {};
+  log::trace("-> ^C");
+  if (Result<void> sent = socket_.send(std::string_view(&kInterrupt, 1), deadline()); !sent) {
+    return Unexpected(failure(sent.error()));
+  }
+  for (;;) {
+    Result<std::string> reply = receive_packet();
+    if (!reply) return Unexpected(std::move(reply).error());
+    if (is_stop_reply(*reply)) {
+      if (std::string process = process_of(*reply); !process.empty()) process_ = process;
+      break;
+    }
+  }
+  running_ = false;
+  return {};
+}
+
+Result<void> Client::resume() {
+  if (running_) return {};
+  if (Result<void> sent = send_packet("c"); !sent) return sent;
+  running_ = true;
+  return {};
+}
+
+Result<void> Client::detach() {
+  if (!attached_) return {};
+  attached_ = false;
+  // The session ends even when a signal has asked everything else to stop.
+  socket_.watch_stop(nullptr);
+  if (Result<void> stopped = interrupt(); !stopped) return stopped;
+  Result<std::string> reply = exchange(process_.empty() ? "D" : "D;" + process_);
+  if (!reply) return Unexpected(std::move(reply).error());
+  if (*reply != "OK") {
+    return Unexpected(failure(Error(fmt::format("the reply to a detach is {:?}", *reply))));
+  }
+  return {};
+}
+
+}  // namespace hexlore::remote

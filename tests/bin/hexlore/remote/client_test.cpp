@@ -1,0 +1,263 @@
+#include "remote/client.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "fake_server.hpp"
+
+namespace hexlore::remote {
+namespace {
+
+using hexlore::testing::FakeServer;
+using hexlore::testing::open_session;
+using hexlore::testing::ServerSide;
+using namespace std::chrono_literals;
+
+Endpoint local(std::uint16_t port) {
+  return Endpoint{"127.0.0.1", port};
+}
+
+ClientOptions patient() {
+  ClientOptions options;
+  options.timeout = 5s;
+  return options;
+}
+
+TEST(Client, ReadsMemoryInAcknowledgedModeAndDetachesAtTheEnd) {
+  int acks_before_detach = 0;
+  FakeServer server([&](ServerSide& side) {
+    open_session(side, "PacketSize=100;qXfer:features:read+");
+    side.expect("m40000000,4");
+    side.reply("78563412");
+    side.expect("D");
+    acks_before_detach = side.acks_received();
+    side.reply("OK");
+  });
+  Result<Client> client = Client::connect(local(server.port()), patient());
+  ASSERT_TRUE(client) << client.error().message();
+  EXPECT_TRUE(client->acknowledged());
+  EXPECT_EQ(client->packet_size(), 0x100U);
+  Result<MemoryReply> read = client->read_memory(0x40000000, 4);
+  ASSERT_TRUE(read) << read.error().message();
+  EXPECT_FALSE(read->refused());
+  EXPECT_EQ(read->bytes, std::string("\x78\x56\x34\x12"));
+  EXPECT_TRUE(client->detach());
+  // Each of the three replies before the detach was acknowledged.
+  EXPECT_EQ(acks_before_detach, 3);
+}
+
+TEST(Client, StopsAcknowledgingOnceTheServerAgreesToNoAckMode) {
+  int acks_in_no_ack_mode = -1;
+  FakeServer server([&](ServerSide& side) {
+    side.expect("qSupported");
+    side.reply("PacketSize=1000;QStartNoAckMode+");
+    side.expect("QStartNoAckMode");
+    side.reply("OK");
+    side.set_acknowledging(false);
+    side.expect("?");
+    // The client acknowledged the OK itself, then no more.
+    const int acks = side.acks_received();
+    side.reply("T05thread:01;");
+    side.expect("m20000000,2");
+    side.reply("0100");
+    side.expect("D");
+    side.reply("OK");
+    acks_in_no_ack_mode = side.acks_received() - acks;
+  });
+  {
+    Result<Client> client = Client::connect(local(server.port()), patient());
+    ASSERT_TRUE(client) << client.error().message();
+    EXPECT_FALSE(client->acknowledged());
+    Result<MemoryReply> read = client->read_memory(0x20000000, 2);
+    ASSERT_TRUE(read) << read.error().message();
+    EXPECT_EQ(read->bytes, std::string("\x01\x00", 2));
+    // Detached by the destructor.
+  }
+  EXPECT_EQ(acks_in_no_ack_mode, 0);
+}
+
+TEST(Client, ExpandsRunsEscapesAndPassesOverConsoleOutputAndLateStopReplies) {
+  FakeServer server([&](ServerSide& side) {
+    open_session(side);
+    side.expect("m0,4");
+    side.reply("O68690a");  // "hi\n" on the target's console
+    side.reply("T05thread:01;");
+    side.reply("ab*!cd");
+    side.expect("D");
+    side.reply("OK");
+  });
+  Result<Client> client = Client::connect(local(server.port()), patient());
+  ASSERT_TRUE(client) << client.error().message();
+  Result<MemoryReply> read = client->read_memory(0, 4);
+  ASSERT_TRUE(read) << read.error().message();
+  EXPECT_EQ(read->bytes, std::string("\xab\xbb\xbb\xcd"));
+}
+
+TEST(Client, GivesAnErrorReplyBackAsARefusalAndGoesOn) {
+  FakeServer server([&](ServerSide& side) {
+    open_session(side);
+    side.expect("m40004004,4");
+    side.reply("E14");
+    side.expect("m40004008,1");
+    side.reply("2a");
+    side.expect("M20000000,2:beef");
+    side.reply("E01");
+    side.expect("M20000000,1:07");
+    side.reply("OK");
+    side.expect("D");
+    side.reply("OK");
+  });
+  Result<Client> client = Client::connect(local(server.port()), patient());
+  ASSERT_TRUE(client) << client.error().message();
+  Result<MemoryReply> refused = client->read_memory(0x40004004, 4);
+  ASSERT_TRUE(refused) << refused.error().message();
+  EXPECT_EQ(refused->refusal, "E14");
+  Result<MemoryReply> next = client->read_memory(0x40004008, 1);
+  ASSERT_TRUE(next) << next.error().message();
+  EXPECT_EQ(next->bytes, "\x2a");
+  Result<MemoryReply> write_refused = client->write_memory(0x20000000, "\xbe\xef");
+  ASSERT_TRUE(write_refused) << write_refused.error().message();
+  EXPECT_EQ(write_refused->refusal, "E01");
+  Result<MemoryReply> written = client->write_memory(0x20000000, "\x07");
+  ASSERT_TRUE(written) << written.error().message();
+  EXPECT_FALSE(written->refused());
+}
+
+TEST(Client, AsksAgainForADamagedReplyAndSendsAgainWhatTheServerAsksFor) {
+  FakeServer server([&](ServerSide& side) {
+    open_session(side);
+    side.set_acknowledging(false);
+    side.expect("m10,1");
+    side.send_raw("-");  // the server asks for the request again, which it then gets
+    side.set_acknowledging(true);
+    side.expect("m10,1");
+    side.send_raw("$5a#00");  // damaged: the client asks for it again with '-'
+    side.reply("5a");
+    side.expect("D");
+    side.reply("OK");
+  });
+  Result<Client> client = Client::connect(local(server.port()), patient());
+  ASSERT_TRUE(client) << client.error().message();
+  Result<MemoryReply> read = client->read_memory(0x10, 1);
+  ASSERT_TRUE(read) << read.error().message();
+  EXPECT_EQ(read->bytes, "\x5a");
+}
+
+TEST(Client, LetsTheTargetRunAndStopsItAgain) {
+  FakeServer server([&](ServerSide& side) {
+    open_session(side);
+    side.expect("c");
+    EXPECT_EQ(side.next_packet(), "\x03");
+    side.reply("T02thread:p2a.1;");
+    side.expect("c");
+    // Detaching a running target stops it first; a process in the thread is named.
+    EXPECT_EQ(side.next_packet(), "\x03");
+    side.reply("T02thread:p2a.1;");
+    side.expect("D;2a");
+    side.reply("OK");
+  });
+  // The stop reply of "?" is S05, without a thread: the process comes from a later one.
+  Result<Client> client = Client::connect(local(server.port()), patient());
+  ASSERT_TRUE(client) << client.error().message();
+  ASSERT_TRUE(client->resume());
+  ASSERT_TRUE(client->interrupt());
+  ASSERT_TRUE(client->resume());
+  EXPECT_TRUE(client->detach());
+}
+
+TEST(Client, EndsWithAnErrorNamingTheServer) {
+  struct Case {
+    const char* name;
+    std::function<void(ServerSide&)> script;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"closed", [](ServerSide& side) { side.expect("qSupported"); },
+       "the server closed the connection"},
+      {"silent",
+       [](ServerSide& side) {
+         side.expect("qSupported");
+         side.expect("");  // waits until the client gives up and goes
+       },
+       "no answer within 0.2 s"},
+      {"nonsense",
+       [](ServerSide& side) {
+         side.expect("qSupported");
+         side.send_raw("hello");
+       },
+       "which is not part of a packet"},
+      {"damaged",
+       [](ServerSide& side) {
+         side.expect("qSupported");
+         side.reply("");
+         side.expect("?");
+         side.send_raw("$S05#00$S05#00$S05#00$S05#00");
+         side.expect("D");  // a session that failed half-way is still detached
+       },
+       "keep arriving damaged"},
+  };
+  for (const Case& c : cases) {
+    FakeServer server(c.script);
+    ClientOptions options;
+    options.timeout = 200ms;
+    Result<Client> client = Client::connect(local(server.port()), options);
+    ASSERT_FALSE(client) << c.name;
+    const std::string& message = client.error().message();
+    EXPECT_EQ(message.rfind("127.0.0.1:" + std::to_string(server.port()) + ": ", 0), 0U)
+        << c.name << ": " << message;
+    EXPECT_NE(message.find(c.message), std::string::npos) << c.name << ": " << message;
+  }
+}
+
+TEST(Client, ReportsARefusedConnectionWithTheSystemsText) {
+  // A port that was free a moment ago and has no listener now.
+  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::uint16_t port = ntohs(address.sin_port);
+  ::close(probe);
+
+  Result<Client> client = Client::connect(local(port), patient());
+  ASSERT_FALSE(client);
+  EXPECT_EQ(client.error().message(), "Cannot connect to 127.0.0.1:" + std::to_string(port) +
+                                          ": Connection refused (os error 111)");
+}
+
+TEST(Endpoint, ReadsHostAndPort) {
+  struct Case {
+    std::string text;
+    std::string host;
+    std::uint16_t port;
+  };
+  const std::vector<Case> good = {
+      {"localhost:3333", "localhost", 3333},
+      {"10.0.0.2:2331", "10.0.0.2", 2331},
+      {"[::1]:4242", "::1", 4242},
+      {"probe.local:65535", "probe.local", 65535},
+  };
+  for (const Case& c : good) {
+    Result<Endpoint> endpoint = parse_endpoint(c.text);
+    ASSERT_TRUE(endpoint) << c.text << ": " << endpoint.error().message();
+    EXPECT_EQ(endpoint->host, c.host);
+    EXPECT_EQ(endpoint->port, c.port);
+    EXPECT_EQ(endpoint->text(), c.text);
+  }
+  for (const std::string bad : {"localhost", ":3333", "localhost:", "localhost:0",
+                                "localhost:65536", "localhost:33x", "::1:3333", "host:-1"}) {
+    EXPECT_FALSE(parse_endpoint(bad)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace hexlore::remote

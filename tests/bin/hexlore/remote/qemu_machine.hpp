@@ -1,0 +1,62 @@
+// A real debug server for the end-to-end tests: QEMU's mps2-an385 board (a Cortex-M3 with
+// the CMSDK timers and UARTs) with its gdb server on 127.0.0.1 and a free port, running an
+// image the tests write themselves, and gdb to say what it reads at the same addresses.
+//
+// The image: the vector table (initial stack pointer 0x20008000, reset at 0x8), then code
+// that sets TIMER0 counting down from 0xffffffff (RELOAD and VALUE 0xffffffff, CTRL 1) and
+// loops, storing an ever larger count at 0x20000100.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "package/tools.hpp"
+
+namespace hexlore::testing {
+
+inline constexpr std::uint32_t kCounterAddress = 0x20000100;
+
+// The bytes of the image described above.
+std::string counting_image();
+
+class QemuMachine {
+ public:
+  // Why the machine cannot be had on this system (no qemu-system-arm or no gdb-multiarch),
+  // or nothing.
+  static std::optional<std::string> unavailable();
+
+  // Starts QEMU and waits until the image runs; started() says whether the server came up.
+  QemuMachine();
+  QemuMachine(const QemuMachine&) = delete;
+  QemuMachine& operator=(const QemuMachine&) = delete;
+  // Stops QEMU and waits for it.
+  ~QemuMachine();
+
+  bool started() const { return port_ != 0; }
+  std::uint16_t port() const { return port_; }
+  std::string remote() const { return "127.0.0.1:" + std::to_string(port_); }
+  const std::string& log() const { return log_; }
+
+  // The 32-bit words gdb reads at the addresses (x/1xw each, in one session), or nothing
+  // when gdb failed; a word gdb cannot read is nullopt.
+  std::optional<std::vector<std::optional<std::uint32_t>>> gdb_words(
+      const std::vector<std::uint32_t>& addresses) const;
+
+ private:
+  bool launch(std::uint16_t port);
+  void wait_for_the_image() const;
+
+  ScratchDir dir_;
+  pid_t pid_ = -1;
+  std::uint16_t port_ = 0;
+  std::string log_;
+};
+
+// A port that nothing listened on a moment ago.
+std::uint16_t free_port();
+
+}  // namespace hexlore::testing

@@ -1,0 +1,340 @@
+// `read` end to end: against QEMU's gdb server, checked against what gdb reads at the same
+// addresses, and against servers that are not there or do not answer.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fake_server.hpp"
+#include "qemu_machine.hpp"
+#include "support/run.hpp"
+
+namespace hexlore::testing {
+namespace {
+
+// The board vendor's own description of the machine's peripherals, unchanged.
+const std::string kBoardSvd = std::string(HEXLORE_TEST_DATA) + "/remote/CMSDK_CM3.svd";
+const std::string kBoardJson = std::string(HEXLORE_TEST_DATA) + "/remote/board.json";
+// VECTORS.SP, and three registers whose read has side effects: VECTORS.RESET (clear),
+// RAM.COUNTER (a field that a read modifies) and RAM.DOOR (write-only).
+const std::string kSideEffectsSvd = std::string(HEXLORE_TEST_DATA) + "/remote/side-effects.svd";
+
+// A value and an address of a register, as the json view writes them.
+struct Shown {
+  std::string name;  // PERIPHERAL.REGISTER
+  std::uint64_t address = 0;
+  std::uint64_t value = 0;
+};
+
+std::vector<Shown> shown_in_json(const std::string& out) {
+  static const std::regex line(
+      R"re(\{"peripheral":"([^"]*)","register":"([^"]*)","address":"0x([0-9a-f]+)","value":"0x([0-9a-f]+)")re");
+  std::vector<Shown> shown;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator();
+       ++it) {
+    const std::smatch& m = *it;
+    shown.push_back({m[1].str() + "." + m[2].str(), std::stoull(m[3], nullptr, 16),
+                     std::stoull(m[4], nullptr, 16)});
+  }
+  return shown;
+}
+
+std::string hex(std::uint64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+class ReadFromQemu : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (QemuMachine::unavailable()) return;
+    machine_ = std::make_unique<QemuMachine>();
+  }
+  static void TearDownTestSuite() { machine_.reset(); }
+
+  void SetUp() override {
+    if (const auto reason = QemuMachine::unavailable()) GTEST_SKIP() << *reason;
+    ASSERT_TRUE(machine_->started()) << "QEMU did not start: " << machine_->log();
+  }
+
+  static RunResult read(const std::string& description, std::vector<std::string> options,
+                        const std::vector<std::string>& targets) {
+    std::vector<std::string> args = {"-j", description};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {"read", "--remote", machine_->remote()});
+    args.insert(args.end(), targets.begin(), targets.end());
+    return run(hexlore(args));
+  }
+
+  static std::vector<std::optional<std::uint32_t>> gdb_words(
+      const std::vector<std::uint32_t>& addresses) {
+    auto words = machine_->gdb_words(addresses);
+    EXPECT_TRUE(words) << "gdb could not read from " << machine_->remote();
+    return words.value_or(std::vector<std::optional<std::uint32_t>>(addresses.size()));
+  }
+
+  static std::unique_ptr<QemuMachine> machine_;
+};
+
+std::unique_ptr<QemuMachine> ReadFromQemu::machine_;
+
+TEST_F(ReadFromQemu, ReadsWhatGdbReadsAtTheSameAddressesInAddressOrder) {
+  RunResult result = read(kBoardSvd, {"-f", "json"},
+                          {"^UART0\\.(CTRL|BAUDDIV)$", "TIMER0.RELOAD", "^TIMER0\\.CTRL$"});
+  ASSERT_EQ(result.exit_code, 0) << result;
+  EXPECT_EQ(result.err, "");
+  const std::vector<Shown> shown = shown_in_json(result.out);
+  ASSERT_EQ(shown.size(), 4U) << result.out;
+  const std::vector<std::string> names = {"TIMER0.CTRL", "TIMER0.RELOAD", "UART0.CTRL",
+                                          "UART0.BAUDDIV"};
+  std::vector<std::uint32_t> addresses;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(shown[i].name, names[i]);
+    addresses.push_back(static_cast<std::uint32_t>(shown[i].address));
+  }
+  const auto words = gdb_words(addresses);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    ASSERT_TRUE(words[i]) << "gdb did not read " << hex(addresses[i]);
+    EXPECT_EQ(shown[i].value, *words[i]) << shown[i].name;
+  }
+  // The image has started the timer: what is read is its state, not a run of zeros.
+  EXPECT_EQ(shown[0].value, 1U);
+  EXPECT_EQ(shown[1].value, 0xffffffffU);
+}
+
+TEST_F(ReadFromQemu, ShowsEachRegisterAsDecodeShowsItsValueInEveryView) {
+  const auto words = gdb_words({0x40000000, 0x40000008});
+  ASSERT_TRUE(words[0] && words[1]);
+  const std::vector<std::vector<std::string>> views = {
+      {}, {"-f", "fields"}, {"-f", "json"}, {"--color", "always", "-w", "40"}};
+  for (const auto& view : views) {
+    RunResult result = read(kBoardSvd, view, {"TIMER0.RELOAD", "0x40000000"});
+    ASSERT_EQ(result.exit_code, 0) << result;
+    std::string expected;
+    for (const auto& [address, value] :
+         {std::pair{"0x40000000", *words[0]}, std::pair{"0x40000008", *words[1]}}) {
+      std::vector<std::string> args = {"-j", kBoardSvd};
+      args.insert(args.end(), view.begin(), view.end());
+      args.insert(args.end(), {"decode", address, hex(value)});
+      RunResult decoded = run(hexlore(args));
+      ASSERT_EQ(decoded.exit_code, 0) << decoded;
+      expected += decoded.out;
+    }
+    EXPECT_EQ(result.out, expected) << "view: " << (view.empty() ? "table" : view[1]);
+  }
+}
+
+TEST_F(ReadFromQemu, ReadsEachRegisterWithOneRequestOfExactlyItsSize) {
+  RunResult result = read(kBoardJson, {"-d", "-f", "json"}, {"^VECTORS\\."});
+  ASSERT_EQ(result.exit_code, 0) << result;
+  for (const std::string request : {"-> m0,4\n", "-> m1,1\n", "-> m2,2\n", "-> m4,4\n"}) {
+    EXPECT_NE(result.err.find(request), std::string::npos) << request << result.err;
+  }
+  // And no other memory request: nothing between the registers is touched.
+  const std::regex request("-> m");
+  EXPECT_EQ(std::distance(std::sregex_iterator(result.err.begin(), result.err.end(), request),
+                          std::sregex_iterator()),
+            4)
+      << result.err;
+  const auto words = gdb_words({0x0, 0x4});
+  ASSERT_TRUE(words[0] && words[1]);
+  const std::vector<Shown> shown = shown_in_json(result.out);
+  ASSERT_EQ(shown.size(), 4U) << result.out;
+  // The bytes of a little-endian target, taken from the words gdb reads.
+  EXPECT_EQ(shown[0].value, *words[0]);
+  EXPECT_EQ(shown[1].value, (*words[0] >> 8) & 0xffU);
+  EXPECT_EQ(shown[2].value, *words[0] >> 16);
+  EXPECT_EQ(shown[3].value, *words[1]);
+}
+
+TEST_F(ReadFromQemu, ShowsBothRegistersThatShareAnAddressEachAsItself) {
+  RunResult result = read(kBoardSvd, {"-f", "json"}, {"--force", "^TIMER0\\.INT"});
+  ASSERT_EQ(result.exit_code, 0) << result;
+  const std::vector<Shown> shown = shown_in_json(result.out);
+  ASSERT_EQ(shown.size(), 2U) << result.out;
+  EXPECT_EQ(shown[0].name, "TIMER0.INTSTATUS");
+  EXPECT_EQ(shown[1].name, "TIMER0.INTCLEAR");
+  EXPECT_EQ(shown[0].address, 0x4000000cU);
+  EXPECT_EQ(shown[1].address, 0x4000000cU);
+}
+
+TEST_F(ReadFromQemu, ReportsRefusedReadsAfterShowingTheOthers) {
+  struct Case {
+    std::string target;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"NOWHERE.STATE", "Error: Cannot read NOWHERE.STATE at 0x50000000: the target replied E14\n"},
+      {"NOWHERE",
+       "Error: Cannot read 2 registers\n\nCaused by:\n"
+       "    Cannot read NOWHERE.STATE at 0x50000000: the target replied E14\n"
+       "    Cannot read NOWHERE.LATCH at 0x50000004: the target replied E14\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult result = read(kBoardJson, {"-f", "json"}, {c.target, "VECTORS.RESET"});
+    EXPECT_EQ(result.exit_code, 1) << result;
+    EXPECT_EQ(result.err, c.err);
+    const std::vector<Shown> shown = shown_in_json(result.out);
+    ASSERT_EQ(shown.size(), 1U) << result.out;
+    EXPECT_EQ(shown[0].name, "VECTORS.RESET");
+    EXPECT_EQ(shown[0].value, 0x9U);
+  }
+}
+
+TEST_F(ReadFromQemu, DetachesSoThatTheTargetRunsOnAndTheServerTakesTheNextSession) {
+  std::vector<std::uint64_t> counts;
+  for (int i = 0; i < 2; ++i) {
+    // The server from the variable this time.
+    RunResult result = run(hexlore({"-j", kBoardJson, "-f", "json", "read", "RAM.COUNTER"})
+                               .set_env("HEXLORE_REMOTE", machine_->remote()));
+    ASSERT_EQ(result.exit_code, 0) << result;
+    const std::vector<Shown> shown = shown_in_json(result.out);
+    ASSERT_EQ(shown.size(), 1U) << result.out;
+    counts.push_back(shown[0].value);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_NE(counts[0], counts[1]) << "the loop did not run between the two reads";
+}
+
+TEST_F(ReadFromQemu, PassesOverRegistersWhoseReadHasSideEffectsUnlessForced) {
+  RunResult careful = read(kSideEffectsSvd, {"-d", "-f", "json"}, {"."});
+  ASSERT_EQ(careful.exit_code, 0) << careful;
+  EXPECT_NE(careful.err.find("Skipped 3 registers whose read changes them or that are "
+                             "write-only (VECTORS.RESET, RAM.COUNTER, RAM.DOOR); --force reads "
+                             "them\n"),
+            std::string::npos)
+      << careful.err;
+  EXPECT_NE(careful.err.find("-> m0,4\n"), std::string::npos) << careful.err;
+  for (const std::string request : {"-> m4,", "-> m20000100,", "-> m20000104,"}) {
+    EXPECT_EQ(careful.err.find(request), std::string::npos) << careful.err;
+  }
+  std::vector<Shown> shown = shown_in_json(careful.out);
+  ASSERT_EQ(shown.size(), 1U) << careful.out;
+  EXPECT_EQ(shown[0].name, "VECTORS.SP");
+
+  RunResult forced = read(kSideEffectsSvd, {"-f", "json"}, {"--force", "."});
+  ASSERT_EQ(forced.exit_code, 0) << forced;
+  EXPECT_EQ(forced.err, "");
+  shown = shown_in_json(forced.out);
+  ASSERT_EQ(shown.size(), 4U) << forced.out;
+  EXPECT_EQ(shown[1].name, "VECTORS.RESET");
+  EXPECT_EQ(shown[1].value, 0x9U);
+}
+
+// A socket that takes connections into its backlog and never answers.
+class SilentListener {
+ public:
+  SilentListener() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::listen(fd_, 4) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+      port_ = ntohs(address.sin_port);
+    }
+  }
+  ~SilentListener() { ::close(fd_); }
+  SilentListener(const SilentListener&) = delete;
+  SilentListener& operator=(const SilentListener&) = delete;
+
+  std::string remote() const { return "127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  int fd_ = -1;
+  std::uint16_t port_ = 0;
+};
+
+TEST(ReadFailures, EndWithOneErrorLineAndStatusOne) {
+  const std::string closed = "127.0.0.1:" + std::to_string(free_port());
+  SilentListener silent;
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{"read", "--remote", closed, "TIMER0.CTRL"},
+       "Error: Cannot connect to " + closed + ": Connection refused (os error 111)\n"},
+      {{"read", "--remote", silent.remote(), "--timeout", "0.3", "TIMER0.CTRL"},
+       "Error: " + silent.remote() + ": no answer within 0.3 s\n"},
+      // Targets are looked up before any server is asked.
+      {{"read", "--remote", closed, "NO_SUCH_REGISTER"},
+       "Error: No register matches 'NO_SUCH_REGISTER'\n"},
+      {{"read", "--remote", closed, "0x10"}, "Error: Couldn't find register @ 0x00000010\n"},
+      {{"read", "--remote", closed, "INTCLEAR"},
+       "Error: 'INTCLEAR' names only registers that are write-only (TIMER0.INTCLEAR, "
+       "TIMER1.INTCLEAR, UART0.INTCLEAR, UART1.…); --force reads them\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"-j", kBoardSvd};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult result = run(hexlore(args));
+    EXPECT_EQ(result.exit_code, 1) << result;
+    EXPECT_EQ(result.err, c.err) << result;
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+TEST(ReadSignals, ATerminatedReadDetachesAndEndsByTheSignal) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    std::string after_signal;
+    FakeServer server([&](ServerSide& side) {
+      open_session(side);
+      side.expect("m40000000,4");
+      // No answer: the signal comes while hexlore waits for it.
+      after_signal = side.next_packet();
+      side.reply("OK");
+    });
+    Invocation invocation =
+        hexlore({"-j", kBoardSvd, "-d", "read", "--remote",
+                 "127.0.0.1:" + std::to_string(server.port()), "--timeout", "4", "TIMER0.CTRL"});
+    invocation.on_terminal();
+    invocation.steps = {{"-> m40000000,4", "", signal}};
+    RunResult result = run(invocation);
+    EXPECT_EQ(result.signal, signal) << result;
+    EXPECT_EQ(after_signal, "D") << result;
+  }
+}
+
+TEST(ReadFailures, RejectsABadServerOrTimeoutOnTheCommandLine) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {{"--remote", "localhost"}, {}, "'--remote <HOST:PORT>': expected HOST:PORT"},
+      {{"--remote", "localhost:99999"}, {}, "the port must be a number from 1 to 65535"},
+      {{"--timeout", "0"}, {}, "'--timeout <SECONDS>': the seconds must be more than 0"},
+      {{"--timeout", "soon"}, {}, "expected a number of seconds"},
+      {{}, {"HEXLORE_REMOTE=nowhere"}, "invalid value 'nowhere' for HEXLORE_REMOTE"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"-j", kBoardSvd, "read"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back("TIMER0.CTRL");
+    Invocation invocation = hexlore(args);
+    invocation.env = c.env;
+    RunResult result = run(invocation);
+    EXPECT_EQ(result.exit_code, 2) << result;
+    EXPECT_NE(result.err.find(c.reason), std::string::npos) << result;
+    EXPECT_NE(result.err.find("Usage: hexlore read"), std::string::npos) << result;
+  }
+}
+
+}  // namespace
+}  // namespace hexlore::testing
