@@ -9,8 +9,8 @@
 
 #include "decode/output/output.hpp"
 #include "decode/terminal/terminal.hpp"
-#include "decode/views/control_escape.hpp"
 #include "description/diagnostics/log.hpp"
+#include "description/text/control_text.hpp"
 
 namespace hexlore {
 
@@ -75,7 +75,7 @@ bool use_colour(ColorChoice color) {
 
 // Decided once when the log is installed; the sink has no other way to learn them.
 bool colour = false;
-bool to_terminal = false;  // records carry names of the description: escape their controls
+bool to_terminal = false;  // records quote names of the description: escape their controls
 
 void write_record(Level level, std::string_view message) {
   LevelStyle style = style_of(level);
@@ -90,7 +90,7 @@ void write_record(Level level, std::string_view message) {
   }
   line += "] ";
   if (to_terminal) {
-    append_escaped_controls(line, message);
+    silkmap::parsers::append_escaped_message(line, message);
   } else {
     line += message;
   }

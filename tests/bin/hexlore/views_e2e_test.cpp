@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -328,6 +329,49 @@ TEST(ControlCharacters, TraceRecordsOnATerminalShowThemToo) {
   EXPECT_EQ(result.terminal.find('\x7f'), std::string::npos) << result;
   EXPECT_NE(run(hexlore({"-j", kHostile, "-d", "decode", "0x1000", "1"})).err.find("F\x7f mask"),
             std::string::npos);
+}
+
+// An error report quotes what the input said; on a terminal the quoted control characters
+// are shown, while the report's own words, its TAB and its line ends stay as they are.
+TEST(ControlCharacters, ErrorReportsOnATerminalShowThemToo) {
+  std::ifstream file(kHostile);
+  const std::string hostile((std::istreambuf_iterator<char>(file)), {});
+  std::string bad_variant = hostile;
+  bad_variant.replace(bad_variant.find("\"Read\""), 6, "\"\\u001b]0;owned\\u0007\"");
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string on_terminal;  // the whole report as the terminal shows it
+    std::string on_pipe;      // the whole report as a pipe receives it
+  };
+  const std::vector<Case> cases = {
+      {{"-j", kHostile, "parse", "-"},
+       "\x1b]0;owned\x07\x1b[2J 1\n",
+       "Error: Parsing failed on line 0: '\\x1b]0;owned\\x07\\x1b[2J 1'\n\tFailed to parse invalid "
+       "digit found "
+       "in string\n",
+       "Error: Parsing failed on line 0: '\x1b]0;owned\x07\x1b[2J 1'\n\tFailed to parse invalid "
+       "digit found in "
+       "string\n"},
+      {{"-j", "-", "decode", "1", "2"},
+       bad_variant,
+       "Error: unknown variant `\\x1b]0;owned\\x07`, expected one of `Read`, `Write`, "
+       "`ReadWrite` at line 14 column 35\n",
+       "Error: unknown variant `\x1b]0;owned\x07`, expected one of `Read`, `Write`, `ReadWrite` "
+       "at line 14 column 35\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.on_pipe);
+    Invocation tty = hexlore(c.args).with_input(c.input);
+    tty.on_terminal({200, 50, false, false, true});
+    const RunResult shown = run(tty);
+    EXPECT_EQ(shown.exit_code, 1) << shown;
+    EXPECT_EQ(shown.terminal, on_terminal(c.on_terminal)) << shown;
+
+    const RunResult piped = run(hexlore(c.args).with_input(c.input));
+    EXPECT_EQ(piped.exit_code, 1) << piped;
+    EXPECT_EQ(piped.err, c.on_pipe) << piped;
+  }
 }
 
 TEST(ControlCharacters, ThePromptShowsTheDescriptionNameVisibly) {
