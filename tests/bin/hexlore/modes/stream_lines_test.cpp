@@ -47,8 +47,17 @@ std::vector<std::string> cut_whole(const std::string& text) {
 // Whatever the pieces, a stream gives the lines the same text gives when cut whole.
 TEST(StreamLines, CutLikeAWholeTextWhereverThePiecesEnd) {
   const std::vector<std::string> texts = {
-      "",       "a",         "a\n",         "a\nb",      "a\r\nb\r\n", "\n\n",
-      "x\r",    "x\r\r\n",   "\r\n",        "10 20\n\n30 40\n50 60", std::string(100, 'z') + "\n1",
+      "",
+      "a",
+      "a\n",
+      "a\nb",
+      "a\r\nb\r\n",
+      "\n\n",
+      "x\r",
+      "x\r\r\n",
+      "\r\n",
+      "10 20\n\n30 40\n50 60",
+      std::string(100, 'z') + "\n1",
   };
   for (const std::string& text : texts) {
     for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{7}, text.size()}) {
