@@ -50,7 +50,11 @@ Result<void> Decoder::decode(Word address, Word value) {
   escape_.clear();
   switch (settings_.format) {
     case Format::Table:
-      table_.print(*found->reg, address, value, width_.next(), settings_.styling, escape_, out);
+      if (Result<void> written = table_.print(*found->reg, address, value, width_.next(),
+                                              settings_.styling, escape_, out_);
+          !written) {
+        return written;
+      }
       break;
     case Format::Fields:
       fields_.print(*found, address, value, settings_.styling, escape_, out);
