@@ -54,7 +54,10 @@ TEST(ColumnBound, AtTheBoundAndOnePast) {
   const std::vector<Case> cases = {
       {"64 one-bit fields at bit 0, a table each: 64 x 64 columns", 64, {0x1}, 0, true},
       {"65 of them: 65 x 65", 65, {0x1}, 0, false},
-      {"one table of 1365 pairs, a reserved column in each: 4095", 1365, {0x100, 0x1}, 1 << 20,
+      {"one table of 1365 pairs, a reserved column in each: 4095",
+       1365,
+       {0x100, 0x1},
+       1 << 20,
        true},
       {"1366 pairs: 4098, though the fields alone are 2732", 1366, {0x100, 0x1}, 1 << 20, false},
       {"many fields that share no bit are within whatever the budget", 1, {}, 0, true},
