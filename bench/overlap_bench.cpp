@@ -28,7 +28,8 @@ struct OverlappingRegister {
       const std::uint64_t mask = ((std::uint64_t{2} << high) - 1) >> low << low;
       fields.push_back({names[i], mask, {}});
     }
-    registers.push_back({"OVERLAP", 0x1000, 0, 32, 0, silkmap::parsers::RegisterPerm::Read, fields});
+    registers.push_back(
+        {"OVERLAP", 0x1000, 0, 32, 0, silkmap::parsers::RegisterPerm::Read, fields});
     peripherals.push_back({"P", 0x1000, registers});
   }
   std::vector<std::string> names;
@@ -62,10 +63,9 @@ void decode_overlapping(benchmark::State& state, hexlore::Format format) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (const auto& [name, format] :
-       {std::pair{"overlap/table", hexlore::Format::Table},
-        std::pair{"overlap/fields", hexlore::Format::Fields},
-        std::pair{"overlap/json", hexlore::Format::Json}}) {
+  for (const auto& [name, format] : {std::pair{"overlap/table", hexlore::Format::Table},
+                                     std::pair{"overlap/fields", hexlore::Format::Fields},
+                                     std::pair{"overlap/json", hexlore::Format::Json}}) {
     benchmark::RegisterBenchmark(name, decode_overlapping, format)
         ->Arg(100000)
         ->Unit(benchmark::kMillisecond);
