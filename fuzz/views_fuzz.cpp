@@ -150,7 +150,8 @@ void check_json(const Description& d, const std::vector<Row>& rows, bool for_ter
   std::string out;
   view.print({&d.peripheral, &d.reg}, d.value, for_terminal, out);
   check(!out.empty() && out.back() == '\n' && out.find('\n') == out.size() - 1);
-  const auto json = hexlore::testing::parse_json_value(std::string_view(out).substr(0, out.size() - 1));
+  const auto json =
+      hexlore::testing::parse_json_value(std::string_view(out).substr(0, out.size() - 1));
   check(json.has_value());
   const hexlore::testing::JsonValue* register_name = json->find("register");
   check(register_name != nullptr && register_name->text == d.reg.name);
@@ -163,8 +164,7 @@ void check_json(const Description& d, const std::vector<Row>& rows, bool for_ter
     const auto* value = row.find("value");
     check(high != nullptr && high->number == rows[i].high);
     check(low != nullptr && low->number == rows[i].low);
-    check(value != nullptr &&
-          value->text == hexlore::NumberText::short_hex(rows[i].value).view());
+    check(value != nullptr && value->text == hexlore::NumberText::short_hex(rows[i].value).view());
     if (rows[i].kind == RowKind::Bits) {
       const auto* name = row.find("name");
       check(name != nullptr && name->text == rows[i].name);

@@ -416,5 +416,40 @@ TEST_F(Scratch, StreamsToOneFileKeepTheirOrder) {
                             "Error: Parsing failed on line 2: 'bad'\n\tOnly two values expected\n");
 }
 
+// A description of one register of `count` one-bit fields all at bit 0.
+std::string stacked_description(int count) {
+  std::string fields;
+  for (int i = 0; i < count; ++i) {
+    fields += std::string(i == 0 ? "" : ",") + R"({"name":"F)" + std::to_string(i) +
+              R"(","mask":1,"values":[]})";
+  }
+  return R"({"name":"X","peripherals":[{"name":"P","addr":4096,"registers":[{"name":"STACK",)"
+         R"("addr":4096,"offset":0,"width":32,"reset_value":0,"perm":"Read","fields":[)" +
+         fields + "]}]}]}";
+}
+
+// Past the column bound the tables hold their own fields; the record that says so is a
+// debug record, on standard error with -d only.
+TEST_F(Scratch, PastTheColumnBoundADebugRecordSaysSo) {
+  const std::string json = file("stacked.json", stacked_description(65));
+  const std::string warning =
+      "[DEBUG] warning: the tables of STACK would hold more than 4096 columns; each table shows "
+      "only the fields of its own run\n";
+  const RunResult quiet = run(hexlore({"-j", json, "-w", "0", "decode", "0x1000", "1"}));
+  EXPECT_EQ(quiet.exit_code, 0) << quiet;
+  EXPECT_EQ(quiet.err, "");
+  const RunResult logged = run(hexlore({"-j", json, "-d", "-w", "0", "decode", "0x1000", "1"}));
+  EXPECT_EQ(logged.exit_code, 0) << logged;
+  EXPECT_NE(logged.err.find(warning), std::string::npos) << logged.err.substr(0, 300);
+  EXPECT_EQ(logged.out, quiet.out);
+  // Each of the 65 tables holds one field.
+  std::size_t names = 0;
+  for (std::size_t at = quiet.out.find("│ F"); at != std::string::npos;
+       at = quiet.out.find("│ F", at + 1)) {
+    ++names;
+  }
+  EXPECT_EQ(names, 65u);
+}
+
 }  // namespace
 }  // namespace hexlore::testing
