@@ -34,7 +34,11 @@ Result<void> Decoder::show(const Located& found, Word value) {
   escape_.clear();
   switch (settings_.format) {
     case Format::Table:
-      table_.print(*found.reg, address, value, next_width(), settings_.styling, escape_, out);
+      if (Result<void> written = table_.print(*found.reg, address, value, next_width(),
+                                              settings_.styling, escape_, out_);
+          !written) {
+        return written;
+      }
       break;
     case Format::Fields:
       fields_.print(found, address, value, settings_.styling, escape_, out);

@@ -70,9 +70,12 @@ bool shown_before(const Row& a, const Row& b) {
 
 // The field rows, in description order, put highest first. Most descriptions list fields from
 // bit 0 upwards or from the top down; the first is reversed at once (no two of them share both
-// bits, so nothing is reordered that must keep its order), the second is already in order,
-// and anything else takes an insertion sort, which keeps equal rows in description order
-// without the allocation of std::stable_sort.
+// bits, so nothing is reordered that must keep its order), the second is already in order.
+// Anything else is sorted stably, so that equal rows keep their description order: by an
+// insertion sort for the few fields of a real register, which needs no allocation, and by
+// std::stable_sort above that, so that a register of many fields costs n log n, not n².
+constexpr std::size_t kMostInsertionSorted = 64;
+
 void order_fields(Row* rows, std::size_t count) {
   bool ascending = true;
   for (std::size_t i = 1; i < count && ascending; ++i) {
@@ -80,6 +83,10 @@ void order_fields(Row* rows, std::size_t count) {
   }
   if (ascending) {
     std::reverse(rows, rows + count);
+    return;
+  }
+  if (count > kMostInsertionSorted) {
+    std::stable_sort(rows, rows + count, shown_before);
     return;
   }
   for (std::size_t i = 1; i < count; ++i) {

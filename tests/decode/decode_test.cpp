@@ -2,14 +2,18 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "decode/terminal/terminfo.hpp"
 #include "decode/views/run_cutter.hpp"
+#include "description/diagnostics/log.hpp"
 #include "support/json_value.hpp"
 
 namespace hexlore {
@@ -255,6 +259,116 @@ TEST(Decoder, WaitsForAFullBufferUnlessEachPairIsWatched) {
   }
   ::close(pipe_ends[0]);
   ::close(pipe_ends[1]);
+}
+
+// A register of `count` one-bit fields all at bit 0, named F0, F1...: at a budget of 0 each
+// is a run of its own, and every table places every field, `count` x `count` columns.
+struct StackedFields {
+  explicit StackedFields(std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) names.push_back("F" + std::to_string(i));
+    for (const std::string& name : names) fields.push_back({name, 0x1, {}});
+    registers.push_back({"STACK", 0x1000, 0, 32, 0, silkmap::parsers::RegisterPerm::Read,
+                         silkmap::parsers::ReadAction::None, fields});
+    peripheral.push_back({"P", 0x1000, registers});
+  }
+  std::vector<std::string> names;
+  std::vector<Field> fields;
+  std::vector<Register> registers;
+  std::vector<Peripheral> peripheral;
+};
+
+// The log records of a test, kept for it to look at.
+std::vector<std::string> records;
+void keep_record(log::Level level, std::string_view message) {
+  if (level <= log::Level::Debug) records.emplace_back(message);
+}
+
+// The name cells of each table, in order: what stands between "│ " and " │" on the rows of
+// names (the second row after each top border).
+std::vector<std::vector<std::string>> name_rows(const std::string& out) {
+  std::vector<std::vector<std::string>> tables;
+  std::size_t line_start = 0;
+  int row = -1;
+  while (line_start < out.size()) {
+    const std::size_t end = out.find('\n', line_start);
+    const std::string line = out.substr(line_start, end - line_start);
+    line_start = end + 1;
+    if (line.starts_with("╭")) row = 0;
+    if (row >= 0 && row++ == 3) {
+      std::vector<std::string>& names = tables.emplace_back();
+      for (std::size_t at = line.find("│ "); at != std::string::npos; at = line.find("│ ", at)) {
+        at += std::string("│ ").size();
+        names.push_back(line.substr(at, line.find(' ', at) - at));
+      }
+    }
+  }
+  return tables;
+}
+
+// Up to the bound every field stands in every table its top bit falls into; past it each
+// table holds its own run's fields only, and a debug record says so.
+TEST(DecodeTable, PastTheColumnBoundEachTableHoldsItsOwnFields) {
+  log::install(log::Level::Debug, keep_record);
+  for (const std::size_t count : {std::size_t{64}, std::size_t{65}}) {
+    SCOPED_TRACE(count);
+    records.clear();
+    StackedFields stacked(count);
+    Output out(-1);
+    DecodeSettings settings = settings_of(Format::Table);
+    FixedWidth width(0);
+    settings.width = &width;
+    Decoder decoder(stacked.peripheral, out, settings);
+    ASSERT_TRUE(decoder.decode(0x1000, 1));
+    const std::vector<std::vector<std::string>> tables = name_rows(out.buffer());
+    ASSERT_EQ(tables.size(), count);
+    for (std::size_t table = 0; table < count; ++table) {
+      if (count == 64) {
+        EXPECT_EQ(tables[table], stacked.names) << "table " << table;
+      } else {
+        EXPECT_EQ(tables[table], std::vector<std::string>{stacked.names[table]});
+      }
+    }
+    if (count == 64) {
+      EXPECT_TRUE(records.empty());
+    } else {
+      EXPECT_EQ(records, std::vector<std::string>{
+                             "warning: the tables of STACK would hold more than 4096 columns; each "
+                             "table shows only the fields of its own run"});
+    }
+  }
+  log::install(log::Level::Off, nullptr);
+}
+
+// The tables of one decode go out as they are made: however long the decode, the writer
+// never holds much more than a full buffer. Trace records, written while the columns of each
+// table are worked out, see what the writer holds at that moment.
+Output* watched = nullptr;
+std::size_t most_held = 0;
+void watch_buffer(log::Level, std::string_view) {
+  most_held = std::max(most_held, watched->buffer().size());
+}
+
+TEST(DecodeTable, ALongDecodeIsWrittenAsItIsMade) {
+  StackedFields stacked(40000);
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  Output out(::fileno(file));
+  watched = &out;
+  most_held = 0;
+  log::install(log::Level::Trace, watch_buffer);
+  DecodeSettings settings = settings_of(Format::Table);
+    FixedWidth width(0);
+    settings.width = &width;
+    Decoder decoder(stacked.peripheral, out, settings);
+  const Result<void> result = decoder.decode(0x1000, 1);
+  log::install(log::Level::Off, nullptr);
+  ASSERT_TRUE(result);
+  ASSERT_TRUE(out.flush());
+  const long written =
+      std::ftell(file) >= 0 ? (std::fseek(file, 0, SEEK_END), std::ftell(file)) : 0;
+  std::fclose(file);
+  EXPECT_GT(written, static_cast<long>(4 * Output::kFullSize)) << "the decode is not long enough";
+  EXPECT_LT(most_held, Output::kFullSize + 64 * 1024);
 }
 
 TEST(DecodeFields, AlignedRowsWithMeanings) {

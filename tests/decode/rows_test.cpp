@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -127,6 +128,43 @@ TEST(RegisterRows, AsManyRunsAsBits) {
     EXPECT_EQ(rows[1 + bit],
               "R " + std::to_string(at) + "-" + std::to_string(at) + " ? 0x1 reserved bits set");
   }
+}
+
+// Many overlapping fields in no order, as a hostile description lists them: more than the
+// few that a real register has, so the large sort is taken. The field rows come highest
+// first, by low bit where the high bits are equal, and in description order where both are;
+// every field is there once.
+TEST(RegisterRows, ManyOverlappingFieldsKeepDescriptionOrderAmongEqualRows) {
+  std::vector<std::string> names;
+  std::vector<Field> fields;
+  std::uint64_t state = 12345;
+  for (int i = 0; i < 3000; ++i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const unsigned low = static_cast<unsigned>(state >> 58) % 8;  // few distinct ranges
+    const unsigned high = low + static_cast<unsigned>(state >> 50) % 4;
+    names.push_back(std::to_string(i));
+    fields.push_back({{}, ((Word{2} << high) - 1) & ~((Word{1} << low) - 1), {}});
+  }
+  for (std::size_t i = 0; i < fields.size(); ++i) fields[i].name = names[i];
+  std::vector<Row> rows;
+  register_rows(reg_of(16, fields), 0, rows);
+  std::vector<bool> seen(fields.size(), false);
+  const Row* previous = nullptr;
+  for (const Row& row : rows) {
+    if (row.kind != RowKind::Bits) continue;
+    const std::size_t index = std::stoul(std::string(row.name));
+    ASSERT_FALSE(seen[index]) << row.name;
+    seen[index] = true;
+    if (previous != nullptr) {
+      const bool same = previous->high == row.high && previous->low == row.low;
+      EXPECT_TRUE(previous->high > row.high ||
+                  (previous->high == row.high && previous->low > row.low) ||
+                  (same && std::stoul(std::string(previous->name)) < index))
+          << previous->name << " before " << row.name;
+    }
+    previous = &row;
+  }
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), true), static_cast<long>(fields.size()));
 }
 
 TEST(AccessText, ForEachPermission) {

@@ -21,12 +21,14 @@ const fs::path kTree = HEXLORE_INSTALL_TREE;
 // Every file that is installed, relative to the prefix.
 const std::vector<std::string> kInstalled = {
     "bin/hexlore",
-    "share/man/man1/hexlore.1",
+    "share/man/man1/hexlore.1.gz",
     "share/bash-completion/completions/hexlore",
     "share/zsh/vendor-completions/_hexlore",
     "share/fish/vendor_completions.d/hexlore.fish",
     "share/doc/hexlore/copyright",
+    "share/doc/hexlore/changelog.gz",
     "share/doc/hexlore/examples/demo-chip.json",
+    "share/doc/hexlore/examples/demo-chip.svd",
     "share/doc/hexlore/examples/rp2040.json",
     "share/doc/hexlore/examples/rp2040.pairs",
     "share/doc/hexlore/examples/rp2040.LICENSE",
@@ -59,7 +61,7 @@ TEST(InstallTree, ManAndTheShellsFindTheirFilesUnderThePrefix) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"man", {"-w", "hexlore"}, {"MANPATH=" + share + "/man"}, share + "/man/man1/hexlore.1\n"},
+      {"man", {"-w", "hexlore"}, {"MANPATH=" + share + "/man"}, share + "/man/man1/hexlore.1.gz\n"},
       {"bash",
        {"-c",
         "source /usr/share/bash-completion/bash_completion && __load_completion hexlore && "
@@ -184,6 +186,36 @@ TEST_F(Package, CopyrightCoversTheExampleData) {
       << copyright;
   EXPECT_NE(copyright.find("\nLicense: BSD-3-Clause\n Copyright 2020"), std::string::npos)
       << copyright;
+}
+
+// The project's own licence, stated in the package as in the sources.
+TEST_F(Package, CopyrightStatesTheProjectsLicence) {
+  ScratchDir extracted;
+  ASSERT_NO_FATAL_FAILURE(unpack(extracted));
+  const std::string copyright = read_file(extracted.path() / "usr/share/doc/hexlore/copyright");
+  EXPECT_NE(copyright.find("Files: *\nCopyright: 2026 the hexlore authors\nLicense: Expat\n"),
+            std::string::npos)
+      << copyright;
+  EXPECT_EQ(copyright.find("unstated"), std::string::npos) << copyright;
+  // The licence text of the package is the one of LICENSE, line for line.
+  const std::string licence = read_file(fs::path(HEXLORE_SOURCE_DIR) / "LICENSE");
+  const std::string permission = licence.substr(licence.find("Permission is hereby granted"));
+  for (const std::string& line : split_lines(permission)) {
+    if (!line.empty()) {
+      EXPECT_NE(copyright.find("\n " + line + "\n"), std::string::npos) << line;
+    }
+  }
+}
+
+// Debian's own checker finds nothing to complain of: no error and no warning.
+TEST_F(Package, PassesLintian) {
+  const std::optional<std::string> lintian = find_program("lintian");
+  if (!lintian) GTEST_SKIP() << "lintian is not installed";
+  const RunResult checked = run(tool(*lintian, {"--fail-on", "error,warning", deb_.string()}));
+  EXPECT_EQ(checked.exit_code, 0) << checked;
+  for (const std::string& line : split_lines(checked.out)) {
+    EXPECT_FALSE(line.starts_with("E: ") || line.starts_with("W: ")) << line;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "decode/input/digits.hpp"
 #include "decode/output/output.hpp"
@@ -107,7 +109,8 @@ class CommandLine {
 
   std::variant<Args, ParserExit> parse(int argc, const char* const* argv) {
     try {
-      app_.parse(argc, argv);
+      std::vector<std::string> arguments = empty_values_spelt_apart(argc, argv);
+      app_.parse(arguments);
     } catch (const HelpSubcommand& request) {
       return written(show_help(request.topic));
     } catch (const CLI::ParseError& error) {
@@ -158,6 +161,33 @@ class CommandLine {
         ->type_name("WHEN");
     list_help_last(app_);
     app_.set_version_flag("-V,--version", "silkmap 0.1.0", "Print version information");
+  }
+
+  // The parser reads "--name=" as "--name" and takes the next argument as its value; an
+  // empty value is a value all the same. So "--name=" of an option that takes a value becomes
+  // "--name" and an empty argument, up to the "--" that ends the options. The parser wants
+  // the arguments last to first.
+  std::vector<std::string> empty_values_spelt_apart(int argc, const char* const* argv) const {
+    std::vector<std::string> arguments;
+    bool options_ended = false;
+    for (int at = 1; at < argc; ++at) {
+      std::string_view argument = argv[at];
+      options_ended = options_ended || argument == "--";
+      if (!options_ended && argument.starts_with("--") && argument.ends_with('=') &&
+          takes_value(argument.substr(0, argument.size() - 1))) {
+        arguments.emplace_back(argument.substr(0, argument.size() - 1));
+        arguments.emplace_back();
+      } else {
+        arguments.emplace_back(argument);
+      }
+    }
+    std::reverse(arguments.begin(), arguments.end());
+    return arguments;
+  }
+
+  bool takes_value(std::string_view name) const {
+    const CLI::Option* option = app_.get_option_no_throw(std::string(name));
+    return option != nullptr && option->get_expected_min() > 0;
   }
 
   // Each subcommand is given the help flag as it is made; making it again moves it after

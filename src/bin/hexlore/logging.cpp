@@ -9,8 +9,8 @@
 
 #include "decode/output/output.hpp"
 #include "decode/views/colour.hpp"
-#include "decode/views/control_escape.hpp"
 #include "description/diagnostics/log.hpp"
+#include "description/text/control_text.hpp"
 
 namespace hexlore {
 
@@ -76,7 +76,7 @@ void write_record(Level level, std::string_view message) {
   }
   line += "] ";
   if (to_terminal) {
-    append_escaped_controls(line, message);
+    silkmap::parsers::append_escaped_message(line, message);
   } else {
     line += message;
   }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "bus_error_guard.hpp"
@@ -22,6 +23,7 @@
 #include "description/hwio.hpp"
 #include "description/load.hpp"
 #include "environment.hpp"
+#include "description/text/control_text.hpp"
 #include "logging.hpp"
 #include "modes/interactive.hpp"
 #include "modes/parse_command.hpp"
@@ -123,12 +125,19 @@ void append_causes(const Error& error, std::string& report) {
   }
 }
 
-// "Error: <message>", then the causes, if any, one a line under "Caused by:".
+// "Error: <message>", then the causes, if any, one a line under "Caused by:". Messages quote
+// what the input said (a pair line, a number's text, a name); on a terminal its control
+// characters are shown, not obeyed. A pipe or a file gets every byte as it is.
 void report(const Error& error, hexlore::Output& out) {
   std::string text = "Error: " + error.message() + "\n";
   if (!error.causes().empty()) {
     text += "\nCaused by:\n";
     append_causes(error, text);
+  }
+  if (hexlore::is_terminal(STDERR_FILENO)) {
+    std::string shown;
+    silkmap::parsers::append_escaped_message(shown, text);
+    text = std::move(shown);
   }
   out.flush_quietly();
   std::fwrite(text.data(), 1, text.size(), stderr);

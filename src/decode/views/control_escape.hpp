@@ -1,19 +1,17 @@
-// Texts of the description made harmless for a terminal: control characters (C0, DEL and the
-// C1 range U+0080 to U+009F) written visibly as "\x1b", "\x7f", "\x9b", so that a description
-// cannot recolour, retitle or otherwise drive the terminal it is shown on.
+// Names of the description made harmless for a terminal, as the views show them: each text
+// escaped once, when its output goes to a terminal.
 #pragma once
 
 #include <deque>
 #include <string>
 #include <string_view>
 
+#include "description/text/control_text.hpp"
+
 namespace hexlore {
 
-// Whether `text` holds a character that escaping changes.
-bool has_control_characters(std::string_view text);
-
-// Appends `text` to `out` with each control character as "\x" and two lower-case digits.
-void append_escaped_controls(std::string& out, std::string_view text);
+using silkmap::parsers::append_escaped_controls;
+using silkmap::parsers::has_control_characters;
 
 // Escapes the texts handed to it when switched on, and gives them back unchanged when off.
 // Texts without control characters are given back as they are, so the common case copies

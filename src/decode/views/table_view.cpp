@@ -3,6 +3,7 @@
 #include "decode/views/header_line.hpp"
 #include "decode/views/number_text.hpp"
 #include "decode/views/run_cutter.hpp"
+#include "description/diagnostics/log.hpp"
 
 namespace hexlore {
 
@@ -32,16 +33,27 @@ void TableView::fill(std::span<const FieldColumn> columns, ControlEscaper& escap
   }
 }
 
-void TableView::print(const Register& reg, Word address, Word value, std::uint64_t budget,
-                      const Styling& styling, ControlEscaper& escape, std::string& out) {
-  append_header(out, escape(reg.name), address, value, styling.header_colour);
+Result<void> TableView::print(const Register& reg, Word address, Word value, std::uint64_t budget,
+                              const Styling& styling, ControlEscaper& escape, Output& out) {
+  append_header(out.buffer(), escape(reg.name), address, value, styling.header_colour);
+  const bool overlaps_shown = bound_.within(reg, budget);
+  if (!overlaps_shown) {
+    log::debug(
+        "warning: the tables of {} would hold more than {} columns; each table shows only the "
+        "fields of its own run",
+        reg.name, ColumnBound::kMostColumns);
+  }
+  Register own_fields = reg;
   RunCutter runs(reg.fields, budget);
   for (std::span<const Field> run = runs.next(); !run.empty(); run = runs.next()) {
-    table_columns(reg, run, value, columns_);
+    own_fields.fields = run;
+    table_columns(overlaps_shown ? reg : own_fields, run, value, columns_);
     fill(columns_, escape);
-    table_.render(out, styling.cells);
+    table_.render(out.buffer(), styling.cells);
+    if (Result<void> written = out.flush_if_full(); !written) return written;
   }
-  out += '\n';
+  out.buffer() += '\n';
+  return {};
 }
 
 }  // namespace hexlore

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "decode/columns.hpp"
+#include "decode/output/output.hpp"
+#include "decode/views/column_bound.hpp"
 #include "decode/views/control_escape.hpp"
 #include "decode/views/table.hpp"
 #include "decode/views/view.hpp"
@@ -19,15 +21,21 @@ Ink value_ink(bool is_field, Word value);
 
 class TableView {
  public:
-  // Appends the view of `reg` holding `value` to `out`. The columns of each run are worked
-  // out just before its table is drawn, so that the trace records of a run stand right
-  // above its table.
-  void print(const Register& reg, Word address, Word value, std::uint64_t budget,
-             const Styling& styling, ControlEscaper& escape, std::string& out);
+  // Writes the view of `reg` holding `value` into `out`, table by table, so that the output of
+  // a register of many fields goes out as it is made instead of being held whole; a failed
+  // write is its error. The columns of each run are worked out just before its table is
+  // drawn, so that the trace records of a run stand right above its table.
+  //
+  // Each field is placed in every table its top bit falls into while all the tables hold at
+  // most ColumnBound::kMostColumns columns; above that, each table holds its own run's fields
+  // only, as if no field overlapped another, and a debug record beginning "warning: " says so.
+  Result<void> print(const Register& reg, Word address, Word value, std::uint64_t budget,
+                     const Styling& styling, ControlEscaper& escape, Output& out);
 
  private:
   void fill(std::span<const FieldColumn> columns, ControlEscaper& escape);
 
+  ColumnBound bound_;
   std::vector<FieldColumn> columns_;
   Table table_;
 };

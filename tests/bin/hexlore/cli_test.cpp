@@ -158,6 +158,13 @@ TEST(Rejection, BadCommandLinesEndWithStatusTwoBeforeLoading) {
       {{"-j", kMissing, "--color", "sometimes", "print", "a"},
        "possible values are auto, always, never"},
       {{"-j", kMissing, "--color=yes", "print", "a"}, "'yes'"},
+      // "--name=" is the option with an empty value, never the option and the next argument.
+      {{"-j", kMissing, "--color=", "decode", "1", "2"},
+       "invalid value '' for '--color <WHEN>': possible values are auto, always, never"},
+      {{"-j", kMissing, "--format=", "print", "a"},
+       "invalid value '' for '--format <FORMAT>': possible values are table, fields, json"},
+      {{"-j", kMissing, "--max-width=", "decode", "1", "2"},
+       "invalid value '' for '--max-width <MAX_WIDTH>': " + empty},
       {{"-j", kMissing, "print", "-f", "json", "a"}, "-f"},
       // The top-level options stand before the subcommand only.
       // Here the path is read as the address.
@@ -248,6 +255,23 @@ TEST(Loading, AFailedLoadIsOneErrorLineWithStatusOneWhateverTheMode) {
       EXPECT_EQ(result.err, c.report);
     }
   }
+}
+
+// The empty path is a path like any other, whose load fails; the subcommand after it stays
+// the subcommand. Past "--" an argument ending in '=' is no option at all.
+TEST(Loading, AnEmptyJsonValueIsTheEmptyPath) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--json=", "decode", "0x40014004", "1"}, {"-j", "", "decode", "0x40014004", "1"}}) {
+    SCOPED_TRACE(joined(args));
+    RunResult result = run(hexlore(args));
+    EXPECT_EQ(result.exit_code, 1) << result;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Error: Failed to open file: No such file or directory (os error 2)\n");
+  }
+  // A pattern that matches no register lists nothing.
+  RunResult result = run(hexlore({"-j", kDemo, "print", "--", "--json="}));
+  EXPECT_EQ(result.exit_code, 0) << result;
+  EXPECT_EQ(result.err, "");
 }
 
 }  // namespace

@@ -2,7 +2,15 @@
 // to decode; bad lines stop the run or are skipped; the file's own errors.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/fifo_feeder.hpp"
 #include "support/run.hpp"
 
 namespace hexlore::testing {
@@ -83,7 +92,7 @@ struct FileCase {
   std::string err;
 };
 
-TEST_F(ParseFiles, LinesThatStopTheRunOrAreSkipped) {
+std::vector<FileCase> file_cases() {
   const std::string kWord = "10000004 0\n\n10000000 1\nword\n10000004 1\n";
   // clang-format off
   const std::vector<FileCase> cases = {
@@ -120,7 +129,11 @@ TEST_F(ParseFiles, LinesThatStopTheRunOrAreSkipped) {
       {"with -i, a file where no line parses", "a\ng h\n1000,\n", {"-i"}, 0, {}, ""},
   };
   // clang-format on
-  for (const FileCase& c : cases) {
+  return cases;
+}
+
+TEST_F(ParseFiles, LinesThatStopTheRunOrAreSkipped) {
+  for (const FileCase& c : file_cases()) {
     SCOPED_TRACE(c.what);
     const RunResult result = run(parse(write("pairs.txt", c.bytes), c.options));
     EXPECT_EQ(result.exit_code, c.status) << result;
@@ -201,6 +214,189 @@ TEST_F(ParseFiles, AFailedWriteWinsOverALaterBadLine) {
   const RunResult result = run(parse(pairs).stdout_to("/dev/full"));
   EXPECT_EQ(result.exit_code, 1) << result;
   EXPECT_EQ(result.err, "Error: No space left on device (os error 28)\n");
+}
+
+// The binary with standard input and output on pipes of the test's own (or standard input on
+// a file), so that the test can write a line and wait for its decode before it writes the
+// next, as `tail -f trace | hexlore ... parse -` does.
+class LiveRun {
+ public:
+  explicit LiveRun(const std::vector<std::string>& args, int input_fd = -1) {
+    int in[2] = {-1, -1};
+    int out[2] = {-1, -1};
+    int err[2] = {-1, -1};
+    if (input_fd < 0 && ::pipe2(in, O_CLOEXEC) != 0) ADD_FAILURE() << "no pipe";
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) ADD_FAILURE() << "no pipe";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input_fd < 0 ? in[0] : input_fd, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    std::vector<std::string> argv_text = {HEXLORE_BINARY};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : argv_text) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    char* envp[] = {nullptr};
+    if (::posix_spawn(&pid_, HEXLORE_BINARY, &actions, nullptr, argv.data(), envp) != 0) {
+      ADD_FAILURE() << "the binary did not start";
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    if (input_fd < 0) ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    input_ = in[1];
+    out_fd_ = out[0];
+    err_fd_ = err[0];
+  }
+  LiveRun(const LiveRun&) = delete;
+  LiveRun& operator=(const LiveRun&) = delete;
+  ~LiveRun() { (void)finish(); }
+
+  void write(const std::string& bytes) {
+    ASSERT_EQ(::write(input_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  // Reads standard output until it holds `text`; false when it has not come in 10 s or the
+  // output ended first.
+  bool wait_for(const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (out_.find(text) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd ready{out_fd_, POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+        return false;
+      }
+      if (read_some(out_fd_, out_) == 0) return false;
+    }
+    return true;
+  }
+
+  // Ends the input, reads both outputs to their end and gives the exit status.
+  int finish() {
+    if (pid_ < 0) return status_;
+    if (input_ >= 0) ::close(input_);
+    while (read_some(out_fd_, out_) > 0) {
+    }
+    while (read_some(err_fd_, err_) > 0) {
+    }
+    ::close(out_fd_);
+    ::close(err_fd_);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status_;
+  }
+
+  const std::string& out() const { return out_; }
+  const std::string& err() const { return err_; }
+
+ private:
+  static ssize_t read_some(int fd, std::string& into) {
+    char chunk[4096];
+    ssize_t n = 0;
+    do {
+      n = ::read(fd, chunk, sizeof chunk);
+    } while (n < 0 && errno == EINTR);
+    if (n > 0) into.append(chunk, static_cast<std::size_t>(n));
+    return n;
+  }
+
+  pid_t pid_ = -1;
+  int status_ = -1;
+  int input_ = -1;
+  int out_fd_ = -1;
+  int err_fd_ = -1;
+  std::string out_;
+  std::string err_;
+};
+
+// Each line of a pipe is decoded and written out as soon as it has come, into a pipe too:
+// the second line is written only once the first one's decode has been read.
+TEST(ParseStream, APipeIsDecodedLineByLineAsItArrives) {
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{}, std::vector<std::string>{"-i"}}) {
+    std::vector<std::string> args = {"-j", kChip, "-w", "20", "parse"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("-");
+    LiveRun live(args);
+    live.write("10000004 0\n");
+    const std::string first = decoded({{"0x10000004", "0"}});
+    EXPECT_TRUE(live.wait_for(first)) << "nothing came before the input ended: " << live.out();
+    live.write("\n10000000 1");  // the last line has no line feed
+    EXPECT_EQ(live.finish(), 0) << live.err();
+    EXPECT_EQ(live.out(), first + decoded({{"0x10000000", "1"}}));
+    EXPECT_EQ(live.err(), "");
+  }
+}
+
+// Typed at a terminal, each line is decoded once its Enter has come, before the end of input.
+TEST(ParseStream, ATerminalIsDecodedLineByLineAsItIsTyped) {
+  Invocation invocation = hexlore({"-j", kChip, "-w", "20", "parse", "-"});
+  invocation.set_env("NO_COLOR", "1").on_terminal({80, 24, true, true, false});
+  invocation.steps = {{"", "10000004 0\r"}, {"0x10000004: 0x00000000", "\x04"}};
+  const RunResult result = run(invocation);
+  EXPECT_EQ(result.exit_code, 0) << result;
+  EXPECT_FALSE(result.timed_out) << "the decode waited for the end of input";
+}
+
+// A stream is checked line by line: a line that is not UTF-8 is a bad line like any other,
+// named after the decodes of the lines before it, and skipped with -i. Text that is UTF-8
+// gives what the same file gives.
+TEST_F(ParseFiles, AStreamGivesWhatAFileGivesLineByLine) {
+  // clang-format off
+  std::vector<FileCase> cases = {
+      {"a line that is not UTF-8 ends the run after the earlier decodes",
+       "10000004 0\n\xff\n10000000 1\n", {}, 1, {{"0x10000004", "0"}},
+       "Error: Parsing failed on line 1: '\xff'\n\tstream did not contain valid UTF-8\n"},
+      {"and is skipped with -i", "10000004 0\n1 \xed\xa0\x80\n10000000 1\n", {"-i"}, 0,
+       {{"0x10000004", "0"}, {"0x10000000", "1"}}, ""},
+      {"a character cut by the end of its line", "10000004 0\xc3\n", {}, 1, {},
+       "Error: Parsing failed on line 0: '10000004 0\xc3'\n\tstream did not contain valid "
+       "UTF-8\n"},
+  };
+  // clang-format on
+  for (FileCase& c : file_cases()) {
+    if (c.err.find("valid UTF-8") == std::string::npos) cases.push_back(std::move(c));
+  }
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RunResult result = run(parse("-", c.options).with_input(c.bytes));
+    EXPECT_EQ(result.exit_code, c.status) << result;
+    EXPECT_EQ(result.out, decoded(c.out));
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
+// Only "-" on a pipe or a terminal streams: a regular file on standard input, /dev/stdin and
+// a FIFO by its name are read and checked whole, so a bad byte at the end decodes nothing.
+TEST_F(ParseFiles, ARegularFileOnStandardInputAndOtherPathsAreReadWhole) {
+  const std::string bytes = "10000004 0\n\xff\n";
+  const std::string file = write("pairs.txt", bytes);
+  const std::string whole = "Error: stream did not contain valid UTF-8\n";
+  {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    LiveRun live({"-j", kChip, "parse", "-"}, fd);
+    ::close(fd);
+    EXPECT_EQ(live.finish(), 1);
+    EXPECT_EQ(live.out(), "");
+    EXPECT_EQ(live.err(), whole);
+  }
+  {
+    LiveRun live({"-j", kChip, "parse", "/dev/stdin"});
+    live.write(bytes);
+    EXPECT_EQ(live.finish(), 1);
+    EXPECT_EQ(live.out(), "");
+    EXPECT_EQ(live.err(), whole);
+  }
+  FifoFeeder fifos;
+  const RunResult fifo = run(parse(fifos.add((dir_ / "fifo").string(), bytes)));
+  EXPECT_EQ(fifo.exit_code, 1) << fifo;
+  EXPECT_EQ(fifo.out, "");
+  EXPECT_EQ(fifo.err, whole);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -330,6 +331,49 @@ TEST(ControlCharacters, TraceRecordsOnATerminalShowThemToo) {
             std::string::npos);
 }
 
+// An error report quotes what the input said; on a terminal the quoted control characters
+// are shown, while the report's own words, its TAB and its line ends stay as they are.
+TEST(ControlCharacters, ErrorReportsOnATerminalShowThemToo) {
+  std::ifstream file(kHostile);
+  const std::string hostile((std::istreambuf_iterator<char>(file)), {});
+  std::string bad_variant = hostile;
+  bad_variant.replace(bad_variant.find("\"Read\""), 6, "\"\\u001b]0;owned\\u0007\"");
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string on_terminal;  // the whole report as the terminal shows it
+    std::string on_pipe;      // the whole report as a pipe receives it
+  };
+  const std::vector<Case> cases = {
+      {{"-j", kHostile, "parse", "-"},
+       "\x1b]0;owned\x07\x1b[2J 1\n",
+       "Error: Parsing failed on line 0: '\\x1b]0;owned\\x07\\x1b[2J 1'\n\tFailed to parse invalid "
+       "digit found "
+       "in string\n",
+       "Error: Parsing failed on line 0: '\x1b]0;owned\x07\x1b[2J 1'\n\tFailed to parse invalid "
+       "digit found in "
+       "string\n"},
+      {{"-j", "-", "decode", "1", "2"},
+       bad_variant,
+       "Error: unknown variant `\\x1b]0;owned\\x07`, expected one of `Read`, `Write`, "
+       "`ReadWrite` at line 14 column 35\n",
+       "Error: unknown variant `\x1b]0;owned\x07`, expected one of `Read`, `Write`, `ReadWrite` "
+       "at line 14 column 35\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.on_pipe);
+    Invocation tty = hexlore(c.args).with_input(c.input);
+    tty.on_terminal({200, 50, false, false, true});
+    const RunResult shown = run(tty);
+    EXPECT_EQ(shown.exit_code, 1) << shown;
+    EXPECT_EQ(shown.terminal, on_terminal(c.on_terminal)) << shown;
+
+    const RunResult piped = run(hexlore(c.args).with_input(c.input));
+    EXPECT_EQ(piped.exit_code, 1) << piped;
+    EXPECT_EQ(piped.err, c.on_pipe) << piped;
+  }
+}
+
 TEST(ControlCharacters, ThePromptShowsTheDescriptionNameVisibly) {
   Invocation invocation = hexlore({"-j", kHostile}).set_env("NO_COLOR", "1");
   invocation.on_terminal({80, 24, true, true, false});
@@ -370,6 +414,41 @@ TEST_F(Scratch, StreamsToOneFileKeepTheirOrder) {
   EXPECT_EQ(failed.exit_code, 1) << failed;
   EXPECT_EQ(read(both), ctrl.out + uart.out +
                             "Error: Parsing failed on line 2: 'bad'\n\tOnly two values expected\n");
+}
+
+// A description of one register of `count` one-bit fields all at bit 0.
+std::string stacked_description(int count) {
+  std::string fields;
+  for (int i = 0; i < count; ++i) {
+    fields += std::string(i == 0 ? "" : ",") + R"({"name":"F)" + std::to_string(i) +
+              R"(","mask":1,"values":[]})";
+  }
+  return R"({"name":"X","peripherals":[{"name":"P","addr":4096,"registers":[{"name":"STACK",)"
+         R"("addr":4096,"offset":0,"width":32,"reset_value":0,"perm":"Read","fields":[)" +
+         fields + "]}]}]}";
+}
+
+// Past the column bound the tables hold their own fields; the record that says so is a
+// debug record, on standard error with -d only.
+TEST_F(Scratch, PastTheColumnBoundADebugRecordSaysSo) {
+  const std::string json = file("stacked.json", stacked_description(65));
+  const std::string warning =
+      "[DEBUG] warning: the tables of STACK would hold more than 4096 columns; each table shows "
+      "only the fields of its own run\n";
+  const RunResult quiet = run(hexlore({"-j", json, "-w", "0", "decode", "0x1000", "1"}));
+  EXPECT_EQ(quiet.exit_code, 0) << quiet;
+  EXPECT_EQ(quiet.err, "");
+  const RunResult logged = run(hexlore({"-j", json, "-d", "-w", "0", "decode", "0x1000", "1"}));
+  EXPECT_EQ(logged.exit_code, 0) << logged;
+  EXPECT_NE(logged.err.find(warning), std::string::npos) << logged.err.substr(0, 300);
+  EXPECT_EQ(logged.out, quiet.out);
+  // Each of the 65 tables holds one field.
+  std::size_t names = 0;
+  for (std::size_t at = quiet.out.find("│ F"); at != std::string::npos;
+       at = quiet.out.find("│ F", at + 1)) {
+    ++names;
+  }
+  EXPECT_EQ(names, 65u);
 }
 
 }  // namespace

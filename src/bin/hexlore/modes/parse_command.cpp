@@ -1,9 +1,11 @@
 #include "modes/parse_command.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,6 +13,7 @@
 #include "description/diagnostics/os_error.hpp"
 #include "description/files/file_bytes.hpp"
 #include "modes/pair_lines.hpp"
+#include "modes/stream_lines.hpp"
 #include "standard_input.hpp"
 
 namespace hexlore {
@@ -20,6 +23,8 @@ namespace {
 using silkmap::parsers::fail;
 using silkmap::parsers::os_error_text;
 using silkmap::parsers::Unexpected;
+
+constexpr const char* kNotUtf8 = "stream did not contain valid UTF-8";
 
 // Errors read "Is a directory (os error 21)", without the prefix a description's open has.
 Result<silkmap::parsers::FileBytes> read_file(const std::filesystem::path& path) {
@@ -53,15 +58,50 @@ Result<void> decode_lines(const silkmap::parsers::Hwio& description, std::string
   return {};
 }
 
+// Each line decoded as it arrives and its output written out at once, whatever standard
+// output is: someone is waiting for it at the other end of the pipe.
+Result<void> decode_stream(const silkmap::parsers::Hwio& description, int fd, bool ignore_failure,
+                           const DecodeSettings& settings, Output& out) {
+  Decoder decoder(description.peripherals, out, settings);
+  StreamLines lines(fd);
+  for (std::uint64_t number = 0;; ++number) {
+    Result<std::optional<std::string_view>> line = lines.next();
+    if (!line) return Unexpected(std::move(line).error());
+    if (!*line) return {};
+    const std::string_view text = **line;
+    const bool valid = is_valid_utf8(text);
+    if (valid && is_blank(text)) continue;
+    Result<AddrVal> pair = valid ? parse_addr_val(text) : fail(kNotUtf8);
+    if (!pair) {
+      if (ignore_failure) continue;
+      return Unexpected(parse_failure(number, text, pair.error()));
+    }
+    if (Result<void> decoded = decoder.decode(pair->address, pair->value); !decoded) {
+      return decoded;
+    }
+    if (Result<void> flushed = out.flush(); !flushed) return flushed;
+  }
+}
+
+// Only "-" itself on a pipe or a terminal streams: "/dev/stdin", a FIFO by its name and a
+// regular file on standard input are read whole, checked whole, then decoded.
+bool streams(const std::filesystem::path& file) {
+  if (!names_standard_input(file)) return false;
+  struct stat status {};
+  return ::isatty(STDIN_FILENO) == 1 ||
+         (::fstat(STDIN_FILENO, &status) == 0 && S_ISFIFO(status.st_mode));
+}
+
 }  // namespace
 
 Result<void> run_parse(const silkmap::parsers::Hwio& description, const std::filesystem::path& file,
                        bool ignore_failure, const DecodeSettings& settings, Output& out) {
+  if (streams(file)) return decode_stream(description, STDIN_FILENO, ignore_failure, settings, out);
   Result<silkmap::parsers::FileBytes> text = read_file(file);
   if (!text) return Unexpected(std::move(text).error());
   // The whole text is checked before the first line is decoded, so a bad byte near the end
   // of a file means that nothing of it is printed.
-  if (!is_valid_utf8(text->view())) return fail("stream did not contain valid UTF-8");
+  if (!is_valid_utf8(text->view())) return fail(kNotUtf8);
 
   // Output watched as it comes is written pair by pair anyway; the rest of a long run is
   // written beside the decoding. A write that failed meanwhile is what the run ended with,
