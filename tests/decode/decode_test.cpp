@@ -357,9 +357,9 @@ TEST(DecodeTable, ALongDecodeIsWrittenAsItIsMade) {
   most_held = 0;
   log::install(log::Level::Trace, watch_buffer);
   DecodeSettings settings = settings_of(Format::Table);
-    FixedWidth width(0);
-    settings.width = &width;
-    Decoder decoder(stacked.peripheral, out, settings);
+  FixedWidth width(0);
+  settings.width = &width;
+  Decoder decoder(stacked.peripheral, out, settings);
   const Result<void> result = decoder.decode(0x1000, 1);
   log::install(log::Level::Off, nullptr);
   ASSERT_TRUE(result);
