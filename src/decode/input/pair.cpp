@@ -4,7 +4,6 @@
 #include <string>
 
 #include "decode/input/digits.hpp"
-#include "description/text/hex_digit.hpp"
 
 namespace hexlore {
 
@@ -67,24 +66,21 @@ std::string_view next_piece(std::string_view& rest) {
 // The "0x" goes first, so in "0x\t20" the tab is trimmed but "\t0x20" keeps its "x".
 DigitsReading read_hex_piece(std::string_view piece) {
   if (piece.starts_with("0x")) piece.remove_prefix(2);
-  return read_digits(trim_white_space(piece), 16);
+  return read_signed_digits(trim_white_space(piece), 16);
 }
 
-// A piece of `rest` made of an optional "0x" and one to sixteen hexadecimal digits, up to
-// the next separator or the end; `value` gets its number and `rest` loses the piece. False,
-// with `rest` as it was, for anything else.
+// A piece of `rest` made of an optional "0x" and hexadecimal digits below 2^64, up to the
+// next separator or the end; `value` gets its number and `rest` loses the piece. False, with
+// `rest` as it was, for anything else.
 bool take_plain_hex(std::string_view& rest, Word& value) {
-  std::size_t at = rest.starts_with("0x") ? 2 : 0;
-  const std::size_t digits_start = at;
-  Word number = 0;
-  for (; at < rest.size() && !is_separator(rest[at]); ++at) {
-    const int digit = silkmap::parsers::hex_digit_value(static_cast<unsigned char>(rest[at]));
-    if (digit < 0 || at - digits_start == 16) return false;
-    number = number << 4 | static_cast<unsigned>(digit);
-  }
-  if (at == digits_start) return false;
-  value = number;
-  rest.remove_prefix(at);
+  const std::size_t digits_start = rest.starts_with("0x") ? 2 : 0;
+  const std::string_view digits = rest.substr(digits_start);
+  const std::size_t count = silkmap::parsers::leading_digit_count(digits, 16);
+  if (count < digits.size() && !is_separator(digits[count])) return false;
+  const DigitsReading reading = silkmap::parsers::read_digits(digits.substr(0, count), 16);
+  if (reading.fault != DigitsFault::None) return false;
+  value = reading.value;
+  rest.remove_prefix(digits_start + count);
   return true;
 }
 

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <limits>
 
+#include "description/text/digits.hpp"
+
 namespace hexlore {
 namespace {
 
@@ -150,10 +152,6 @@ void append_text(std::string& out, const Format& format, std::string_view text) 
   if (!format.left) append_spaces(out, padding);
   out += text;
   if (format.left) append_spaces(out, padding);
-}
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
 }
 
 bool is_number_conversion(char c) {
@@ -315,12 +313,20 @@ class Expander {
     // Without a conversion the format is malformed and writes nothing.
   }
 
+  // The decimal digits at the cursor, consumed; none reads as 0.
+  silkmap::parsers::DigitsReading take_decimal() {
+    const std::string_view rest = cap_.substr(pos_);
+    const std::size_t count = silkmap::parsers::leading_digit_count(rest, 10);
+    pos_ += count;
+    return silkmap::parsers::read_digits(rest.substr(0, count), 10,
+                                         silkmap::parsers::OnOverflow::Wrap);
+  }
+
   int read_count() {
-    int count = 0;
-    while (is_digit(peek())) {
-      count = std::min(kMaxFieldWidth, count * 10 + (next() - '0'));
-    }
-    return count;
+    const silkmap::parsers::DigitsReading count = take_decimal();
+    constexpr auto kMax = static_cast<std::uint64_t>(kMaxFieldWidth);
+    if (count.fault == silkmap::parsers::DigitsFault::Overflow) return kMaxFieldWidth;
+    return static_cast<int>(std::min(count.value, kMax));
   }
 
   void push_param() {
@@ -359,8 +365,7 @@ class Expander {
 
   // %{nn}: decimal digits, wrapping like the rest of the arithmetic.
   void push_integer_constant() {
-    std::uint32_t value = 0;
-    while (is_digit(peek())) value = value * 10u + static_cast<std::uint32_t>(next() - '0');
+    const auto value = static_cast<std::uint32_t>(take_decimal().value);
     if (peek() == '}') ++pos_;
     stack_.push_number(static_cast<std::int32_t>(value));
   }

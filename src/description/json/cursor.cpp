@@ -38,10 +38,12 @@ long long decimal_magnitude(std::string_view text) {
     ++i;
     const bool negative_exponent = text[i] == '-';
     if (text[i] == '+' || text[i] == '-') ++i;
-    long long exponent = 0;
-    for (; i < text.size(); ++i) {
-      exponent = std::min<long long>(exponent * 10 + (text[i] - '0'), 1'000'000'000'000);
-    }
+    // Capped far beyond any double, so that the sum below cannot overflow.
+    constexpr std::uint64_t kExponentCap = 1'000'000'000'000;
+    const DigitsReading digits = read_digits(text.substr(i), 10);
+    const auto exponent = static_cast<long long>(digits.fault == DigitsFault::Overflow
+                                                     ? kExponentCap
+                                                     : std::min(digits.value, kExponentCap));
     magnitude += negative_exponent ? -exponent : exponent;
   }
   return magnitude;
@@ -167,14 +169,10 @@ bool Cursor::read_hex4(std::uint32_t& out) {
     cur_ = end_;
     return fail_here(kEofString);
   }
-  int value = 0;
-  for (int i = 0; i < 4; ++i) {
-    const int digit = hex_digit_value(static_cast<unsigned char>(cur_[i]));
-    value = digit < 0 || value < 0 ? -1 : value * 16 + digit;
-  }
+  const DigitsReading unit = read_digits(std::string_view(cur_, 4), 16);
   cur_ += 4;
-  if (value < 0) return fail_here(kInvalidEscape);
-  out = static_cast<std::uint32_t>(value);
+  if (unit.fault != DigitsFault::None) return fail_here(kInvalidEscape);
+  out = static_cast<std::uint32_t>(unit.value);
   return true;
 }
 
@@ -230,14 +228,11 @@ bool Cursor::read_number(Number& out) {
   } else if (is_digit(lead)) {
     significand = lead - '0';
     while (cur_ < end_ && is_digit(static_cast<unsigned char>(*cur_))) {
-      const auto digit = static_cast<std::uint64_t>(*cur_ - '0');
-      constexpr std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
-      if (significand >= max / 10 && (significand > max / 10 || digit > max % 10)) {
+      if (!append_digit(significand, static_cast<unsigned>(*cur_ - '0'), 10)) {
         is_float = true;  // too large for an integer
         skip_digits();
         break;
       }
-      significand = significand * 10 + digit;
       ++cur_;
     }
   } else {

@@ -22,6 +22,7 @@
 
 #include "description/json/bytes.hpp"
 #include "description/memory/flat_array.hpp"
+#include "description/text/digits.hpp"
 
 namespace silkmap::parsers::json {
 
@@ -261,24 +262,18 @@ template <class T>
   if constexpr (kWordsAreLittleEndian) {
     if (end_ - cur_ >= 16) return read_plain_unsigned_by_words(out);
   }
-  // Up to 19 digits cannot overflow.
-  const char* p = cur_;
-  const char* last = end_ - p > 19 ? p + 19 : end_;
-  std::uint64_t value = 0;
-  while (p < last && is_digit(static_cast<unsigned char>(*p))) {
-    value = value * 10 + static_cast<std::uint64_t>(*p - '0');
-    ++p;
-  }
-  const std::size_t digits = static_cast<std::size_t>(p - cur_);
-  if (digits == 0 || (digits > 1 && *cur_ == '0') || value > std::numeric_limits<T>::max()) {
+  const std::string_view rest(cur_, static_cast<std::size_t>(end_ - cur_));
+  const std::size_t digits = leading_digit_count(rest, 10);
+  const DigitsReading reading = read_digits(rest.substr(0, digits), 10);
+  if (reading.fault != DigitsFault::None || (digits > 1 && *cur_ == '0') ||
+      reading.value > std::numeric_limits<T>::max()) {
     return false;
   }
-  if (p < end_ &&
-      (is_digit(static_cast<unsigned char>(*p)) || *p == '.' || *p == 'e' || *p == 'E')) {
+  if (digits < rest.size() && (rest[digits] == '.' || rest[digits] == 'e' || rest[digits] == 'E')) {
     return false;
   }
-  out = static_cast<T>(value);
-  cur_ = p;
+  out = static_cast<T>(reading.value);
+  cur_ += digits;
   return true;
 }
 
