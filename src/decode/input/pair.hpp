@@ -18,8 +18,4 @@ struct AddrVal {
 // and the reason the first bad number gave.
 Result<AddrVal> parse_addr_val(std::string_view text);
 
-// `text` without the Unicode white space (tab, line feed, no-break space, ideographic
-// space...) at either end. Bytes that are not UTF-8 are not white space and stop the trim.
-std::string_view trim_white_space(std::string_view text);
-
 }  // namespace hexlore

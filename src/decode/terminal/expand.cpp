@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "description/text/digits.hpp"
+#include "description/text/hex_digit.hpp"
 
 namespace hexlore {
 namespace {
@@ -106,7 +107,8 @@ void append_spaces(std::string& out, int count) {
 
 void append_number(std::string& out, const Format& format, std::int32_t value) {
   const unsigned base = format.conversion == 'o' ? 8 : (format.conversion == 'd' ? 10 : 16);
-  const char* digit_set = format.conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+  const char* digit_set = format.conversion == 'X' ? silkmap::parsers::kUpperHexDigits
+                                                   : silkmap::parsers::kLowerHexDigits;
   const bool negative = format.conversion == 'd' && value < 0;
   std::uint32_t magnitude = static_cast<std::uint32_t>(value);
   if (negative) magnitude = 0u - magnitude;

@@ -1,4 +1,5 @@
 #include "decode/views/control_escape.hpp"
+#include "description/text/hex_digit.hpp"
 
 namespace hexlore {
 
@@ -33,7 +34,7 @@ bool has_control_characters(std::string_view text) {
 }
 
 void append_escaped_controls(std::string& out, std::string_view text) {
-  constexpr char digits[] = "0123456789abcdef";
+  using silkmap::parsers::kLowerHexDigits;
   std::size_t plain_from = 0;
   unsigned code = 0;
   for (std::size_t at = 0; at < text.size();) {
@@ -43,7 +44,7 @@ void append_escaped_controls(std::string& out, std::string_view text) {
       continue;
     }
     out.append(text.substr(plain_from, at - plain_from));
-    const char escape[] = {'\\', 'x', digits[code >> 4], digits[code & 0xf]};
+    const char escape[] = {'\\', 'x', kLowerHexDigits[code >> 4], kLowerHexDigits[code & 0xf]};
     out.append(escape, sizeof escape);
     at += length;
     plain_from = at;

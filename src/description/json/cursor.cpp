@@ -15,12 +15,6 @@ namespace silkmap::parsers::json {
 
 namespace {
 
-// " at line L column C" for a byte offset: the column counts the bytes of the line before it.
-std::string position_text(std::string_view document, std::size_t offset) {
-  const TextPosition position = text_position(document, offset);
-  return at_line_column(position.line, position.bytes_before);
-}
-
 // Roughly log10 of a number text, only to tell a number too large for a double from one
 // too small for it.
 long long decimal_magnitude(std::string_view text) {
@@ -497,7 +491,7 @@ bool Cursor::fail_invalid_type(const std::string& expected) {
 
 std::string Cursor::error_text() const {
   if (out_of_memory_) return os_error_text(ENOMEM);
-  return error_message_ + position_text(document_, error_offset_);
+  return error_message_ + position_text(document_, error_offset_, ColumnCount::BytesBefore);
 }
 
 }  // namespace silkmap::parsers::json

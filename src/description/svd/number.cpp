@@ -1,14 +1,11 @@
 #include "description/svd/number.hpp"
 
 #include "description/text/digits.hpp"
+#include "description/text/trim.hpp"
 
 namespace silkmap::parsers::svd {
 
 namespace {
-
-bool is_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
 
 // Today every value past 64 bits keeps its low 64 bits, as addresses wrap.
 std::optional<std::uint64_t> kept_value(DigitsReading reading) {
@@ -65,14 +62,8 @@ std::optional<std::uint64_t> parse_decimal(std::string_view digits) {
 
 }  // namespace
 
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 std::optional<std::uint64_t> parse_number(std::string_view text) {
-  text = trim(text);
+  text = trim_xml_space(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     return parse_hex(text.substr(2));

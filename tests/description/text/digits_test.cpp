@@ -43,7 +43,9 @@ TEST(Digits, ReadsEachBaseAndReportsTheFirstProblem) {
       {"18446744073709551623", 10, OnOverflow::Wrap, {7, DigitsFault::Overflow}},
       {"1ffffffffffffffff", 16, OnOverflow::Wrap, {kMax, DigitsFault::Overflow}},
       {"123456789abcdef0123", 16, OnOverflow::Wrap, {0x456789abcdef0123, DigitsFault::Overflow}},
-      {"10000000000000000000000000000000000000000000000000000000000000011", 2, OnOverflow::Wrap,
+      {"10000000000000000000000000000000000000000000000000000000000000011",
+       2,
+       OnOverflow::Wrap,
        {3, DigitsFault::Overflow}},
   };
   for (const Case& c : cases) {
