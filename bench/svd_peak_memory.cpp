@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   int status = 0;
   const auto start = std::chrono::steady_clock::now();
   if (std::strcmp(argv[1], "load") == 0) {
-    const auto hwio = silkmap::parsers::load_from_json(argv[2]);
+    const auto hwio = silkmap::parsers::load_description(argv[2]);
     if (!hwio) std::fprintf(stderr, "%s\n", hwio.error().message().c_str());
     status = hwio ? 0 : 1;
   } else if (std::strcmp(argv[1], "pugixml") == 0) {

@@ -67,7 +67,6 @@ AddressIndex::AddressIndex(std::span<const Peripheral> peripherals) {
     if (i != 0 && entries[i].address == entries[i - 1].address) continue;
     slots_[probe(entries[i].address)] = Slot{entries[i].address, entries[i].found};
   }
-  size_ = distinct;
 }
 
 std::size_t AddressIndex::slot_of(Word address) const {

@@ -51,8 +51,6 @@ class AddressIndex {
   // them.
   void prefetch(Word address) const;
 
-  std::size_t size() const { return size_; }
-
  private:
   struct Slot {
     Word address = 0;
@@ -65,7 +63,6 @@ class AddressIndex {
   std::size_t probe(Word address) const;
 
   std::vector<Slot> slots_;
-  std::size_t size_ = 0;
   unsigned shift_ = 64;  // 64 minus the bits of a slot number
 };
 

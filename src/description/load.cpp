@@ -15,6 +15,8 @@
 
 namespace silkmap::parsers {
 
+namespace {
+
 Result<Hwio> load_from_descriptor(int fd) {
   // The bytes go when the parse is over: the records hold copies of every text.
   Result<FileBytes> bytes = map_or_read(fd);
@@ -25,10 +27,19 @@ Result<Hwio> load_from_descriptor(int fd) {
   });
 }
 
-Result<Hwio> Hwio::load_from_json(const std::filesystem::path& path) {
+Result<Hwio> load_from_path(const std::filesystem::path& path) {
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return fail("Failed to open file: " + os_error_text(errno));
   return load_from_descriptor(file.get());
+}
+
+}  // namespace
+
+Result<Hwio> load_description(const DescriptionSource& source) {
+  if (const auto* open = std::get_if<OpenDescriptor>(&source)) {
+    return load_from_descriptor(open->fd);
+  }
+  return load_from_path(std::get<std::filesystem::path>(source));
 }
 
 }  // namespace silkmap::parsers

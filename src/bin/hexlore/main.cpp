@@ -64,9 +64,11 @@ Result<void> dispatch(const Hwio& hwio, const hexlore::Args& args) {
 // The mode, and then what it left in the writer: a failed last write fails the run.
 Result<void> run(const hexlore::Args& args) {
   hexlore::log::debug("Loading HWIO...");
-  Result<Hwio> hwio = hexlore::names_standard_input(args.json)
-                          ? silkmap::parsers::load_from_descriptor(STDIN_FILENO)
-                          : Hwio::load_from_json(args.json);
+  using silkmap::parsers::DescriptionSource;
+  Result<Hwio> hwio = silkmap::parsers::load_description(
+      hexlore::names_standard_input(args.json)
+          ? DescriptionSource(silkmap::parsers::OpenDescriptor{STDIN_FILENO})
+          : DescriptionSource(args.json));
   if (!hwio) return silkmap::parsers::Unexpected(std::move(hwio).error());
   hexlore::log::trace("Done loading");
   Result<void> result = dispatch(*hwio, args);
@@ -93,20 +95,9 @@ Result<void> run_reporting_exhaustion(const hexlore::Args& args) {
   }
 }
 
-void append_causes(const Error& error, std::string& report) {
-  for (const Error& cause : error.causes()) {
-    report += "    " + cause.message() + "\n";
-    append_causes(cause, report);
-  }
-}
-
-// "Error: <message>", then the causes, if any, one a line under "Caused by:".
+// "Error: <message>".
 void report(const Error& error) {
-  std::string text = "Error: " + error.message() + "\n";
-  if (!error.causes().empty()) {
-    text += "\nCaused by:\n";
-    append_causes(error, text);
-  }
+  const std::string text = "Error: " + error.message() + "\n";
   hexlore::standard_output().flush_quietly();
   std::fwrite(text.data(), 1, text.size(), stderr);
 }

@@ -105,13 +105,6 @@ NameParts split_at_placeholder(std::string_view name) {
   return {name.substr(0, placeholder.at), name.substr(placeholder.at + placeholder.length)};
 }
 
-void append_element_name(std::string& out, std::string_view name, std::string_view index) {
-  const NameParts parts = split_at_placeholder(name);
-  out += parts.before;
-  out += index;
-  out += parts.after;
-}
-
 void append_plain_name(std::string& out, std::string_view name) {
   const Placeholder placeholder = find_placeholder(name);
   if (placeholder.at == std::string_view::npos) {

@@ -59,7 +59,6 @@ class CountingSink {
     kept = {};
     return true;
   }
-  bool full() const { return false; }
   template <class Value>
   bool add_value(const Value&) {
     ++counts.values;

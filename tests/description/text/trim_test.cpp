@@ -19,12 +19,12 @@ TEST(Trim, EachVocabularyTakesItsOwnWhiteSpace) {
       {"", "", ""},
       {" \t\r\n", "", ""},
       {" a b\t", "a b", "a b"},
-      {"\v\fa\f", "\v\fa\f", "a"},                                  // only Unicode's
-      {"\u00a0a\u00a0", "\u00a0a\u00a0", "a"},                      // no-break space
+      {"\v\fa\f", "\v\fa\f", "a"},              // only Unicode's
+      {"\u00a0a\u00a0", "\u00a0a\u00a0", "a"},  // no-break space
       {"\u3000\u2028a\u202f\u205f", "\u3000\u2028a\u202f\u205f", "a"},
       {" \u00a0 a", "\u00a0 a", "a"},
       {"\u200ba", "\u200ba", "\u200ba"},  // zero-width space is no white space
-      {"\xc2 a", "\xc2 a", "\xc2 a"},      // a cut character stops the trim
+      {"\xc2 a", "\xc2 a", "\xc2 a"},     // a cut character stops the trim
   };
   for (const Case& c : cases) {
     EXPECT_EQ(trim_xml_space(c.text), c.xml_trimmed) << c.text;
