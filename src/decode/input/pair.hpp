@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "decode/columns.hpp"
+#include "decode/address_lookup.hpp"
 
 namespace hexlore {
 

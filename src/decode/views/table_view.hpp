@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "decode/columns.hpp"
+#include "decode/layout.hpp"
 #include "decode/views/control_escape.hpp"
 #include "decode/views/table.hpp"
 #include "decode/views/view.hpp"
@@ -26,9 +26,9 @@ class TableView {
              const Styling& styling, ControlEscaper& escape, std::string& out);
 
  private:
-  void fill(std::span<const FieldColumn> columns, ControlEscaper& escape);
+  void fill(std::span<const BitSpan> columns, ControlEscaper& escape);
 
-  std::vector<FieldColumn> columns_;
+  std::vector<BitSpan> columns_;
   Table table_;
 };
 
