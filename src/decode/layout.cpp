@@ -26,9 +26,8 @@ Word bit_range(std::uint32_t high, std::uint32_t low) {
 // The span of a field, without its meaning: what the table shows.
 BitSpan field_span(const Field& field, Word value) {
   const std::uint32_t low = low_bit(field.mask);
-  return BitSpan{SpanKind::Bits, top_bit(field.mask), low, field.name, (value & field.mask) >> low,
-                 {},
-                 false};
+  return BitSpan{
+      SpanKind::Bits, top_bit(field.mask), low, field.name, (value & field.mask) >> low, {}, false};
 }
 
 // Bits `low` to `high` that no field covers.

@@ -26,7 +26,9 @@ std::vector<std::string> shown(const Register& reg, Word value) {
     std::snprintf(bits, sizeof bits, " %u-%u ", row.high, row.low);
     char number[32];
     std::snprintf(number, sizeof number, " 0x%llx", static_cast<unsigned long long>(row.value));
-    std::string line = row.kind == SpanKind::Bits ? "F" : row.kind == SpanKind::Reserved ? "R" : "B";
+    std::string line = row.kind == SpanKind::Bits       ? "F"
+                       : row.kind == SpanKind::Reserved ? "R"
+                                                        : "B";
     line += bits + std::string(row.name) + number;
     if (row.has_meaning) line += " " + std::string(row.meaning);
     lines.push_back(line);
@@ -149,8 +151,7 @@ TEST(AccessText, ForEachPermission) {
 namespace hexlore {
 namespace {
 
-std::vector<BitSpan> table_columns(const Register& reg, std::span<const Field> run,
-                                       Word value) {
+std::vector<BitSpan> table_columns(const Register& reg, std::span<const Field> run, Word value) {
   std::vector<BitSpan> columns;
   hexlore::table_columns(reg, run, value, columns);
   return columns;
