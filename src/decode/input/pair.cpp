@@ -33,18 +33,18 @@ DigitsReading read_hex_piece(std::string_view piece) {
   return read_signed_digits(silkmap::parsers::trim_white_space(piece), 16);
 }
 
-// A piece of `rest` made of an optional "0x" and hexadecimal digits below 2^64, up to the
-// next separator or the end; `value` gets its number and `rest` loses the piece. False, with
-// `rest` as it was, for anything else.
+// A piece of `rest` made of an optional "0x" and one to sixteen hexadecimal digits, up to
+// the next separator or the end; `value` gets its number and `rest` loses the piece. False,
+// with `rest` as it was, for anything else.
 bool take_plain_hex(std::string_view& rest, Word& value) {
   const std::size_t digits_start = rest.starts_with("0x") ? 2 : 0;
-  const std::string_view digits = rest.substr(digits_start);
-  const std::size_t count = silkmap::parsers::leading_digit_count(digits, 16);
-  if (count < digits.size() && !is_separator(digits[count])) return false;
-  const DigitsReading reading = silkmap::parsers::read_digits(digits.substr(0, count), 16);
-  if (reading.fault != DigitsFault::None) return false;
-  value = reading.value;
-  rest.remove_prefix(digits_start + count);
+  Word number = 0;
+  const std::size_t count =
+      silkmap::parsers::read_leading_digits(rest.substr(digits_start), 16, 16, number);
+  const std::size_t end = digits_start + count;
+  if (count == 0 || (end < rest.size() && !is_separator(rest[end]))) return false;
+  value = number;
+  rest.remove_prefix(end);
   return true;
 }
 

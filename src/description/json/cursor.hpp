@@ -262,17 +262,18 @@ template <class T>
   if constexpr (kWordsAreLittleEndian) {
     if (end_ - cur_ >= 16) return read_plain_unsigned_by_words(out);
   }
+  // Up to 19 digits cannot overflow; a 20th digit leaves the number to read_number.
   const std::string_view rest(cur_, static_cast<std::size_t>(end_ - cur_));
-  const std::size_t digits = leading_digit_count(rest, 10);
-  const DigitsReading reading = read_digits(rest.substr(0, digits), 10);
-  if (reading.fault != DigitsFault::None || (digits > 1 && *cur_ == '0') ||
-      reading.value > std::numeric_limits<T>::max()) {
+  std::uint64_t value = 0;
+  const std::size_t digits = read_leading_digits(rest, 10, 19, value);
+  if (digits == 0 || (digits > 1 && *cur_ == '0') || value > std::numeric_limits<T>::max()) {
     return false;
   }
-  if (digits < rest.size() && (rest[digits] == '.' || rest[digits] == 'e' || rest[digits] == 'E')) {
+  if (digits < rest.size() && (is_digit(static_cast<unsigned char>(rest[digits])) ||
+                               rest[digits] == '.' || rest[digits] == 'e' || rest[digits] == 'E')) {
     return false;
   }
-  out = static_cast<T>(reading.value);
+  out = static_cast<T>(value);
   cur_ += digits;
   return true;
 }

@@ -61,6 +61,24 @@ constexpr DigitsReading read_digits(std::string_view digits, unsigned base,
   return read_digits_by(digits, base, on_overflow, digit_value);
 }
 
+// The fast path for numbers that are mostly short: the digits of `base` at the start of
+// `text`, at most `most` of them, so few that they cannot overflow (16 hexadecimal, 19
+// decimal), read in one pass into `value`. Gives how many were read; the caller tells from
+// the character after them whether the number ended there.
+constexpr std::size_t read_leading_digits(std::string_view text, unsigned base, std::size_t most,
+                                          std::uint64_t& value) {
+  const std::size_t end = text.size() < most ? text.size() : most;
+  std::uint64_t number = 0;
+  std::size_t count = 0;
+  for (; count < end; ++count) {
+    const unsigned digit = digit_value(static_cast<unsigned char>(text[count]));
+    if (digit >= base) break;
+    number = number * base + digit;
+  }
+  value = number;
+  return count;
+}
+
 // How many characters at the start of `text` are digits of `base`, for callers that find a
 // number's end before reading it.
 constexpr std::size_t leading_digit_count(std::string_view text, unsigned base) {

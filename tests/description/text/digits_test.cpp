@@ -74,6 +74,30 @@ TEST(Digits, CountsTheDigitsThatStartAText) {
   EXPECT_EQ(leading_digit_count("", 10), 0u);
 }
 
+TEST(Digits, ReadsAShortRunOfDigitsInOnePass) {
+  struct Short {
+    std::string_view text;
+    unsigned base;
+    std::size_t most;
+    std::size_t count;
+    std::uint64_t value;
+  };
+  const std::vector<Short> cases = {
+      {"1f 2", 16, 16, 2, 0x1f},
+      {"ffffffffffffffff", 16, 16, 16, kMax},
+      {"123456789abcdef01", 16, 16, 16, 0x123456789abcdef0},  // stops at the most
+      {"1234567890123456789012", 10, 19, 19, 1234567890123456789},
+      {"12ab", 10, 19, 2, 12},
+      {"", 10, 19, 0, 0},
+      {"x1", 16, 16, 0, 0},
+  };
+  for (const Short& c : cases) {
+    std::uint64_t value = 99;
+    EXPECT_EQ(read_leading_digits(c.text, c.base, c.most, value), c.count) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+  }
+}
+
 TEST(Digits, AppendReportsOnlyARealOverflow) {
   std::uint64_t value = kMax / 10;
   EXPECT_TRUE(append_digit(value, 5, 10));
