@@ -4,7 +4,7 @@
 
 namespace hexlore {
 
-DigitsReading read_signed_digits(std::string_view text, unsigned base) {
+DigitsReading read_number_digits(std::string_view text, unsigned base) {
   // A lone "+" is a bad digit rather than an empty number.
   if (text.size() > 1 && text.front() == '+') text.remove_prefix(1);
   if (text == "+") return {0, DigitsFault::InvalidDigit};
@@ -26,7 +26,7 @@ std::string_view digits_fault_reason(DigitsFault fault) {
 }
 
 silkmap::parsers::Result<std::uint64_t> parse_digits(std::string_view text, unsigned base) {
-  const DigitsReading reading = read_signed_digits(text, base);
+  const DigitsReading reading = read_number_digits(text, base);
   if (reading.fault != DigitsFault::None) {
     return silkmap::parsers::fail(std::string(digits_fault_reason(reading.fault)));
   }

@@ -16,13 +16,13 @@ using silkmap::parsers::DigitsReading;
 // An optional single "+", then one or more digits of `base` (2 to 16, either letter case),
 // any number of leading zeros, the value below 2^64. Characters are examined left to right
 // and the first problem decides the fault, so "99999999999999999999x" is too large.
-DigitsReading read_signed_digits(std::string_view text, unsigned base);
+DigitsReading read_number_digits(std::string_view text, unsigned base);
 
 // "cannot parse integer from empty string", "invalid digit found in string" or
 // "number too large to fit in target type"; empty for DigitsFault::None.
 std::string_view digits_fault_reason(DigitsFault fault);
 
-// read_signed_digits with the reason as the error's message.
+// read_number_digits with the reason as the error's message.
 silkmap::parsers::Result<std::uint64_t> parse_digits(std::string_view text, unsigned base);
 
 }  // namespace hexlore

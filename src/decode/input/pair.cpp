@@ -30,7 +30,7 @@ std::string_view next_piece(std::string_view& rest) {
 // The "0x" goes first, so in "0x\t20" the tab is trimmed but "\t0x20" keeps its "x".
 DigitsReading read_hex_piece(std::string_view piece) {
   if (piece.starts_with("0x")) piece.remove_prefix(2);
-  return read_signed_digits(silkmap::parsers::trim_white_space(piece), 16);
+  return read_number_digits(silkmap::parsers::trim_white_space(piece), 16);
 }
 
 // A piece of `rest` made of an optional "0x" and one to sixteen hexadecimal digits, up to

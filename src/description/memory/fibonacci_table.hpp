@@ -50,17 +50,12 @@ class FibonacciTable {
 
   // The slot holding `key`, or the free slot where the search for it ends. Needs a table
   // reserved beforehand.
-  const Slot& probe(std::uint64_t key) const {
-    for (std::size_t i = home(key);; i = (i + 1) & (capacity_ - 1)) {
-      const Slot& slot = slots_[i];
-      if (!slot.used() || slot.key() == key) return slot;
-    }
-  }
+  const Slot& probe(std::uint64_t key) const { return slots_[index_of(key)]; }
 
   // The slot for `key`, to be filled by the caller: the one holding it, or a free one that
   // now counts as used. Needs room reserved for one more slot.
   Slot& claim(std::uint64_t key) {
-    Slot& slot = const_cast<Slot&>(probe(key));
+    Slot& slot = slots_[index_of(key)];
     if (!slot.used()) ++used_;
     return slot;
   }
@@ -73,6 +68,12 @@ class FibonacciTable {
   // (addresses, pointers) still land far apart.
   std::size_t home(std::uint64_t key) const {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> shift_);
+  }
+
+  std::size_t index_of(std::uint64_t key) const {
+    for (std::size_t i = home(key);; i = (i + 1) & (capacity_ - 1)) {
+      if (!slots_[i].used() || slots_[i].key() == key) return i;
+    }
   }
 
   bool rehash(std::size_t capacity) {
