@@ -4,7 +4,6 @@
 
 #include <string_view>
 
-#include "decode/input/pair.hpp"
 #include "description/text/line_cutter.hpp"
 #include "description/text/trim.hpp"
 #include "description/text/utf8.hpp"
