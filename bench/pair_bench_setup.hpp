@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "description/hwio.hpp"
+#include "description/load.hpp"
 
 namespace bench {
 
@@ -33,7 +34,7 @@ inline std::optional<PairBenchInput> load_pair_bench_input(int& status) {
     std::fprintf(stderr, "set HEXLORE_BENCH_JSON and HEXLORE_BENCH_PAIRS\n");
     return std::nullopt;
   }
-  auto hwio = silkmap::parsers::Hwio::load_from_json(json);
+  auto hwio = silkmap::parsers::load_description(json);
   if (!hwio) {
     std::fprintf(stderr, "%s\n", hwio.error().message().c_str());
     status = 1;

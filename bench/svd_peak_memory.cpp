@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "load") == 0) {
     // Mapped and guarded, as the tool loads it.
     hexlore::BusErrorGuard guard;
-    const auto hwio = silkmap::parsers::load_from_json(argv[2], &guard);
+    const auto hwio = silkmap::parsers::load_description(argv[2], &guard);
     if (!hwio) std::fprintf(stderr, "%s\n", hwio.error().message().c_str());
     status = hwio ? 0 : 1;
   } else if (std::strcmp(argv[1], "pugixml") == 0) {

@@ -34,7 +34,7 @@ Expected reference(std::string_view text) {
   Expected expected;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), expected.value,
                                             static_cast<int>(base));
-  if (error == std::errc::result_out_of_range) return {0, hexlore::DigitsFault::TooLarge};
+  if (error == std::errc::result_out_of_range) return {0, hexlore::DigitsFault::Overflow};
   if (error != std::errc() || end != text.data() + text.size()) {
     return {0, hexlore::DigitsFault::InvalidDigit};
   }

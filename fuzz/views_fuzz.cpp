@@ -19,8 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "decode/columns.hpp"
-#include "decode/rows.hpp"
+#include "decode/layout.hpp"
 #include "decode/views/control_escape.hpp"
 #include "decode/views/fields_view.hpp"
 #include "decode/views/json_view.hpp"
@@ -31,8 +30,8 @@
 
 namespace {
 
-using hexlore::Row;
-using hexlore::RowKind;
+using hexlore::BitSpan;
+using hexlore::SpanKind;
 using hexlore::Word;
 using silkmap::parsers::Field;
 using silkmap::parsers::FieldValue;
@@ -115,23 +114,23 @@ Word bits(std::uint32_t high, std::uint32_t low) {
 
 // Every bit below the width in a field or in exactly one reserved row, none in both; rows
 // highest first, each with its bits of the value.
-void check_rows(const Description& d, const std::vector<Row>& rows) {
+void check_rows(const Description& d, const std::vector<BitSpan>& rows) {
   const std::uint32_t width = std::min<std::uint32_t>(d.reg.width, 64);
   Word fields = 0;
   for (const Field& field : d.fields) fields |= field.mask;
   Word uncovered_rows = 0;
-  const Row* previous = nullptr;
-  for (const Row& row : rows) {
+  const BitSpan* previous = nullptr;
+  for (const BitSpan& row : rows) {
     check(row.low <= row.high && row.high < 64);
     if (previous != nullptr) {
       check(previous->high > row.high || (previous->high == row.high && previous->low >= row.low));
     }
     previous = &row;
-    if (row.kind == RowKind::Bits) continue;
+    if (row.kind == SpanKind::Bits) continue;
     const Word range = bits(row.high, row.low);
     check((range & (fields | uncovered_rows)) == 0);
-    check((row.kind == RowKind::Beyond) == (row.low >= width));
-    check(row.kind == RowKind::Beyond || row.high < width);
+    check((row.kind == SpanKind::Beyond) == (row.low >= width));
+    check(row.kind == SpanKind::Beyond || row.high < width);
     check(row.value == ((d.value & range) >> row.low));
     uncovered_rows |= range;
   }
@@ -145,7 +144,7 @@ std::string shown(std::string_view text, bool escaped) {
   return out;
 }
 
-void check_json(const Description& d, const std::vector<Row>& rows, bool for_terminal) {
+void check_json(const Description& d, const std::vector<BitSpan>& rows, bool for_terminal) {
   hexlore::JsonView view;
   std::string out;
   view.print({&d.peripheral, &d.reg}, d.value, for_terminal, out);
@@ -165,7 +164,7 @@ void check_json(const Description& d, const std::vector<Row>& rows, bool for_ter
     check(high != nullptr && high->number == rows[i].high);
     check(low != nullptr && low->number == rows[i].low);
     check(value != nullptr && value->text == hexlore::NumberText::short_hex(rows[i].value).view());
-    if (rows[i].kind == RowKind::Bits) {
+    if (rows[i].kind == SpanKind::Bits) {
       const auto* name = row.find("name");
       check(name != nullptr && name->text == rows[i].name);
     }
@@ -183,7 +182,7 @@ std::size_t skip_blanks(std::string_view line, std::size_t at) {
 
 // Each row line: two blanks, its bit label, blanks, its name, blanks, its value and, when it
 // has one, blanks and its meaning; names, values and meanings at one column each.
-void check_fields(const Description& d, const std::vector<Row>& rows) {
+void check_fields(const Description& d, const std::vector<BitSpan>& rows) {
   hexlore::FieldsView view;
   hexlore::ControlEscaper escape(true);
   std::string out;
@@ -198,15 +197,15 @@ void check_fields(const Description& d, const std::vector<Row>& rows) {
   check(lines.size() == rows.size() + 3 && lines.back().empty());
   std::size_t name_column = 0, value_column = 0, meaning_column = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const Row& row = rows[i];
+    const BitSpan& row = rows[i];
     const std::string_view line = lines[2 + i];
     hexlore::BitLabelScratch scratch;
     const std::string_view label =
-        hexlore::bit_label({hexlore::ColumnKind::Bits, row.high, row.low, {}, 0}, scratch);
+        hexlore::bit_label({hexlore::SpanKind::Bits, row.high, row.low, {}, 0}, scratch);
     check(line.starts_with("  ") && line.substr(2).starts_with(label));
     const std::size_t name_at = skip_blanks(line, 2 + label.size());
     check(name_at >= 2 + label.size() + 2);
-    const std::string name = shown(row.name, row.kind == RowKind::Bits);
+    const std::string name = shown(row.name, row.kind == SpanKind::Bits);
     check(line.substr(name_at).starts_with(name));
     const std::size_t value_at = skip_blanks(line, name_at + name.size());
     check(value_at >= name_at + name.size() + 2);
@@ -226,7 +225,7 @@ void check_fields(const Description& d, const std::vector<Row>& rows) {
     }
     const std::size_t meaning_at = skip_blanks(line, after_value);
     check(meaning_at >= after_value + 2);
-    check(line.substr(meaning_at) == shown(row.meaning, row.kind == RowKind::Bits));
+    check(line.substr(meaning_at) == shown(row.meaning, row.kind == SpanKind::Bits));
     const std::size_t meaning_col = width_of(line.substr(0, meaning_at));
     check(meaning_column == 0 || meaning_col == meaning_column);
     meaning_column = meaning_col;
@@ -240,7 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Description d;
   read_description(in, d);
   d.peripheral.registers = std::span<const silkmap::parsers::Register>(&d.reg, 1);
-  std::vector<Row> rows;
+  std::vector<BitSpan> rows;
   hexlore::register_rows(d.reg, d.value, rows);
   check_rows(d, rows);
   check_json(d, rows, false);

@@ -1,7 +1,9 @@
 #include "decode/address_lookup.hpp"
 
 #include <algorithm>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "decode/views/number_text.hpp"
 
@@ -53,49 +55,31 @@ AddressIndex::AddressIndex(std::span<const Peripheral> peripherals) {
     return a.address != b.address ? a.address < b.address : a.order < b.order;
   });
 
-  // At most three quarters full: a miss still ends at a free slot within a few cache lines,
-  // and the table of a large description stays small enough to stay partly cached.
   std::size_t distinct = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i == 0 || entries[i].address != entries[i - 1].address) ++distinct;
   }
-  unsigned bits = 1;
-  while ((std::size_t{3} << bits) < 4 * distinct + 4) ++bits;
-  shift_ = 64 - bits;
-  slots_.assign(std::size_t{1} << bits, Slot{});
+  // One slot more than the addresses, as the index has always been sized.
+  if (!table_.reserve(distinct + 1)) throw std::bad_alloc();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i != 0 && entries[i].address == entries[i - 1].address) continue;
-    slots_[probe(entries[i].address)] = Slot{entries[i].address, entries[i].found};
-  }
-  size_ = distinct;
-}
-
-std::size_t AddressIndex::slot_of(Word address) const {
-  // Fibonacci hashing: register addresses differ in their low bits, the product mixes them
-  // into the top bits that pick the slot.
-  return static_cast<std::size_t>((address * 0x9e3779b97f4a7c15u) >> shift_);
-}
-
-std::size_t AddressIndex::probe(Word address) const {
-  for (std::size_t slot = slot_of(address);; slot = (slot + 1) & (slots_.size() - 1)) {
-    const Slot& here = slots_[slot];
-    if (here.found.reg == nullptr || here.address == address) return slot;
+    table_.claim(entries[i].address) = Slot{entries[i].address, entries[i].found};
   }
 }
 
 Result<Located> AddressIndex::find(Word address) const {
-  const Slot& slot = slots_[probe(address)];
-  if (slot.found.reg == nullptr) return silkmap::parsers::Unexpected(register_not_found(address));
+  const Slot& slot = table_.probe(address);
+  if (!slot.used()) return silkmap::parsers::Unexpected(register_not_found(address));
   return slot.found;
 }
 
 const Register* AddressIndex::register_at(Word address) const {
-  return slots_[probe(address)].found.reg;
+  return table_.probe(address).found.reg;
 }
 
 void AddressIndex::prefetch(Word address) const {
   // A slot may straddle two cache lines, and the probe often goes on to the next slot.
-  const Slot* slot = &slots_[slot_of(address)];
+  const Slot* slot = table_.home_slot(address);
   __builtin_prefetch(slot);
   __builtin_prefetch(reinterpret_cast<const char*>(slot + 2) - 1);
 }

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "description/diagnostics/error.hpp"
 #include "description/hwio.hpp"
+#include "description/memory/fibonacci_table.hpp"
 
 namespace hexlore {
 
@@ -51,22 +51,16 @@ class AddressIndex {
   // them.
   void prefetch(Word address) const;
 
-  std::size_t size() const { return size_; }
-
  private:
   struct Slot {
-    Word address = 0;
+    Word address;
     Located found;  // found.reg is nullptr in a free slot
+
+    bool used() const { return found.reg != nullptr; }
+    std::uint64_t key() const { return address; }
   };
 
-  std::size_t slot_of(Word address) const;
-  // The number of the slot holding `address`, or of the free slot where the search for it
-  // ends.
-  std::size_t probe(Word address) const;
-
-  std::vector<Slot> slots_;
-  std::size_t size_ = 0;
-  unsigned shift_ = 64;  // 64 minus the bits of a slot number
+  silkmap::parsers::FibonacciTable<Slot> table_;
 };
 
 }  // namespace hexlore

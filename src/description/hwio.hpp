@@ -7,8 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -59,7 +57,6 @@ struct Peripheral {
 };
 
 class HwioBuilder;
-class MappingGuard;
 
 class Hwio {
  public:
@@ -72,16 +69,6 @@ class Hwio {
   // A copy would hold views into the original's storage.
   Hwio(const Hwio&) = delete;
   Hwio& operator=(const Hwio&) = delete;
-
-  // Reads and parses the description file at `path` (see load.cpp); mapped when `guard`
-  // is given.
-  static Result<Hwio> load_from_json(const std::filesystem::path& path,
-                                     MappingGuard* guard = nullptr);
-
-  // The registers whose names the regular expression `pattern` matches anywhere, in
-  // description order (see lookup.hpp).
-  Result<std::vector<std::reference_wrapper<const Register>>> find_register_by_name(
-      std::string_view pattern) const;
 
  private:
   friend class HwioBuilder;

@@ -87,8 +87,8 @@ class HwioBuilder {
 
   // Adds the fields [first, first + count) once more, each with its values, the `values`
   // from `first_value` on: the values of consecutive fields follow each other, so both are
-  // copied as blocks. The copies' spans still point at the first fields' values; only their
-  // lengths count until `finish` points them at their own.
+  // copied as blocks, and each copy is pointed at its own values. So every field's values
+  // follow those of the field before it, as `finish` takes them to when an array has moved.
   [[nodiscard]] bool add_fields_again(std::size_t first, std::size_t count, std::size_t first_value,
                                       std::size_t values) {
 #ifndef NDEBUG
@@ -96,7 +96,18 @@ class HwioBuilder {
     for (std::size_t i = first; i < first + count; ++i) held += fields_[i].values.size();
     assert(held == values);
 #endif
-    return values_.append_again(first_value, values) && fields_.append_again(first, count);
+    const std::size_t first_copy = fields_.size();
+    const std::size_t first_copied_value = values_.size();
+    if (!values_.append_again(first_value, values) || !fields_.append_again(first, count)) {
+      return false;
+    }
+    const FieldValue* own = values_.data() + first_copied_value;
+    for (std::size_t i = first_copy; i < fields_.size(); ++i) {
+      const std::size_t held_here = fields_[i].values.size();
+      fields_[i].values = std::span<const FieldValue>(own, held_here);
+      own += held_here;
+    }
+    return true;
   }
 
   // The root holds every peripheral added, in order.

@@ -15,6 +15,8 @@
 
 namespace silkmap::parsers {
 
+namespace {
+
 Result<Hwio> load_from_descriptor(int fd, MappingGuard* guard) {
   // The bytes go when the parse is over: the records hold copies of every text.
   Result<FileBytes> bytes = map_or_read(fd, guard);
@@ -25,10 +27,19 @@ Result<Hwio> load_from_descriptor(int fd, MappingGuard* guard) {
   });
 }
 
-Result<Hwio> Hwio::load_from_json(const std::filesystem::path& path, MappingGuard* guard) {
+Result<Hwio> load_from_path(const std::filesystem::path& path, MappingGuard* guard) {
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return fail("Failed to open file: " + os_error_text(errno));
   return load_from_descriptor(file.get(), guard);
+}
+
+}  // namespace
+
+Result<Hwio> load_description(const DescriptionSource& source, MappingGuard* guard) {
+  if (const auto* open = std::get_if<OpenDescriptor>(&source)) {
+    return load_from_descriptor(open->fd, guard);
+  }
+  return load_from_path(std::get<std::filesystem::path>(source), guard);
 }
 
 }  // namespace silkmap::parsers

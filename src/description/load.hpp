@@ -1,21 +1,27 @@
-// Loading a description file: open, read whole, parse. Errors carry the system's text in the
-// form "No such file or directory (os error 2)".
+// Loading a description: open, read whole, parse. SVD files are told from the JSON
+// description by their first byte. Errors carry the system's text in the form
+// "No such file or directory (os error 2)"; only a file that cannot be opened has the
+// prefix "Failed to open file: ".
 #pragma once
 
 #include <filesystem>
+#include <variant>
 
 #include "description/diagnostics/error.hpp"
+#include "description/files/file_bytes.hpp"
 #include "description/hwio.hpp"
 
 namespace silkmap::parsers {
 
-inline Result<Hwio> load_from_json(const std::filesystem::path& path,
-                                   MappingGuard* guard = nullptr) {
-  return Hwio::load_from_json(path, guard);
-}
+// A descriptor the caller has opened, such as standard input; it is read and left open.
+struct OpenDescriptor {
+  int fd = -1;
+};
 
-// The same for a descriptor that is already open, such as standard input; it is left open.
+// A description file by its path, or one already open.
+using DescriptionSource = std::variant<std::filesystem::path, OpenDescriptor>;
+
 // A regular file is mapped, rather than read, when `guard` is given (file_bytes.hpp).
-Result<Hwio> load_from_descriptor(int fd, MappingGuard* guard = nullptr);
+Result<Hwio> load_description(const DescriptionSource& source, MappingGuard* guard = nullptr);
 
 }  // namespace silkmap::parsers

@@ -3,7 +3,6 @@
 #include <re2/re2.h>
 
 #include <cstdint>
-#include <utility>
 
 #include "description/diagnostics/pattern_error.hpp"
 
@@ -32,15 +31,6 @@ Result<std::vector<NamedRegister>> find_registers_named(const Hwio& hwio,
       }
     }
   }
-  return found;
-}
-
-Result<RegisterRefs> Hwio::find_register_by_name(std::string_view pattern) const {
-  Result<std::vector<NamedRegister>> named = find_registers_named(*this, pattern);
-  if (!named) return Unexpected(std::move(named).error());
-  RegisterRefs found;
-  found.reserve(named->size());
-  for (const NamedRegister& match : *named) found.emplace_back(*match.reg);
   return found;
 }
 

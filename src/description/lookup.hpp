@@ -1,5 +1,4 @@
-// Finding registers by name: Hwio::find_register_by_name(pattern), and
-// find_registers_named(hwio, pattern) for the peripheral of each match too.
+// Finding registers by name: find_registers_named(hwio, pattern).
 //
 // The pattern is a regular expression (RE2 syntax, case-sensitive unless it says "(?i)"),
 // searched for anywhere in each register name, so "CTRL" finds CTRL, CTRL2 and TIM_CTRL and
@@ -10,15 +9,11 @@
 // looked at.
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "description/hwio.hpp"
 
 namespace silkmap::parsers {
-
-// What find_register_by_name gives on success.
-using RegisterRefs = std::vector<std::reference_wrapper<const Register>>;
 
 // A register found by name, with the peripheral whose list it was found in: peripherals may
 // list the very same registers, so a register alone does not tell which one it came from.
@@ -27,7 +22,7 @@ struct NamedRegister {
   const Register* reg;
 };
 
-// The matches of find_register_by_name, in the same order, each with its peripheral.
+// The registers whose names `pattern` matches, each with its peripheral.
 Result<std::vector<NamedRegister>> find_registers_named(const Hwio& hwio, std::string_view pattern);
 
 }  // namespace silkmap::parsers

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "decode/address_lookup.hpp"
+#include "description/load.hpp"
 
 using namespace hexlore;
 
@@ -43,7 +44,7 @@ std::size_t mismatches(std::span<const Peripheral> peripherals, std::size_t& pro
 int main(int argc, char** argv) {
   int status = 0;
   for (int i = 1; i < argc; ++i) {
-    auto hwio = silkmap::parsers::Hwio::load_from_json(argv[i]);
+    auto hwio = silkmap::parsers::load_description(argv[i]);
     if (!hwio) {
       std::printf("%s: %s\n", argv[i], hwio.error().message().c_str());
       status = 1;

@@ -40,7 +40,7 @@ class LoadTest : public ::testing::Test {
   }
 
   std::string error_of(const std::filesystem::path& path) {
-    Result<Hwio> hwio = load_from_json(path);
+    Result<Hwio> hwio = load_description(path);
     return hwio ? "loaded" : hwio.error().message();
   }
 
@@ -74,7 +74,7 @@ TEST_F(LoadTest, GoodFileLoadsWhole) {
       R"({"name":"chip","peripherals":[["P",0,[)" + registers + "]]]}\n\n  ";
   ASSERT_GT(document.size(), 64u * 1024);
 
-  Result<Hwio> hwio = load_from_json(write("chip.json", document));
+  Result<Hwio> hwio = load_description(write("chip.json", document));
   ASSERT_TRUE(hwio) << hwio.error().message();
   EXPECT_EQ(hwio->name, "chip");
   ASSERT_EQ(hwio->peripherals.size(), 1u);
@@ -91,7 +91,7 @@ TEST_F(LoadTest, PipeWithoutASizeIsReadToItsEnd) {
   const std::filesystem::path fifo = dir_ / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << document; });
-  Result<Hwio> hwio = load_from_json(fifo);
+  Result<Hwio> hwio = load_description(fifo);
   writer.join();
   ASSERT_TRUE(hwio) << hwio.error().message();
   EXPECT_EQ(hwio->name, "piped");
@@ -104,7 +104,7 @@ TEST_F(LoadTest, FileLargerThanTheMemoryLeftIsAnError) {
   const std::filesystem::path path = write("large.json", "");
   std::filesystem::resize_file(path, std::uintmax_t{256} << 20);
   const int status = exit_status_with_headroom(std::size_t{16} << 20, [&] {
-    Result<Hwio> hwio = load_from_json(path);
+    Result<Hwio> hwio = load_description(path);
     if (!hwio && hwio.error().message() == "Cannot allocate memory (os error 12)") return 0;
     std::fprintf(stderr, "%s\n", hwio ? "loaded" : hwio.error().message().c_str());
     return 1;

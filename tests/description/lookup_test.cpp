@@ -25,25 +25,24 @@ Hwio parse(const std::string& document) {
   return std::move(hwio).value();
 }
 
-// "NAME@PERIPHERAL" for each register found, located by identity in the description, so a
-// copy instead of a reference into it shows as "NAME@?".
-std::string found_in(const Hwio& hwio, const RegisterRefs& found) {
+// "NAME@PERIPHERAL" for each register found, the peripheral the one the match names; a
+// register that is no reference into that peripheral's list shows as "NAME@?".
+std::string found_in(const std::vector<NamedRegister>& found) {
   std::string out;
-  for (const Register& reg : found) {
-    std::string_view owner = "?";
-    for (const Peripheral& peripheral : hwio.peripherals) {
-      const Register* first = peripheral.registers.data();
-      if (&reg >= first && &reg < first + peripheral.registers.size()) owner = peripheral.name;
-    }
+  for (const NamedRegister& match : found) {
+    const Register* first = match.peripheral->registers.data();
+    const bool listed =
+        match.reg >= first && match.reg < first + match.peripheral->registers.size();
     if (!out.empty()) out += ' ';
-    out += std::string(reg.name) + "@" + std::string(owner);
+    out += std::string(match.reg->name) + "@" +
+           (listed ? std::string(match.peripheral->name) : std::string("?"));
   }
   return out;
 }
 
 std::string lookup(const Hwio& hwio, const std::string& pattern) {
-  Result<RegisterRefs> found = hwio.find_register_by_name(pattern);
-  return found ? found_in(hwio, *found) : "error: " + found.error().message();
+  Result<std::vector<NamedRegister>> found = find_registers_named(hwio, pattern);
+  return found ? found_in(*found) : "error: " + found.error().message();
 }
 
 struct Case {
@@ -51,7 +50,7 @@ struct Case {
   std::string expected;
 };
 
-TEST(FindRegisterByName, SearchesRegisterNamesInDescriptionOrder) {
+TEST(FindRegistersNamed, SearchesRegisterNamesInDescriptionOrder) {
   const Hwio hwio = parse(kChip);
   const std::vector<Case> cases = {
       {"", "CTRL@TIM CTRL2@TIM TIM_CTRL@TIM STATUS@TIM @TIM STATUS@UART DATA@UART"},
@@ -71,7 +70,7 @@ TEST(FindRegisterByName, SearchesRegisterNamesInDescriptionOrder) {
   }
 }
 
-TEST(FindRegisterByName, NoRegistersGiveAnEmptyList) {
+TEST(FindRegistersNamed, NoRegistersGiveAnEmptyList) {
   for (const char* document :
        {R"({"name":"x","peripherals":[]})", R"({"name":"x","peripherals":[["P",0,[]]]})"}) {
     const Hwio hwio = parse(document);
@@ -88,7 +87,7 @@ std::string syntax_error(const std::string& pattern, const std::string& carets,
          "\nerror: " + description;
 }
 
-TEST(FindRegisterByName, RejectedPatternsNameTheFault) {
+TEST(FindRegistersNamed, RejectedPatternsNameTheFault) {
   const Hwio hwio = parse(kChip);
   const std::vector<Case> cases = {
       {"(", syntax_error("(", "^", "unclosed group")},

@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s FIRST SECOND\n", argv[0]);
     return 2;
   }
-  const Result<Hwio> first = load_from_json(argv[1]);
-  const Result<Hwio> second = load_from_json(argv[2]);
+  const Result<Hwio> first = load_description(argv[1]);
+  const Result<Hwio> second = load_description(argv[2]);
   for (const auto* loaded : {&first, &second}) {
     if (!*loaded) {
       std::fprintf(stderr, "%s: %s\n", argv[loaded == &first ? 1 : 2],

@@ -89,9 +89,12 @@ Result<void> run(const RunSetting& setting) {
   // A description is mapped rather than copied, so a file cut short while it is parsed
   // must be an error instead of the end of the process.
   hexlore::BusErrorGuard guard;
-  Result<Hwio> hwio = hexlore::names_standard_input(args.json)
-                          ? silkmap::parsers::load_from_descriptor(STDIN_FILENO, &guard)
-                          : Hwio::load_from_json(args.json, &guard);
+  using silkmap::parsers::DescriptionSource;
+  Result<Hwio> hwio = silkmap::parsers::load_description(
+      hexlore::names_standard_input(args.json)
+          ? DescriptionSource(silkmap::parsers::OpenDescriptor{STDIN_FILENO})
+          : DescriptionSource(args.json),
+      &guard);
   if (!hwio) return silkmap::parsers::Unexpected(std::move(hwio).error());
   hexlore::log::trace("Done loading");
   Result<void> result = dispatch(*hwio, setting);
@@ -118,22 +121,11 @@ Result<void> run_reporting_exhaustion(const RunSetting& setting) {
   }
 }
 
-void append_causes(const Error& error, std::string& report) {
-  for (const Error& cause : error.causes()) {
-    report += "    " + cause.message() + "\n";
-    append_causes(cause, report);
-  }
-}
-
-// "Error: <message>", then the causes, if any, one a line under "Caused by:". Messages quote
-// what the input said (a pair line, a number's text, a name); on a terminal its control
-// characters are shown, not obeyed. A pipe or a file gets every byte as it is.
+// "Error: <message>". Messages quote what the input said (a pair line, a number's text, a
+// name); on a terminal its control characters are shown, not obeyed. A pipe or a file gets
+// every byte as it is.
 void report(const Error& error, hexlore::Output& out) {
   std::string text = "Error: " + error.message() + "\n";
-  if (!error.causes().empty()) {
-    text += "\nCaused by:\n";
-    append_causes(error, text);
-  }
   if (hexlore::is_terminal(STDERR_FILENO)) {
     std::string shown;
     silkmap::parsers::append_escaped_message(shown, text);

@@ -4,50 +4,13 @@
 #include <string>
 
 #include "decode/input/digits.hpp"
-#include "description/text/hex_digit.hpp"
+#include "description/text/trim.hpp"
 
 namespace hexlore {
 
 namespace {
 
 using silkmap::parsers::fail;
-
-// Whether `bytes` is exactly the UTF-8 encoding of one White_Space code point: U+0009 to
-// U+000D, U+0020, U+0085, U+00A0, U+1680, U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F
-// and U+3000. UTF-8 has one encoding per code point, so comparing bytes is decoding.
-bool encodes_white_space(std::string_view bytes) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  switch (bytes.size()) {
-    case 1:
-      return (byte(0) >= 0x09 && byte(0) <= 0x0d) || byte(0) == 0x20;
-    case 2:
-      return byte(0) == 0xc2 && (byte(1) == 0x85 || byte(1) == 0xa0);
-    case 3:
-      if (byte(0) == 0xe1) return byte(1) == 0x9a && byte(2) == 0x80;
-      if (byte(0) == 0xe3) return byte(1) == 0x80 && byte(2) == 0x80;
-      if (byte(0) != 0xe2) return false;
-      if (byte(1) == 0x81) return byte(2) == 0x9f;
-      return byte(1) == 0x80 && ((byte(2) >= 0x80 && byte(2) <= 0x8a) || byte(2) == 0xa8 ||
-                                 byte(2) == 0xa9 || byte(2) == 0xaf);
-    default:
-      return false;
-  }
-}
-
-// The length of the white-space character at the start (or the end) of `text`, 0 if none.
-std::size_t leading_white_space(std::string_view text) {
-  for (std::size_t n = 1; n <= 3 && n <= text.size(); ++n) {
-    if (encodes_white_space(text.substr(0, n))) return n;
-  }
-  return 0;
-}
-
-std::size_t trailing_white_space(std::string_view text) {
-  for (std::size_t n = 1; n <= 3 && n <= text.size(); ++n) {
-    if (encodes_white_space(text.substr(text.size() - n))) return n;
-  }
-  return 0;
-}
 
 bool is_separator(char c) {
   return c == ' ' || c == ',' || c == ':' || c == '/';
@@ -67,24 +30,21 @@ std::string_view next_piece(std::string_view& rest) {
 // The "0x" goes first, so in "0x\t20" the tab is trimmed but "\t0x20" keeps its "x".
 DigitsReading read_hex_piece(std::string_view piece) {
   if (piece.starts_with("0x")) piece.remove_prefix(2);
-  return read_digits(trim_white_space(piece), 16);
+  return read_number_digits(silkmap::parsers::trim_white_space(piece), 16);
 }
 
 // A piece of `rest` made of an optional "0x" and one to sixteen hexadecimal digits, up to
 // the next separator or the end; `value` gets its number and `rest` loses the piece. False,
 // with `rest` as it was, for anything else.
 bool take_plain_hex(std::string_view& rest, Word& value) {
-  std::size_t at = rest.starts_with("0x") ? 2 : 0;
-  const std::size_t digits_start = at;
+  const std::size_t digits_start = rest.starts_with("0x") ? 2 : 0;
   Word number = 0;
-  for (; at < rest.size() && !is_separator(rest[at]); ++at) {
-    const int digit = silkmap::parsers::hex_digit_value(static_cast<unsigned char>(rest[at]));
-    if (digit < 0 || at - digits_start == 16) return false;
-    number = number << 4 | static_cast<unsigned>(digit);
-  }
-  if (at == digits_start) return false;
+  const std::size_t count =
+      silkmap::parsers::read_leading_digits(rest.substr(digits_start), 16, 16, number);
+  const std::size_t end = digits_start + count;
+  if (count == 0 || (end < rest.size() && !is_separator(rest[end]))) return false;
   value = number;
-  rest.remove_prefix(at);
+  rest.remove_prefix(end);
   return true;
 }
 
@@ -99,12 +59,6 @@ bool read_plain_pair(std::string_view text, AddrVal& pair) {
 }
 
 }  // namespace
-
-std::string_view trim_white_space(std::string_view text) {
-  while (const std::size_t n = leading_white_space(text)) text.remove_prefix(n);
-  while (const std::size_t n = trailing_white_space(text)) text.remove_suffix(n);
-  return text;
-}
 
 Result<AddrVal> parse_addr_val(std::string_view text) {
   if (AddrVal pair; read_plain_pair(text, pair)) return pair;

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "decode/columns.hpp"
+#include "decode/address_lookup.hpp"
 
 namespace hexlore {
 
@@ -17,9 +17,5 @@ struct AddrVal {
 // Errors: "No input", "Only two values expected", "Two values expected", or "Failed to parse "
 // and the reason the first bad number gave.
 Result<AddrVal> parse_addr_val(std::string_view text);
-
-// `text` without the Unicode white space (tab, line feed, no-break space, ideographic
-// space...) at either end. Bytes that are not UTF-8 are not white space and stop the trim.
-std::string_view trim_white_space(std::string_view text);
 
 }  // namespace hexlore

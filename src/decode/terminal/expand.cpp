@@ -4,6 +4,9 @@
 #include <array>
 #include <cstddef>
 
+#include "description/text/digits.hpp"
+#include "description/text/hex_digit.hpp"
+
 namespace hexlore {
 namespace {
 
@@ -88,7 +91,8 @@ void append_spaces(std::string& out, int count) {
 
 void append_number(std::string& out, const Format& format, std::int32_t value) {
   const unsigned base = format.conversion == 'o' ? 8 : (format.conversion == 'd' ? 10 : 16);
-  const char* digit_set = format.conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+  const char* digit_set = format.conversion == 'X' ? silkmap::parsers::kUpperHexDigits
+                                                   : silkmap::parsers::kLowerHexDigits;
   const bool negative = format.conversion == 'd' && value < 0;
   std::uint32_t magnitude = static_cast<std::uint32_t>(value);
   if (negative) magnitude = 0u - magnitude;
@@ -124,10 +128,6 @@ void append_number(std::string& out, const Format& format, std::int32_t value) {
   out.append(static_cast<std::size_t>(zeros), '0');
   for (int i = digit_count - 1; i >= 0; --i) out += digits[static_cast<std::size_t>(i)];
   if (format.left) append_spaces(out, padding);
-}
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
 }
 
 bool is_number_conversion(char c) {
@@ -287,12 +287,20 @@ class Expander {
     // Without a conversion the format is malformed and writes nothing.
   }
 
+  // The decimal digits at the cursor, consumed; none reads as 0.
+  silkmap::parsers::DigitsReading take_decimal() {
+    const std::string_view rest = cap_.substr(pos_);
+    const std::size_t count = silkmap::parsers::leading_digit_count(rest, 10);
+    pos_ += count;
+    return silkmap::parsers::read_digits(rest.substr(0, count), 10,
+                                         silkmap::parsers::OnOverflow::Wrap);
+  }
+
   int read_count() {
-    int count = 0;
-    while (is_digit(peek())) {
-      count = std::min(kMaxFieldWidth, count * 10 + (next() - '0'));
-    }
-    return count;
+    const silkmap::parsers::DigitsReading count = take_decimal();
+    constexpr auto kMax = static_cast<std::uint64_t>(kMaxFieldWidth);
+    if (count.fault == silkmap::parsers::DigitsFault::Overflow) return kMaxFieldWidth;
+    return static_cast<int>(std::min(count.value, kMax));
   }
 
   void push_param() {
@@ -331,8 +339,7 @@ class Expander {
 
   // %{nn}: decimal digits, wrapping like the rest of the arithmetic.
   void push_integer_constant() {
-    std::uint32_t value = 0;
-    while (is_digit(peek())) value = value * 10u + static_cast<std::uint32_t>(next() - '0');
+    const auto value = static_cast<std::uint32_t>(take_decimal().value);
     if (peek() == '}') ++pos_;
     stack_.push_number(static_cast<std::int32_t>(value));
   }

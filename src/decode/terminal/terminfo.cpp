@@ -10,6 +10,7 @@
 #include "decode/terminal/caps.hpp"
 #include "description/diagnostics/error.hpp"
 #include "description/files/file_bytes.hpp"
+#include "description/text/hex_digit.hpp"
 
 namespace hexlore {
 namespace {
@@ -287,8 +288,8 @@ bool has_builtin_description(std::string_view type) {
 }
 
 std::string hex_byte(unsigned char c) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  return {kDigits[c >> 4], kDigits[c & 0xf]};
+  using silkmap::parsers::kLowerHexDigits;
+  return {kLowerHexDigits[c >> 4], kLowerHexDigits[c & 0xf]};
 }
 
 bool is_entry_file(const std::filesystem::path& path) {

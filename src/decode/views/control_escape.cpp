@@ -1,4 +1,5 @@
 #include "decode/views/control_escape.hpp"
+#include "description/text/hex_digit.hpp"
 
 namespace hexlore {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "decode/columns.hpp"
+#include "decode/layout.hpp"
 #include "decode/terminal/terminfo.hpp"
 #include "decode/views/header_line.hpp"
 #include "decode/views/number_text.hpp"
@@ -20,13 +20,13 @@ void append_blanks(std::string& out, std::size_t count) {
   out.append(count, ' ');
 }
 
-void append_value(std::string& out, const Row& row, const Styling& styling) {
+void append_value(std::string& out, const BitSpan& row, const Styling& styling) {
   const NumberText text = NumberText::short_hex(row.value);
   if (styling.cells == nullptr) {
     out += text.view();
     return;
   }
-  append_ink(out, value_ink(row.kind == RowKind::Bits, row.value), *styling.cells);
+  append_ink(out, value_ink(row.kind == SpanKind::Bits, row.value), *styling.cells);
   out += text.view();
   out += styling.cells->reset;
 }
@@ -51,11 +51,10 @@ void FieldsView::print(const Located& found, Word address, Word value, const Sty
   labels_.clear();
   shown_.clear();
   std::size_t widest_label = 0, widest_name = 0, widest_value = 0;
-  for (const Row& row : rows_) {
+  for (const BitSpan& row : rows_) {
     BitLabelScratch scratch;
-    const std::string_view label =
-        bit_label(FieldColumn{ColumnKind::Bits, row.high, row.low, {}, 0}, scratch);
-    const bool from_description = row.kind == RowKind::Bits;
+    const std::string_view label = bit_label(row, scratch);
+    const bool from_description = row.kind == SpanKind::Bits;
     Shown line{labels_.size(),
                label.size(),
                from_description ? escape(row.name) : row.name,
@@ -71,7 +70,7 @@ void FieldsView::print(const Located& found, Word address, Word value, const Sty
   }
 
   for (std::size_t i = 0; i < rows_.size(); ++i) {
-    const Row& row = rows_[i];
+    const BitSpan& row = rows_[i];
     const Shown& line = shown_[i];
     out += "  ";
     out.append(labels_, line.label_at, line.label_size);

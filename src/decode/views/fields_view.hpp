@@ -1,12 +1,12 @@
 // The fields view of a decoded register: the header line, a line with the peripheral, the
-// access, the width and the reset value, then one aligned line per row (rows.hpp) with its
+// access, the width and the reset value, then one aligned line per row (layout.hpp) with its
 // bits, name, value and meaning, and a closing empty line.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "decode/rows.hpp"
+#include "decode/layout.hpp"
 #include "decode/views/control_escape.hpp"
 #include "decode/views/view.hpp"
 
@@ -26,7 +26,7 @@ class FieldsView {
     std::size_t name_width, value_width;
   };
 
-  std::vector<Row> rows_;
+  std::vector<BitSpan> rows_;
   std::vector<Shown> shown_;
   std::string labels_;  // every row's bit label, one after the other
 };

@@ -3,11 +3,11 @@
 #include <array>
 #include <cstdint>
 
+#include "description/text/hex_digit.hpp"
+
 namespace hexlore {
 
 namespace {
-
-constexpr char kDigits[] = "0123456789abcdef";
 
 // What a byte asks for: nothing, an escape wherever the text goes, an escape on a terminal
 // only (DEL), or a look at the next byte on a terminal (the first byte of U+0080 to U+00BF).
@@ -65,7 +65,12 @@ void JsonCursor::put_string(std::string_view text, bool for_terminal) {
       put('\\');
       put(letter);
     } else {
-      const char escape[] = {'\\', 'u', '0', '0', kDigits[code >> 4], kDigits[code & 0xf]};
+      const char escape[] = {'\\',
+                             'u',
+                             '0',
+                             '0',
+                             silkmap::parsers::kLowerHexDigits[code >> 4],
+                             silkmap::parsers::kLowerHexDigits[code & 0xf]};
       put(std::string_view(escape, sizeof escape));
     }
     plain_from = at + 1;

@@ -16,13 +16,13 @@ constexpr std::size_t kRowBytes = 112;
 // and "]}\n" around them, the width counted as twenty digits.
 constexpr std::size_t kRegisterBytes = 192;
 
-std::string_view kind_text(RowKind kind) {
+std::string_view kind_text(SpanKind kind) {
   switch (kind) {
-    case RowKind::Bits:
+    case SpanKind::Bits:
       return "field";
-    case RowKind::Reserved:
+    case SpanKind::Reserved:
       return "reserved";
-    case RowKind::Beyond:
+    case SpanKind::Beyond:
       return "beyond";
   }
   return "field";
@@ -34,20 +34,20 @@ void put_hex_string(JsonCursor& out, NumberText text) {
   out.put('"');
 }
 
-void put_row(JsonCursor& out, const Row& row, bool for_terminal) {
+void put_row(JsonCursor& out, const BitSpan& row, bool for_terminal) {
   out.put("{\"kind\":\"");
   out.put(kind_text(row.kind));
   out.put("\",\"high\":");
   out.put(NumberText::decimal(row.high).view());
   out.put(",\"low\":");
   out.put(NumberText::decimal(row.low).view());
-  if (row.kind == RowKind::Bits) {
+  if (row.kind == SpanKind::Bits) {
     out.put(",\"name\":");
     out.put_string(row.name, for_terminal);
   }
   out.put(",\"value\":");
   put_hex_string(out, NumberText::short_hex(row.value));
-  if (row.kind == RowKind::Bits) {
+  if (row.kind == SpanKind::Bits) {
     out.put(",\"meaning\":");
     if (row.has_meaning) {
       out.put_string(row.meaning, for_terminal);
@@ -89,7 +89,7 @@ void put_register_members(JsonCursor& out, const Located& found, const Word* val
 void JsonView::print(const Located& found, Word value, bool for_terminal, std::string& out) {
   register_rows(*found.reg, value, rows_);
   std::size_t bound = register_members_bound(found);
-  for (const Row& row : rows_) {
+  for (const BitSpan& row : rows_) {
     bound += kRowBytes + JsonCursor::string_bound(row.name) + JsonCursor::string_bound(row.meaning);
   }
   append_json(out, bound, [&](JsonCursor& cursor) {

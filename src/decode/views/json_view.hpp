@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "decode/rows.hpp"
+#include "decode/layout.hpp"
 #include "decode/views/view.hpp"
 
 namespace hexlore {
@@ -18,7 +18,7 @@ class JsonView {
   void print(const Located& found, Word value, bool for_terminal, std::string& out);
 
  private:
-  std::vector<Row> rows_;
+  std::vector<BitSpan> rows_;
 };
 
 class JsonCursor;

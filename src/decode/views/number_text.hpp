@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "description/text/hex_digit.hpp"
+
 namespace hexlore {
 
 class NumberText {
@@ -34,13 +36,13 @@ class NumberText {
 
  private:
   static NumberText hex(std::uint64_t number, unsigned min_digits) {
-    constexpr char digits[] = "0123456789abcdef";
     const unsigned significant =
         number == 0 ? 1 : (67u - static_cast<unsigned>(std::countl_zero(number))) / 4;
     const unsigned count = significant > min_digits ? significant : min_digits;
     NumberText text;
     char* at = text.bytes_ + sizeof text.bytes_;
-    for (unsigned i = 0; i < count; ++i, number >>= 4) *--at = digits[number & 0xf];
+    for (unsigned i = 0; i < count; ++i, number >>= 4)
+      *--at = silkmap::parsers::kLowerHexDigits[number & 0xf];
     *--at = 'x';
     *--at = '0';
     text.start_ = static_cast<std::uint8_t>(at - text.bytes_);

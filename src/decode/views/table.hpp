@@ -32,11 +32,6 @@ class Table {
   // Appends a cell to the row last started (starting the title row if there is none).
   void add_cell(std::string_view text, Ink ink = {});
 
-  std::size_t row_count() const { return row_starts_.size(); }
-  std::size_t column_count() const { return column_widths_.size(); }
-  // The largest display width of the cells of column `column`.
-  std::size_t column_width(std::size_t column) const { return column_widths_[column]; }
-
   // Appends the table's lines to `out`: styled with `sequences`, plain when it is nullptr.
   void render(std::string& out, const CellSequences* sequences) const;
 

@@ -13,23 +13,23 @@ Ink value_ink(bool is_field, Word value) {
 }
 
 // Three rows, one cell per column: bit labels, names, values.
-void TableView::fill(std::span<const FieldColumn> columns, ControlEscaper& escape) {
+void TableView::fill(std::span<const BitSpan> columns, ControlEscaper& escape) {
   table_.clear();
   table_.add_row();
   BitLabelScratch label;
-  for (const FieldColumn& column : columns) {
+  for (const BitSpan& column : columns) {
     table_.add_cell(bit_label(column, label), Ink::bold_only());
   }
   table_.add_row();
-  for (const FieldColumn& column : columns) {
-    const bool is_field = column.kind == ColumnKind::Bits;
+  for (const BitSpan& column : columns) {
+    const bool is_field = column.kind == SpanKind::Bits;
     table_.add_cell(is_field ? escape(column.name) : column.name,
                     is_field ? value_ink(true, column.value) : Ink{});
   }
   table_.add_row();
-  for (const FieldColumn& column : columns) {
+  for (const BitSpan& column : columns) {
     table_.add_cell(NumberText::short_hex(column.value),
-                    value_ink(column.kind == ColumnKind::Bits, column.value));
+                    value_ink(column.kind == SpanKind::Bits, column.value));
   }
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "decode/columns.hpp"
+#include "decode/layout.hpp"
 #include "decode/output/output.hpp"
 #include "decode/views/column_bound.hpp"
 #include "decode/views/control_escape.hpp"
@@ -33,10 +33,10 @@ class TableView {
                      const Styling& styling, ControlEscaper& escape, Output& out);
 
  private:
-  void fill(std::span<const FieldColumn> columns, ControlEscaper& escape);
+  void fill(std::span<const BitSpan> columns, ControlEscaper& escape);
 
   ColumnBound bound_;
-  std::vector<FieldColumn> columns_;
+  std::vector<BitSpan> columns_;
   Table table_;
 };
 

@@ -9,23 +9,19 @@
 #include <type_traits>
 #include <utility>
 #include <variant>
-#include <vector>
 
 namespace silkmap::parsers {
 
-// A message, optionally with the chain of errors that caused it (outermost first).
+// A message, the whole of what the user is told.
 class Error {
  public:
   Error() = default;
-  explicit Error(std::string message, std::vector<Error> causes = {})
-      : message_(std::move(message)), causes_(std::move(causes)) {}
+  explicit Error(std::string message) : message_(std::move(message)) {}
 
   const std::string& message() const { return message_; }
-  const std::vector<Error>& causes() const { return causes_; }
 
  private:
   std::string message_;
-  std::vector<Error> causes_;
 };
 
 template <class E>

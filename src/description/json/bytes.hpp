@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "description/text/hex_digit.hpp"
 #include "description/text/utf8.hpp"
 
 namespace silkmap::parsers::json {

@@ -15,12 +15,6 @@ namespace silkmap::parsers::json {
 
 namespace {
 
-// " at line L column C" for a byte offset: the column counts the bytes of the line before it.
-std::string position_text(std::string_view document, std::size_t offset) {
-  const TextPosition position = text_position(document, offset);
-  return at_line_column(position.line, position.bytes_before);
-}
-
 // Roughly log10 of a number text, only to tell a number too large for a double from one
 // too small for it.
 long long decimal_magnitude(std::string_view text) {
@@ -38,10 +32,12 @@ long long decimal_magnitude(std::string_view text) {
     ++i;
     const bool negative_exponent = text[i] == '-';
     if (text[i] == '+' || text[i] == '-') ++i;
-    long long exponent = 0;
-    for (; i < text.size(); ++i) {
-      exponent = std::min<long long>(exponent * 10 + (text[i] - '0'), 1'000'000'000'000);
-    }
+    // Capped far beyond any double, so that the sum below cannot overflow.
+    constexpr std::uint64_t kExponentCap = 1'000'000'000'000;
+    const DigitsReading digits = read_digits(text.substr(i), 10);
+    const auto exponent = static_cast<long long>(digits.fault == DigitsFault::Overflow
+                                                     ? kExponentCap
+                                                     : std::min(digits.value, kExponentCap));
     magnitude += negative_exponent ? -exponent : exponent;
   }
   return magnitude;
@@ -167,14 +163,10 @@ bool Cursor::read_hex4(std::uint32_t& out) {
     cur_ = end_;
     return fail_here(kEofString);
   }
-  int value = 0;
-  for (int i = 0; i < 4; ++i) {
-    const int digit = hex_digit_value(static_cast<unsigned char>(cur_[i]));
-    value = digit < 0 || value < 0 ? -1 : value * 16 + digit;
-  }
+  const DigitsReading unit = read_digits(std::string_view(cur_, 4), 16);
   cur_ += 4;
-  if (value < 0) return fail_here(kInvalidEscape);
-  out = static_cast<std::uint32_t>(value);
+  if (unit.fault != DigitsFault::None) return fail_here(kInvalidEscape);
+  out = static_cast<std::uint32_t>(unit.value);
   return true;
 }
 
@@ -230,14 +222,11 @@ bool Cursor::read_number(Number& out) {
   } else if (is_digit(lead)) {
     significand = lead - '0';
     while (cur_ < end_ && is_digit(static_cast<unsigned char>(*cur_))) {
-      const auto digit = static_cast<std::uint64_t>(*cur_ - '0');
-      constexpr std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
-      if (significand >= max / 10 && (significand > max / 10 || digit > max % 10)) {
+      if (!append_digit(significand, static_cast<unsigned>(*cur_ - '0'), 10)) {
         is_float = true;  // too large for an integer
         skip_digits();
         break;
       }
-      significand = significand * 10 + digit;
       ++cur_;
     }
   } else {
@@ -502,7 +491,7 @@ bool Cursor::fail_invalid_type(const std::string& expected) {
 
 std::string Cursor::error_text() const {
   if (out_of_memory_) return os_error_text(ENOMEM);
-  return error_message_ + position_text(document_, error_offset_);
+  return error_message_ + position_text(document_, error_offset_, ColumnCount::BytesBefore);
 }
 
 }  // namespace silkmap::parsers::json

@@ -22,6 +22,7 @@
 
 #include "description/json/bytes.hpp"
 #include "description/memory/flat_array.hpp"
+#include "description/text/digits.hpp"
 
 namespace silkmap::parsers::json {
 
@@ -261,24 +262,19 @@ template <class T>
   if constexpr (kWordsAreLittleEndian) {
     if (end_ - cur_ >= 16) return read_plain_unsigned_by_words(out);
   }
-  // Up to 19 digits cannot overflow.
-  const char* p = cur_;
-  const char* last = end_ - p > 19 ? p + 19 : end_;
+  // Up to 19 digits cannot overflow; a 20th digit leaves the number to read_number.
+  const std::string_view rest(cur_, static_cast<std::size_t>(end_ - cur_));
   std::uint64_t value = 0;
-  while (p < last && is_digit(static_cast<unsigned char>(*p))) {
-    value = value * 10 + static_cast<std::uint64_t>(*p - '0');
-    ++p;
-  }
-  const std::size_t digits = static_cast<std::size_t>(p - cur_);
+  const std::size_t digits = read_leading_digits(rest, 10, 19, value);
   if (digits == 0 || (digits > 1 && *cur_ == '0') || value > std::numeric_limits<T>::max()) {
     return false;
   }
-  if (p < end_ &&
-      (is_digit(static_cast<unsigned char>(*p)) || *p == '.' || *p == 'e' || *p == 'E')) {
+  if (digits < rest.size() && (is_digit(static_cast<unsigned char>(rest[digits])) ||
+                               rest[digits] == '.' || rest[digits] == 'e' || rest[digits] == 'E')) {
     return false;
   }
   out = static_cast<T>(value);
-  cur_ = p;
+  cur_ += digits;
   return true;
 }
 

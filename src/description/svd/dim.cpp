@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "description/svd/number.hpp"
+#include "description/text/trim.hpp"
 
 namespace silkmap::parsers::svd {
 
@@ -52,8 +53,8 @@ void DimIndices::add(std::string_view index) {
 void DimIndices::add_entry(std::string_view entry, std::size_t count) {
   const std::size_t dash = entry.find('-');
   if (dash != std::string_view::npos && dash > 0) {
-    const std::string_view first = trim(entry.substr(0, dash));
-    const std::string_view last = trim(entry.substr(dash + 1));
+    const std::string_view first = trim_xml_space(entry.substr(0, dash));
+    const std::string_view last = trim_xml_space(entry.substr(dash + 1));
     const auto from = decimal(first);
     const auto to = decimal(last);
     if (from && to && *from <= *to) {
@@ -71,7 +72,7 @@ void DimIndices::add_entry(std::string_view entry, std::size_t count) {
 
 void DimIndices::assign(std::string_view dim_index, std::uint64_t count) {
   const std::size_t kept = static_cast<std::size_t>(std::min<std::uint64_t>(count, kMaxDim));
-  dim_index = trim(dim_index);
+  dim_index = trim_xml_space(dim_index);
   if (dim_index.empty() && numbered_) {
     if (size() > kept) {
       ends_.resize(kept);
@@ -85,7 +86,7 @@ void DimIndices::assign(std::string_view dim_index, std::uint64_t count) {
   ends_.clear();
   while (!dim_index.empty() && size() < kept) {
     const std::size_t comma = dim_index.find(',');
-    add_entry(trim(dim_index.substr(0, comma)), kept);
+    add_entry(trim_xml_space(dim_index.substr(0, comma)), kept);
     if (comma == std::string_view::npos) break;
     dim_index.remove_prefix(comma + 1);
   }
@@ -102,13 +103,6 @@ NameParts split_at_placeholder(std::string_view name) {
   const Placeholder placeholder = find_placeholder(name);
   if (placeholder.at == std::string_view::npos) return {name, {}};
   return {name.substr(0, placeholder.at), name.substr(placeholder.at + placeholder.length)};
-}
-
-void append_element_name(std::string& out, std::string_view name, std::string_view index) {
-  const NameParts parts = split_at_placeholder(name);
-  out += parts.before;
-  out += index;
-  out += parts.after;
 }
 
 void append_plain_name(std::string& out, std::string_view name) {

@@ -50,9 +50,6 @@ struct NameParts {
 };
 NameParts split_at_placeholder(std::string_view name);
 
-// Appends `name` with `index` in place of its placeholder, or after it when it has none.
-void append_element_name(std::string& out, std::string_view name, std::string_view index);
-
 // Appends `name` without its placeholder: the name of an element that has `%s` but no `dim`.
 void append_plain_name(std::string& out, std::string_view name);
 

@@ -1,34 +1,32 @@
 #include "description/svd/number.hpp"
 
-#include "description/text/hex_digit.hpp"
+#include "description/text/digits.hpp"
+#include "description/text/trim.hpp"
 
 namespace silkmap::parsers::svd {
 
 namespace {
 
-bool is_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+// Today every value past 64 bits keeps its low 64 bits, as addresses wrap.
+std::optional<std::uint64_t> kept_value(DigitsReading reading) {
+  if (reading.fault == DigitsFault::None || reading.fault == DigitsFault::Overflow) {
+    return reading.value;
+  }
+  return std::nullopt;
 }
 
 std::optional<std::uint64_t> parse_hex(std::string_view digits) {
-  if (digits.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  for (const char c : digits) {
-    const int digit = hex_digit_value(static_cast<unsigned char>(c));
-    if (digit < 0) return std::nullopt;
-    value = (value << 4) | static_cast<std::uint64_t>(digit);
-  }
-  return value;
+  return kept_value(read_digits(digits, 16, OnOverflow::Wrap));
+}
+
+// The don't-care digit x reads as 0.
+constexpr unsigned binary_digit_value(unsigned char c) {
+  if (c == 'x' || c == 'X') return 0;
+  return c == '0' || c == '1' ? static_cast<unsigned>(c - '0') : 2u;
 }
 
 std::optional<std::uint64_t> parse_binary(std::string_view digits) {
-  if (digits.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  for (const char c : digits) {
-    if (c != '0' && c != '1' && c != 'x' && c != 'X') return std::nullopt;
-    value = (value << 1) | (c == '1' ? 1u : 0u);
-  }
-  return value;
+  return kept_value(read_digits_by(digits, 2, OnOverflow::Wrap, binary_digit_value));
 }
 
 int suffix_shift(char c) {
@@ -57,25 +55,15 @@ std::optional<std::uint64_t> parse_decimal(std::string_view digits) {
   } else {
     shift = 0;
   }
-  if (digits.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  return value << shift;
+  const std::optional<std::uint64_t> value = kept_value(read_digits(digits, 10, OnOverflow::Wrap));
+  if (!value) return std::nullopt;
+  return *value << shift;
 }
 
 }  // namespace
 
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 std::optional<std::uint64_t> parse_number(std::string_view text) {
-  text = trim(text);
+  text = trim_xml_space(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     return parse_hex(text.substr(2));

@@ -12,7 +12,4 @@ namespace silkmap::parsers::svd {
 
 std::optional<std::uint64_t> parse_number(std::string_view text);
 
-// `text` without the white space around it.
-std::string_view trim(std::string_view text);
-
 }  // namespace silkmap::parsers::svd

@@ -18,6 +18,7 @@
 #include "description/svd/number.hpp"
 #include "description/svd/tree.hpp"
 #include "description/text/position.hpp"
+#include "description/text/trim.hpp"
 #include "description/text/utf8.hpp"
 
 namespace silkmap::parsers {
@@ -58,7 +59,6 @@ class CountingSink {
     kept = {};
     return true;
   }
-  bool full() const { return false; }
   template <class Value>
   bool add_value(const Value&) {
     ++counts.values;
@@ -644,13 +644,6 @@ class Walker {
 // ---------------------------------------------------------------------------------------
 // The XML.
 
-// Line and column of the byte at `offset`, the column counting the bytes of the line up to
-// and including it.
-std::string position_text(std::string_view document, std::size_t offset) {
-  const TextPosition position = text_position(document, offset);
-  return at_line_column(position.line, position.bytes_before + (offset < document.size() ? 1 : 0));
-}
-
 // The offset in the file of the byte at `converted` in its UTF-8 conversion from Latin-1.
 std::size_t latin1_offset(std::string_view document, std::size_t converted) {
   std::size_t offset = 0;
@@ -690,8 +683,7 @@ Result<Hwio> convert(pugi::xml_node device, std::size_t document_size) {
 
 bool looks_like_xml(std::string_view document) {
   if (document.starts_with(kByteOrderMark)) document.remove_prefix(kByteOrderMark.size());
-  const std::size_t first = document.find_first_not_of(" \t\r\n");
-  return first != std::string_view::npos && document[first] == '<';
+  return trim_xml_space(document).starts_with('<');
 }
 
 Result<Hwio> parse_svd(std::string_view document) {
@@ -707,8 +699,9 @@ Result<Hwio> parse_svd(std::string_view document) {
   if (parsed.status == pugi::status_out_of_memory) return fail(os_error_text(ENOMEM));
   if (!parsed) {
     const auto offset = static_cast<std::size_t>(parsed.offset);
-    return fail(parsed.description() +
-                position_text(bytes, latin1 ? latin1_offset(bytes, offset) : offset));
+    return fail(parsed.description() + position_text(bytes,
+                                                     latin1 ? latin1_offset(bytes, offset) : offset,
+                                                     ColumnCount::ThroughTheByte));
   }
   const pugi::xml_node device = xml.document_element();
   if (svd::local_name(device) != "device") {

@@ -8,6 +8,7 @@
 #include "description/diagnostics/os_error.hpp"
 #include "description/svd/dim.hpp"
 #include "description/svd/number.hpp"
+#include "description/text/trim.hpp"
 
 namespace silkmap::parsers::svd {
 
@@ -175,7 +176,7 @@ pugi::xml_node child_element(pugi::xml_node node, std::string_view name) {
 // Texts are trimmed as they are parsed, so the white space around them is rarely more than
 // the test of a byte at each end.
 std::string_view text_of(pugi::xml_node node) {
-  return is_null(node) ? std::string_view() : trim(node.child_value());
+  return is_null(node) ? std::string_view() : trim_xml_space(node.child_value());
 }
 
 // As in is_element, the whole name first.
@@ -256,7 +257,7 @@ bool Tree::resolve(Kind kind, pugi::xml_node node, Element& out) {
     return fail(std::string(local_name(first)) + " " + path_of(first) +
                 " derives through more than " + std::to_string(kMaxDerivationDepth) + " bases");
   }
-  const std::string_view wanted = trim(derived.value());
+  const std::string_view wanted = trim_xml_space(derived.value());
   resolving_.push_back(node);
   pugi::xml_node base;
   bool found = find_base(kind, node, wanted, base);

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "description/text/hex_digit.hpp"
+
 namespace silkmap::parsers {
 
 namespace {
@@ -25,7 +27,6 @@ std::size_t control_at(std::string_view text, std::size_t at, unsigned& code) {
 }
 
 void append_escaped(std::string& out, std::string_view text, bool keep_tab_and_line_end) {
-  constexpr char digits[] = "0123456789abcdef";
   std::size_t plain_from = 0;
   unsigned code = 0;
   for (std::size_t at = 0; at < text.size();) {
@@ -35,7 +36,7 @@ void append_escaped(std::string& out, std::string_view text, bool keep_tab_and_l
       continue;
     }
     out.append(text.substr(plain_from, at - plain_from));
-    const char escape[] = {'\\', 'x', digits[code >> 4], digits[code & 0xf]};
+    const char escape[] = {'\\', 'x', kLowerHexDigits[code >> 4], kLowerHexDigits[code & 0xf]};
     out.append(escape, sizeof escape);
     at += length;
     plain_from = at;

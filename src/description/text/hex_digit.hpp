@@ -1,5 +1,5 @@
-// The value of one hexadecimal digit, for every reader of hexadecimal text: the JSON reader's
-// "\u" escapes and the numbers of the tool.
+// Hexadecimal digits both ways, for every reader and writer of hexadecimal text: the JSON
+// reader's "\u" escapes, the numbers of the tool, the printed values and escapes.
 #pragma once
 
 namespace silkmap::parsers {
@@ -11,5 +11,9 @@ constexpr int hex_digit_value(unsigned char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
+
+// The digit of each value 0 to 15.
+inline constexpr char kLowerHexDigits[] = "0123456789abcdef";
+inline constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
 
 }  // namespace silkmap::parsers

@@ -1,29 +1,33 @@
-// Where a byte offset lies in a text, for the position an error message gives.
+// Where a byte offset lies in a text, as the position an error message gives:
+// " at line L column C".
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace silkmap::parsers {
 
-struct TextPosition {
-  std::size_t line = 1;          // counted from 1
-  std::size_t bytes_before = 0;  // of that line, before the offset
+// How the readers' messages count a column. Each reader keeps its own count, the one its
+// messages have always given.
+enum class ColumnCount : std::uint8_t {
+  BytesBefore,     // the bytes of the line before the offset (the JSON reader)
+  ThroughTheByte,  // those up to and including the byte there, so a line starts at column 1;
+                   // at the end of the text, the bytes before it (the SVD reader)
 };
 
-// An offset past the end counts as the end.
-inline TextPosition text_position(std::string_view text, std::size_t offset) {
+// " at line L column C" for `offset` in `text`, the line counted from 1. An offset past the
+// end counts as the end.
+inline std::string position_text(std::string_view text, std::size_t offset, ColumnCount count) {
   const std::string_view before = text.substr(0, std::min(offset, text.size()));
   const std::size_t last_newline = before.rfind('\n');
-  return {
-      1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')),
-      last_newline == std::string_view::npos ? before.size() : before.size() - last_newline - 1};
-}
-
-// " at line L column C"
-inline std::string at_line_column(std::size_t line, std::size_t column) {
+  const std::size_t line =
+      1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  std::size_t column =
+      last_newline == std::string_view::npos ? before.size() : before.size() - last_newline - 1;
+  if (count == ColumnCount::ThroughTheByte && offset < text.size()) ++column;
   return " at line " + std::to_string(line) + " column " + std::to_string(column);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "decode/columns.hpp"
+#include "decode/layout.hpp"
 #include "decode/views/run_cutter.hpp"
 
 namespace hexlore {
@@ -13,7 +13,7 @@ namespace {
 
 // The columns of every table of `reg` at `budget`, as the table view makes them.
 std::size_t columns_in_all(const Register& reg, std::uint64_t budget) {
-  std::vector<FieldColumn> columns;
+  std::vector<BitSpan> columns;
   std::size_t count = 0;
   RunCutter runs(reg.fields, budget);
   for (std::span<const Field> run = runs.next(); !run.empty(); run = runs.next()) {

@@ -81,15 +81,15 @@ TEST(Table, Layout) {
 }
 
 TEST(Table, WidthsCountEveryRowAndClearStartsAfresh) {
+  // The first column is widest in the title row, the second in a body row.
   Table table = table_of({{"15 - 8", "7"}, {"A", "LONGER"}, {"0x0", "0x1"}});
-  ASSERT_EQ(table.column_count(), 2u);
-  EXPECT_EQ(table.column_width(0), 6u);
-  EXPECT_EQ(table.column_width(1), 6u);
-  EXPECT_EQ(table.row_count(), 3u);
+  EXPECT_EQ(plain(table),
+            lines({"╭────────┬────────╮", "│ 15 - 8 │ 7      │", "├────────┼────────┤",
+                   "│ A      │ LONGER │", "├────────┼────────┤", "│ 0x0    │ 0x1    │",
+                   "╰────────┴────────╯"}));
 
+  // Neither the rows nor the widths of the table before are left.
   table.clear();
-  EXPECT_EQ(table.row_count(), 0u);
-  EXPECT_EQ(table.column_count(), 0u);
   table.add_row();
   table.add_cell("x");
   EXPECT_EQ(plain(table), lines({"╭───╮", "│ x │", "╰───╯"}));

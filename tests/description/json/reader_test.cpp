@@ -12,6 +12,7 @@
 
 #include "description/hwio.hpp"
 #include "description/json/cursor.hpp"
+#include "description/load.hpp"
 #include "description/memory_limit.hpp"
 #include "support/conformance.hpp"
 
@@ -82,7 +83,7 @@ TEST(JsonReaderConformance, EveryDocumentGivesItsExactResult) {
   ASSERT_EQ(rows.size(), 41u);
   for (const hexlore::testing::ConformanceRow& row : rows) {
     SCOPED_TRACE(row.name);
-    Result<Hwio> hwio = Hwio::load_from_json(kData + "/cases/" + row.name);
+    Result<Hwio> hwio = load_description(kData + "/cases/" + row.name);
     if (row.kind == "error") {
       ASSERT_FALSE(hwio) << register_listing(*hwio);
       EXPECT_EQ(hwio.error().message(), row.text);

@@ -56,10 +56,10 @@ TEST(SvdDim, AListAssignedAgainHoldsOnlyItsNewIndices) {
 }
 
 TEST(SvdDim, ElementNamesAndTheElementsANameGives) {
+  const NameParts parts = split_at_placeholder("A[%s]_%s");  // [%s] first, once
+  EXPECT_EQ(parts.before, "A");
+  EXPECT_EQ(parts.after, "_%s");
   std::string name;
-  append_element_name(name, "A[%s]_%s", "3");
-  EXPECT_EQ(name, "A3_%s");  // [%s] first, once
-  name.clear();
   append_plain_name(name, "B%s_C");
   EXPECT_EQ(name, "B_C");
   DimIndices list;

@@ -231,6 +231,34 @@ TEST(SvdReader, ArraysAndListsExpandIntoOneRecordPerElement) {
   });
 }
 
+// The fields of a register array's later elements are copies of the first's; each copy's
+// values are its own records, laid out after the previous field's, as every field's are.
+TEST(SvdReader, CopiedFieldsHoldTheirOwnValues) {
+  const Result<Hwio> hwio = parse_svd(peripheral(
+      R"(<register><dim>3</dim><dimIncrement>4</dimIncrement><name>R%s</name><fields>
+           <field><name>A</name><bitOffset>0</bitOffset><bitWidth>1</bitWidth><enumeratedValues>
+             <enumeratedValue><name>OFF</name><value>0</value></enumeratedValue>
+             <enumeratedValue><name>ON</name><value>1</value></enumeratedValue></enumeratedValues></field>
+           <field><name>B</name><bitOffset>1</bitOffset><bitWidth>1</bitWidth><enumeratedValues>
+             <enumeratedValue><name>NO</name><value>0</value></enumeratedValue></enumeratedValues></field>
+         </fields></register>)"));
+  ASSERT_TRUE(hwio) << hwio.error().message();
+  const std::span<const Register> registers = hwio->peripherals[0].registers;
+  ASSERT_EQ(registers.size(), 3u);
+  const FieldValue* next = registers[0].fields[0].values.data();
+  for (const Register& reg : registers) {
+    SCOPED_TRACE(std::string(reg.name));
+    ASSERT_EQ(reg.fields.size(), 2u);
+    for (const Field& field : reg.fields) {
+      EXPECT_EQ(field.values.data(), next) << field.name;
+      next += field.values.size();
+    }
+    ASSERT_EQ(reg.fields[0].values.size(), 2u);
+    EXPECT_EQ(reg.fields[0].values[1].name, "ON");
+    EXPECT_EQ(reg.fields[1].values[0].name, "NO");
+  }
+}
+
 TEST(SvdReader, ArraysKeepTheirFirst4096Elements) {
   const Result<Hwio> hwio = parse_svd(peripheral(
       "<register><dim>5000</dim><dimIncrement>4</dimIncrement><name>M%s</name></register>"));

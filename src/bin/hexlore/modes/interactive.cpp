@@ -57,7 +57,7 @@ Result<void> run_interactive(const silkmap::parsers::Hwio& description,
   // The description's name is the prompt's message: on a terminal its control characters
   // are shown, not obeyed.
   ControlEscaper escape(settings.styling.escape_controls);
-  const Question question{"addr-val", escape(description.name), prompt_colour};
+  const Question question{escape(description.name), prompt_colour};
   Decoder decoder(description.peripherals, out, settings);
   for (;;) {
     PromptAnswer answer = next_answer(question, out);

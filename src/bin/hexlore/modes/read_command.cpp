@@ -170,11 +170,13 @@ Word little_endian(std::string_view bytes) {
 }
 
 // One error for every register that could not be read: the first's text alone, or a line
-// over all of them.
+// over all of them with each one's text under it.
 Error refusals_error(std::vector<Error> refusals) {
   if (refusals.size() == 1) return std::move(refusals.front());
-  std::string message = "Cannot read " + std::to_string(refusals.size()) + " registers";
-  return Error(std::move(message), std::move(refusals));
+  std::string message =
+      "Cannot read " + std::to_string(refusals.size()) + " registers\n\nCaused by:";
+  for (const Error& refusal : refusals) message += "\n    " + refusal.message();
+  return Error(std::move(message));
 }
 
 // Reads and shows each register; the registers the server refused are added to `refusals`.

@@ -4,14 +4,15 @@
 
 #include <string_view>
 
-#include "decode/input/pair.hpp"
 #include "description/text/line_cutter.hpp"
+#include "description/text/trim.hpp"
 #include "description/text/utf8.hpp"
 
 namespace hexlore {
 
 using silkmap::parsers::is_valid_utf8;
 using silkmap::parsers::LineCutter;
+using silkmap::parsers::trim_white_space;
 
 // Empty, or only Unicode white space (tab, carriage return, no-break space...).
 inline bool is_blank(std::string_view line) {

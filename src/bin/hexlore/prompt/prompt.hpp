@@ -13,7 +13,6 @@
 namespace hexlore {
 
 struct Question {
-  std::string_view name;     // the key the answer is filed under; never shown
   std::string_view message;  // shown in bold after "? "
   bool colour = true;        // false: the same characters without colour or bold
 };

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "description/text/hex_digit.hpp"
+
 namespace hexlore::remote {
 
 namespace {
@@ -22,11 +24,9 @@ std::optional<int> hex_value(char c) {
   return std::nullopt;
 }
 
-constexpr std::string_view kHexDigits = "0123456789abcdef";
-
 void append_hex_byte(std::string& out, std::uint8_t byte) {
-  out += kHexDigits[byte >> 4];
-  out += kHexDigits[byte & 0xf];
+  out += silkmap::parsers::kLowerHexDigits[byte >> 4];
+  out += silkmap::parsers::kLowerHexDigits[byte & 0xf];
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ class Asking {
   Asking(Pty& pty, const std::string& message, int out_fd = -1)
       : pty_(pty), message_(message), out_(out_fd < 0 ? pty.slave : out_fd) {
     thread_ = std::thread([this] {
-      answer_ = ask_on(Question{"addr-val", message_}, PromptIo{pty_.slave, out_});
+      answer_ = ask_on(Question{message_}, PromptIo{pty_.slave, out_});
     });
   }
   ~Asking() {
@@ -240,7 +240,7 @@ TEST(Prompt, KeysFromSomethingThatIsNoTerminal) {
   int pipe_ends[2];
   ASSERT_EQ(::pipe(pipe_ends), 0);
   Output out(pipe_ends[1]);
-  const PromptAnswer answer = ask_on(Question{"addr-val", "chip"}, PromptIo{pipe_ends[0], out});
+  const PromptAnswer answer = ask_on(Question{"chip"}, PromptIo{pipe_ends[0], out});
   EXPECT_EQ(describe(answer), describe(PromptFailure{PromptFailureKind::IoError, ENOTTY}));
   ::close(pipe_ends[0]);
   ::close(pipe_ends[1]);
@@ -262,7 +262,7 @@ TEST(Prompt, FailedDrawingLeavesRawMode) {
     Pty pty(80);
     const termios before = pty.settings();
     Output out(out_fd);
-    const PromptAnswer answer = ask_on(Question{"addr-val", "chip"}, PromptIo{pty.slave, out});
+    const PromptAnswer answer = ask_on(Question{"chip"}, PromptIo{pty.slave, out});
     EXPECT_EQ(describe(answer), describe(PromptFailure{PromptFailureKind::IoError, error}));
     EXPECT_TRUE(same_settings(pty.settings(), before));
   }
