@@ -46,17 +46,25 @@ Result<Located> Decoder::find(Word address) {
 Result<void> Decoder::decode(Word address, Word value) {
   Result<Located> found = find(address);
   if (!found) return silkmap::parsers::Unexpected(std::move(found).error());
+  return show(*found, address, value);
+}
+
+Result<void> Decoder::decode_register(const Located& found, Word value) {
+  return show(found, found.reg->addr, value);
+}
+
+Result<void> Decoder::show(const Located& found, Word address, Word value) {
   std::string& out = out_.buffer();
   escape_.clear();
   switch (settings_.format) {
     case Format::Table:
-      table_.print(*found->reg, address, value, width_.next(), settings_.styling, escape_, out);
+      table_.print(*found.reg, address, value, width_.next(), settings_.styling, escape_, out);
       break;
     case Format::Fields:
-      fields_.print(*found, address, value, settings_.styling, escape_, out);
+      fields_.print(found, address, value, settings_.styling, escape_, out);
       break;
     case Format::Json:
-      json_.print(*found, value, settings_.styling.escape_controls, out);
+      json_.print(found, value, settings_.styling.escape_controls, out);
       break;
   }
   return settings_.flush_each_pair ? out_.flush() : out_.flush_if_full();

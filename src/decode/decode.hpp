@@ -55,6 +55,10 @@ class Decoder {
   // a failed write comes back as its error.
   Result<void> decode(Word address, Word value);
 
+  // Writes `found`, a register of the description found some other way (by its name), as
+  // decode() writes the register at its address.
+  Result<void> decode_register(const Located& found, Word value);
+
   // How many decodes ahead expect() wants to hear of a pair.
   static constexpr std::size_t kLookAhead = Prefetcher::kDistance;
 
@@ -69,6 +73,7 @@ class Decoder {
   // The first lookup walks the description; the second builds the index that the rest use,
   // so that a run of many pairs pays for the index once and a single decode never does.
   Result<Located> find(Word address);
+  Result<void> show(const Located& found, Word address, Word value);
 
   std::span<const Peripheral> peripherals_;
   bool looked_up_ = false;

@@ -11,6 +11,7 @@
 
 #include "decode/input/digits.hpp"
 #include "decode/output/output.hpp"
+#include "decode/register_names.hpp"
 #include "standard_input.hpp"
 
 namespace hexlore {
@@ -56,6 +57,19 @@ auto number_reader(std::uint64_t& into, std::string name, Parser parse) {
                                  "': " + number.error().message());
     }
     into = *number;
+  };
+}
+
+// A register argument: a name when it looks like one, else a number of the decode
+// subcommand, rejected with the reason as a number is.
+auto register_reader(std::string& name, std::uint64_t& address, std::string option) {
+  return [&name, reader = number_reader(address, std::move(option), parse_number_arg)](
+             const std::string& text) {
+    if (looks_like_register_name(text)) {
+      name = text;
+      return;
+    }
+    reader(text);
   };
 }
 
@@ -162,7 +176,7 @@ class CommandLine {
     decode_ = app_.add_subcommand("decode");
     decode_
         ->add_option_function<std::string>(
-            "ADDR", number_reader(decode_values_.addr, "<ADDR>", parse_number_arg))
+            "ADDR", register_reader(decode_values_.name, decode_values_.addr, "<ADDR>"))
         ->type_name("")
         ->required();
     decode_

@@ -15,6 +15,7 @@
 namespace hexlore {
 
 struct Decode {
+  std::string name;  // the register by name; empty: by `addr`
   std::uint64_t addr = 0;
   std::uint64_t value = 0;
 };

@@ -13,6 +13,7 @@
 #include "cli.hpp"
 #include "decode/decode.hpp"
 #include "decode/output/output.hpp"
+#include "decode/register_names.hpp"
 #include "description/diagnostics/log.hpp"
 #include "description/diagnostics/os_error.hpp"
 #include "description/hwio.hpp"
@@ -44,21 +45,24 @@ Result<void> dispatch(const Hwio& hwio, const hexlore::Args& args) {
   if (!args.command) {
     return hexlore::run_interactive(hwio, settings, presentation.prompt_colour);
   }
-  return std::visit(Overloaded{
-                        [&](const hexlore::Decode& decode) {
-                          hexlore::Decoder decoder(hwio.peripherals, out, settings);
-                          return decoder.decode(decode.addr, decode.value);
-                        },
-                        [&](const hexlore::Parse& parse) {
-                          return hexlore::run_parse(hwio, parse.file, parse.ignore_failure,
-                                                    settings, out);
-                        },
-                        [&](const hexlore::Print& print) {
-                          return hexlore::run_print(hwio, print.pattern, settings.format,
-                                                    settings.styling.escape_controls, out);
-                        },
-                    },
-                    *args.command);
+  return std::visit(
+      Overloaded{
+          [&](const hexlore::Decode& decode) {
+            hexlore::Decoder decoder(hwio.peripherals, out, settings);
+            if (decode.name.empty()) return decoder.decode(decode.addr, decode.value);
+            auto found = hexlore::RegisterNames(hwio.peripherals).find(decode.name);
+            if (!found) return Result<void>(silkmap::parsers::Unexpected(std::move(found).error()));
+            return decoder.decode_register(*found, decode.value);
+          },
+          [&](const hexlore::Parse& parse) {
+            return hexlore::run_parse(hwio, parse.file, parse.ignore_failure, settings, out);
+          },
+          [&](const hexlore::Print& print) {
+            return hexlore::run_print(hwio, print.pattern, settings.format,
+                                      settings.styling.escape_controls, out);
+          },
+      },
+      *args.command);
 }
 
 // The mode, and then what it left in the writer: a failed last write fails the run.

@@ -18,6 +18,17 @@ struct AddrVal {
 // and the reason the first bad number gave.
 Result<AddrVal> parse_addr_val(std::string_view text);
 
+// The first two pieces of `text` as parse_addr_val cuts them at the separators; `second` is
+// empty when there are fewer.
+struct PairWords {
+  std::string_view first;
+  std::string_view second;
+};
+PairWords pair_words(std::string_view text);
+
+// One piece read as parse_addr_val reads each of its numbers, with the same messages.
+Result<Word> parse_hex_piece(std::string_view piece);
+
 // `text` without the Unicode white space (tab, line feed, no-break space, ideographic
 // space...) at either end. Bytes that are not UTF-8 are not white space and stop the trim.
 std::string_view trim_white_space(std::string_view text);

@@ -142,6 +142,32 @@ TEST(Interactive, BadAnswersAreReportedAndPairsDecoded) {
   EXPECT_NE(find_in_order(result.terminal, expected), std::string::npos) << result;
 }
 
+// A line the pair rule rejects is decoded by name when its first word names a register; any
+// other line keeps the pair rule's meaning and messages, "ABC 5" the address 0xabc included.
+TEST(Interactive, RegistersByName) {
+  const std::string names = HEXLORE_TEST_DATA "/names/chip.json";
+  const std::vector<Turn> turns = {
+      {"UART0.CTRL 5\r", "CTRL // 0x40002000: 0x00000005\r\n"},
+      {"SPI_CTRLA,2\r", "SPI_CTRLA // 0x40004000: 0x00000002\r\n"},
+      {"ABC 5\r", "AT_ABC // 0x00000abc: 0x00000005\r\n"},
+      {"CTRL 1\r",
+       "Error: Register name 'CTRL' is ambiguous: TIMER0.CTRL, TIMER1.CTRL, UART0.CTRL and 1 "
+       "more\r\n"},
+      {"BAUD zz\r", "Error: Failed to parse invalid digit found in string\r\n"},
+      {"CRTL 1\r", "Error: Failed to parse invalid digit found in string\r\n"},
+      {"BAUD\r", "Error: Only two values expected\r\n"},
+      {"q\r", "Quit!\r\n"},
+  };
+  const RunResult result = run(session(names, "names-chip", turns));
+  expect_quit(result);
+  std::vector<std::string> expected;
+  for (const Turn& turn : turns) {
+    const std::string answer = turn.keys.substr(0, turn.keys.size() - 1);
+    expected.push_back(finished_line("names-chip", answer) + turn.reply);
+  }
+  EXPECT_NE(find_in_order(result.terminal, expected), std::string::npos) << result;
+}
+
 // Left, insertion, Backspace and Delete change the answer before Enter; only the edited
 // text reaches the session, so an edit that went wrong gives no decode.
 TEST(Interactive, EditingKeysChangeTheAnswer) {

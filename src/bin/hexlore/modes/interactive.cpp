@@ -1,11 +1,14 @@
 #include "modes/interactive.hpp"
 
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "decode/input/pair.hpp"
 #include "decode/output/output.hpp"
+#include "decode/register_names.hpp"
 #include "decode/views/control_escape.hpp"
 #include "prompt/prompt.hpp"
 
@@ -42,13 +45,46 @@ PromptAnswer next_answer(const Question& question) {
   }
 }
 
-// One typed answer that is not a quit: a pair is decoded, anything else is reported on
-// standard output and the session goes on. Only a failed decode or write ends it.
-Result<void> handle_answer(Decoder& decoder, std::string_view answer) {
-  Result<AddrVal> pair = parse_addr_val(answer);
-  if (!pair) return say("Error: " + pair.error().message() + "\n");
-  return decoder.decode(pair->address, pair->value);
-}
+// What the session decodes: pairs, and registers by name, whose index is built at the first
+// line that may hold a name.
+class Answers {
+ public:
+  Answers(const silkmap::parsers::Hwio& description, const DecodeSettings& settings)
+      : peripherals_(description.peripherals),
+        decoder_(description.peripherals, standard_output(), settings) {}
+
+  // One typed answer that is not a quit: a pair, or a register's name and a value, is
+  // decoded; anything else is reported on standard output and the session goes on. Only a
+  // failed decode or write ends it.
+  Result<void> handle(std::string_view answer) {
+    Result<AddrVal> pair = parse_addr_val(answer);
+    if (pair) return decoder_.decode(pair->address, pair->value);
+    const PairWords words = pair_words(answer);
+    if (!words.second.empty() && looks_like_register_name(words.first) &&
+        names().knows(words.first)) {
+      return by_name(words);
+    }
+    return say("Error: " + pair.error().message() + "\n");
+  }
+
+  const RegisterNames& names() {
+    if (!names_) names_.emplace(peripherals_);
+    return *names_;
+  }
+
+ private:
+  Result<void> by_name(const PairWords& words) {
+    Result<Located> found = names().find(words.first);
+    if (!found) return say("Error: " + found.error().message() + "\n");
+    Result<Word> value = parse_hex_piece(words.second);
+    if (!value) return say("Error: " + value.error().message() + "\n");
+    return decoder_.decode_register(*found, *value);
+  }
+
+  std::span<const Peripheral> peripherals_;
+  Decoder decoder_;
+  std::optional<RegisterNames> names_;
+};
 
 }  // namespace
 
@@ -59,7 +95,7 @@ Result<void> run_interactive(const silkmap::parsers::Hwio& description,
   // are shown, not obeyed.
   ControlEscaper escape(settings.styling.escape_controls);
   const Question question{"addr-val", escape(description.name), prompt_colour};
-  Decoder decoder(description.peripherals, standard_output(), settings);
+  Answers answers(description, settings);
   for (;;) {
     PromptAnswer answer = next_answer(question);
     if (const auto* failure = std::get_if<PromptFailure>(&answer)) {
@@ -67,7 +103,7 @@ Result<void> run_interactive(const silkmap::parsers::Hwio& description,
     }
     const std::string& text = std::get<std::string>(answer);
     if (is_quit(text)) return say("Quit!\n");
-    if (Result<void> handled = handle_answer(decoder, text); !handled) {
+    if (Result<void> handled = answers.handle(text); !handled) {
       return handled;
     }
   }
