@@ -14,7 +14,7 @@ _hexlore()
     local cur prev words cword split
     _init_completion -s || return
 
-    local subcommands='decode parse print help'
+    local subcommands='decode parse print encode help'
     local options='-j --json -d --debug -w --max-width -f --format --color -h --help -V --version'
 
     # The subcommand is the first word that is neither an option nor an option's value.
@@ -64,6 +64,10 @@ _hexlore()
             else
                 _filedir
             fi
+            ;;
+        encode)
+            [[ $prev == --from ]] && COMPREPLY=($(compgen -W 'reset' -- "$cur")) && return
+            [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--from -h --help' -- "$cur"))
             ;;
         decode | print)
             [[ $cur == -* ]] && COMPREPLY=($(compgen -W '-h --help' -- "$cur"))

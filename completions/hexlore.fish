@@ -47,9 +47,11 @@ complete -c hexlore -n $top -s V -l version -d 'Print version information'
 complete -c hexlore -n $top -a decode -d 'Decode one address/value pair'
 complete -c hexlore -n $top -a parse -d 'Parse a file of address/value pairs each on their own line'
 complete -c hexlore -n $top -a print -d 'Print a list of addresses of registers with names matching the specified pattern'
+complete -c hexlore -n $top -a encode -d 'Print the register value that the given field values make, decoded'
 complete -c hexlore -n $top -a help -d 'Print this message or the help of the given subcommand(s)'
 
 complete -c hexlore -n '__hexlore_in parse' -F
 complete -c hexlore -n '__hexlore_in parse' -s i -l ignore-failure -d 'Continue parsing when errors are encountered'
-complete -c hexlore -n '__hexlore_in decode; or __hexlore_in parse; or __hexlore_in print' -s h -l help -d 'Print help information'
-complete -c hexlore -n '__hexlore_in help; and test (commandline -opc)[-1] = help' -a 'decode parse print help'
+complete -c hexlore -n '__hexlore_in encode' -l from -x -a reset -d "The value to start from, or reset for the register's reset value"
+complete -c hexlore -n '__hexlore_in decode; or __hexlore_in parse; or __hexlore_in print; or __hexlore_in encode' -s h -l help -d 'Print help information'
+complete -c hexlore -n '__hexlore_in help; and test (commandline -opc)[-1] = help' -a 'decode parse print encode help'

@@ -37,7 +37,8 @@ TEST(RegisterNames, FindsQualifiedAndUniqueNamesAndExplainsTheRest) {
       {"BAUD", "UART0.BAUD @ 1073750020"},
       {"SPI_CTRLA", "SERIAL0.SPI_CTRLA @ 1073758208"},  // not the first at its address
       {"ABC", "SERIAL0.ABC @ 1073758224"},              // a name, though it reads as hex
-      {"CTRL", "Register name 'CTRL' is ambiguous: TIMER0.CTRL, TIMER1.CTRL, UART0.CTRL and 1 more"},
+      {"CTRL",
+       "Register name 'CTRL' is ambiguous: TIMER0.CTRL, TIMER1.CTRL, UART0.CTRL and 1 more"},
       {"UART0.CRTL", "Couldn't find register named 'UART0.CRTL'; did you mean UART0.CTRL?"},
       {"BUAD", "Couldn't find register named 'BUAD'; did you mean BAUD?"},
       {"TIMER2.CTRL",

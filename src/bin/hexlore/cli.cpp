@@ -110,6 +110,7 @@ class CommandLine {
     define_decode();
     define_parse();
     define_print();
+    define_encode();
     define_help();
     app_.require_subcommand(0, 1);
     app_.failure_message(failure_message);
@@ -137,6 +138,7 @@ class CommandLine {
     if (decode_->parsed()) args_.command = decode_values_;
     if (parse_->parsed()) args_.command = parse_values_;
     if (print_->parsed()) args_.command = print_values_;
+    if (encode_->parsed()) args_.command = encode_values_;
     return std::move(args_);
   }
 
@@ -206,6 +208,33 @@ class CommandLine {
     list_help_last(*print_);
   }
 
+  void define_encode() {
+    encode_ = app_.add_subcommand(
+        "encode", "Print the register value that the given field values make, decoded");
+    encode_
+        ->add_option_function<std::string>(
+            "REGISTER", register_reader(encode_values_.name, encode_values_.addr, "<REGISTER>"),
+            "The register, by name (PERIPHERAL.REGISTER or REGISTER) or by address")
+        ->type_name("")
+        ->required();
+    encode_
+        ->add_option_function<std::string>(
+            "--from",
+            [this, number = number_reader(encode_values_.from, "--from <VALUE>", parse_number_arg)](
+                const std::string& text) {
+              encode_values_.from_reset = text == "reset";
+              if (!encode_values_.from_reset) number(text);
+            },
+            "The value to start from, or 'reset' for the register's reset value [default: 0]")
+        ->type_name("VALUE");
+    encode_
+        ->add_option("ASSIGNMENT", encode_values_.assignments,
+                     "FIELD=VALUE: a number, or one of the field's value names")
+        ->type_name("")
+        ->required();
+    list_help_last(*encode_);
+  }
+
   void define_help() {
     CLI::App* help =
         app_.add_subcommand("help", "Print this message or the help of the given subcommand(s)");
@@ -257,11 +286,13 @@ class CommandLine {
   Decode decode_values_;
   Parse parse_values_;
   Print print_values_;
+  Encode encode_values_;
   std::string file_text_;
   std::string help_topic_;
   CLI::App* decode_ = nullptr;
   CLI::App* parse_ = nullptr;
   CLI::App* print_ = nullptr;
+  CLI::App* encode_ = nullptr;
 };
 
 // The usage line names the program by the file it was started as.

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "decode/views/view.hpp"
 #include "description/diagnostics/error.hpp"
@@ -29,7 +30,15 @@ struct Print {
   std::string pattern;
 };
 
-using Command = std::variant<Decode, Parse, Print>;
+struct Encode {
+  std::string name;  // the register by name; empty: by `addr`
+  std::uint64_t addr = 0;
+  std::uint64_t from = 0;
+  bool from_reset = false;               // start from the register's reset value instead of `from`
+  std::vector<std::string> assignments;  // FIELD=VALUE
+};
+
+using Command = std::variant<Decode, Parse, Print, Encode>;
 
 // When to colour: by the rules of each kind of output, always, or never.
 enum class ColorChoice : std::uint8_t { Auto, Always, Never };

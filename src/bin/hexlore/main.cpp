@@ -19,6 +19,7 @@
 #include "description/hwio.hpp"
 #include "description/load.hpp"
 #include "logging.hpp"
+#include "modes/encode_command.hpp"
 #include "modes/interactive.hpp"
 #include "modes/parse_command.hpp"
 #include "modes/print_command.hpp"
@@ -53,6 +54,9 @@ Result<void> dispatch(const Hwio& hwio, const hexlore::Args& args) {
             auto found = hexlore::RegisterNames(hwio.peripherals).find(decode.name);
             if (!found) return Result<void>(silkmap::parsers::Unexpected(std::move(found).error()));
             return decoder.decode_register(*found, decode.value);
+          },
+          [&](const hexlore::Encode& encode) {
+            return hexlore::run_encode(hwio, encode, settings, out);
           },
           [&](const hexlore::Parse& parse) {
             return hexlore::run_parse(hwio, parse.file, parse.ignore_failure, settings, out);

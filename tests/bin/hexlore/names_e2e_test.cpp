@@ -73,5 +73,71 @@ TEST(DecodeByName, OtherArgumentsAreRejectedAsNumbersAre) {
   }
 }
 
+// encode prints the register it made as decode would, in the chosen view; its errors leave
+// standard output empty.
+TEST(Encode, PrintsTheRegisterMadeOrAnError) {
+  const std::string ctrl_c01 = "CTRL // 0x40002000: 0x00000c01";
+  const std::vector<NameRun> cases = {
+      {{"encode", "UART0.CTRL", "EN=1", "PARITY=ODD"}, 0, ctrl_c01, ""},
+      {{"encode", "0x40002000", "PARITY=3", "EN=ON"}, 0, ctrl_c01, ""},
+      // The reset value 0x801 with MODE set.
+      {{"encode", "UART0.CTRL", "--from", "reset", "MODE=3"},
+       0,
+       "CTRL // 0x40002000: 0x00000b01",
+       ""},
+      {{"encode", "BAUD", "--from", "0xfff00000", "DIV=16"},
+       0,
+       "BAUD // 0x40002004: 0xfff00010",
+       ""},
+      {{"-f", "json", "encode", "BAUD", "DIV=0x10"},
+       0,
+       R"({"peripheral":"UART0","register":"BAUD","address":"0x40002004","value":"0x00000010",)"
+       R"("width":32,"access":"read-write","reset_value":"0x00000000","rows":[{"kind":"reserved",)"
+       R"("high":31,"low":20,"value":"0x0"},{"kind":"field","high":19,"low":0,"name":"DIV",)"
+       R"("value":"0x10","meaning":null}]})",
+       ""},
+      {{"encode", "UART0.CTRL", "MODE=256"},
+       1,
+       "",
+       "Error: 256 does not fit MODE (bits 9 - 8, at most 0x3)\n"},
+      {{"encode", "CTRL", "EN=1"},
+       1,
+       "",
+       "Error: Register name 'CTRL' is ambiguous: TIMER0.CTRL, TIMER1.CTRL, UART0.CTRL and 1 "
+       "more\n"},
+      {{"encode", "0x10", "EN=1"}, 1, "", "Error: Couldn't find register @ 0x00000010\n"},
+      {{"encode", "UART0.CTRL", "EN=1", "EN=0"}, 1, "", "Error: Field EN is given twice\n"},
+  };
+  for (const NameRun& c : cases) {
+    std::vector<std::string> args = {"-j", kNames};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(c.args.back());
+    const RunResult result = run(hexlore(args));
+    EXPECT_EQ(result.exit_code, c.status) << result;
+    EXPECT_EQ(result.out.substr(0, result.out.find('\n')), c.out_first_line) << result;
+    EXPECT_EQ(result.err, c.err) << result;
+  }
+}
+
+TEST(Encode, RejectsACommandLineWithoutAssignmentsOrWithABadStart) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"encode", "BAUD"},
+      {"encode", "BAUD", "--from", "zz", "DIV=1"},
+      {"encode", "BAUD", "--from", "Reset", "DIV=1"},
+      {"encode", "0xq", "DIV=1"},
+  };
+  for (const auto& arguments : cases) {
+    std::vector<std::string> args = {"-j", kNames};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    SCOPED_TRACE(arguments.back());
+    const RunResult result = run(hexlore(args));
+    EXPECT_EQ(result.exit_code, 2) << result;
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("Usage: hexlore encode [OPTIONS] REGISTER ASSIGNMENT..."),
+              std::string::npos)
+        << result;
+  }
+}
+
 }  // namespace
 }  // namespace hexlore::testing
