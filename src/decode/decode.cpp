@@ -35,7 +35,8 @@ Decoder::Decoder(std::span<const Peripheral> peripherals, Output& out,
       out_(out),
       settings_(settings),
       width_(settings.max_width, query),
-      escape_(settings.styling.escape_controls) {}
+      escape_(settings.styling.escape_controls),
+      others_(peripherals) {}
 
 Result<Located> Decoder::find(Word address) {
   if (!index_ && looked_up_) index_.emplace(peripherals_);
@@ -61,7 +62,7 @@ Result<void> Decoder::show(const Located& found, Word address, Word value) {
       table_.print(*found.reg, address, value, width_.next(), settings_.styling, escape_, out);
       break;
     case Format::Fields:
-      fields_.print(found, address, value, settings_.styling, escape_, out);
+      fields_.print(found, others_.of(found), address, value, settings_.styling, escape_, out);
       break;
     case Format::Json:
       json_.print(found, value, settings_.styling.escape_controls, out);

@@ -9,6 +9,7 @@
 #include "decode/address_lookup.hpp"
 #include "decode/output/output.hpp"
 #include "decode/prefetcher.hpp"
+#include "decode/shared_addresses.hpp"
 #include "decode/terminal/terminal.hpp"
 #include "decode/views/control_escape.hpp"
 #include "decode/views/fields_view.hpp"
@@ -85,6 +86,7 @@ class Decoder {
   ControlEscaper escape_;
   TableView table_;
   FieldsView fields_;
+  OthersAtAddress others_;
   JsonView json_;
 };
 

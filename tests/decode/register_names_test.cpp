@@ -10,7 +10,7 @@
 namespace hexlore {
 namespace {
 
-// CTRL in TIMER0, TIMER1, UART0 and SPI0; three registers at 0x40004000 in SERIAL0; ABC at
+// CTRL in TIMER0, TIMER1, UART0 and SPI0; four registers at 0x40004000 in SERIAL0; ABC at
 // 0x40004010 while AT_ABC lies at 0xabc.
 const silkmap::parsers::Hwio& chip() {
   static const auto loaded =
@@ -70,7 +70,7 @@ TEST(RegisterNames, ListsTheNamesItTakesByTheirStart) {
   EXPECT_EQ(names.starting_with("TIMER"), (Names{"TIMER0.COUNT", "TIMER0.CTRL", "TIMER1.CTRL"}));
   EXPECT_EQ(names.starting_with("UART0.C"), (Names{"UART0.CTRL"}));
   EXPECT_EQ(names.starting_with("X"), Names{});
-  EXPECT_EQ(names.starting_with("").size(), 11u + 7u);  // every qualified name, unique ones
+  EXPECT_EQ(names.starting_with("").size(), 12u + 8u);  // every qualified name, unique ones
 }
 
 TEST(ListedNames, CutsTheListAfterThree) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "decode/columns.hpp"
+#include "decode/register_names.hpp"
 #include "decode/terminal/terminfo.hpp"
 #include "decode/views/header_line.hpp"
 #include "decode/views/number_text.hpp"
@@ -33,8 +34,9 @@ void append_value(std::string& out, const Row& row, const Styling& styling) {
 
 }  // namespace
 
-void FieldsView::print(const Located& found, Word address, Word value, const Styling& styling,
-                       ControlEscaper& escape, std::string& out) {
+void FieldsView::print(const Located& found, std::span<const Located> others, Word address,
+                       Word value, const Styling& styling, ControlEscaper& escape,
+                       std::string& out) {
   const Register& reg = *found.reg;
   append_header(out, escape(reg.name), address, value, styling.header_colour);
   out += "  ";
@@ -46,6 +48,19 @@ void FieldsView::print(const Located& found, Word address, Word value, const Sty
   out += "-bit · reset ";
   out += NumberText::padded_hex(reg.reset_value).view();
   out += '\n';
+  if (!others.empty()) {
+    others_.clear();
+    for (const Located& other : others) {
+      others_.emplace_back(escape(other.peripheral->name));
+      others_.back() += '.';
+      others_.back() += escape(other.reg->name);
+    }
+    out += "  also at ";
+    out += NumberText::padded_hex(reg.addr).view();
+    out += ": ";
+    out += listed_names(others_);
+    out += '\n';
+  }
 
   register_rows(reg, value, rows_);
   labels_.clear();

@@ -3,6 +3,7 @@
 // bits, name, value and meaning, and a closing empty line.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,9 @@ namespace hexlore {
 
 class FieldsView {
  public:
-  void print(const Located& found, Word address, Word value, const Styling& styling,
-             ControlEscaper& escape, std::string& out);
+  // `others`: the other registers at the address, named on a line of their own.
+  void print(const Located& found, std::span<const Located> others, Word address, Word value,
+             const Styling& styling, ControlEscaper& escape, std::string& out);
 
  private:
   // One row as shown; labels are ASCII, so their size is their width.
@@ -29,6 +31,7 @@ class FieldsView {
   std::vector<Row> rows_;
   std::vector<Shown> shown_;
   std::string labels_;  // every row's bit label, one after the other
+  std::vector<std::string> others_;
 };
 
 }  // namespace hexlore

@@ -9,7 +9,7 @@
 namespace hexlore::testing {
 namespace {
 
-// CTRL in TIMER0, TIMER1, UART0 and SPI0; USART_CTRLA, SPI_CTRLA and I2C_CTRLA all at
+// CTRL in TIMER0, TIMER1, UART0 and SPI0; USART_CTRLA, SPI_CTRLA, I2C_CTRLA and LIN_CTRLA at
 // 0x40004000; ABC at 0x40004010 and AT_ABC at 0xabc.
 const std::string kNames = HEXLORE_TEST_DATA "/names/chip.json";
 
@@ -137,6 +137,45 @@ TEST(Encode, RejectsACommandLineWithoutAssignmentsOrWithABadStart) {
               std::string::npos)
         << result;
   }
+}
+
+// The fields view names the other registers at the address, in description order, three at
+// most; the first decode of a run and the later ones say the same.
+TEST(FieldsView, NamesTheOtherRegistersAtTheAddress) {
+  const std::string usart =
+      "USART_CTRLA // 0x40004000: 0x00000002\n"
+      "  SERIAL0 · read-write · 32-bit · reset 0x00000000\n"
+      "  also at 0x40004000: SERIAL0.SPI_CTRLA, SERIAL0.I2C_CTRLA, SERIAL0.LIN_CTRLA\n"
+      "  31 - 2  ?       0x0\n"
+      "  1       ENABLE  0x1\n"
+      "  0       SWRST   0x0\n\n";
+  const std::string spi_line =
+      "  also at 0x40004000: SERIAL0.USART_CTRLA, SERIAL0.I2C_CTRLA, SERIAL0.LIN_CTRLA\n";
+  const std::string baud =
+      "BAUD // 0x40002004: 0x00000001\n"
+      "  UART0 · read-write · 32-bit · reset 0x00000000\n"
+      "  31 - 20  ?    0x0\n"
+      "  19 - 0   DIV  0x1\n\n";
+
+  RunResult decoded = run(hexlore({"-j", kNames, "-f", "fields", "decode", "0x40004000", "2"}));
+  EXPECT_EQ(decoded.exit_code, 0) << decoded;
+  EXPECT_EQ(decoded.out, usart);
+
+  RunResult named = run(hexlore({"-j", kNames, "-f", "fields", "decode", "SPI_CTRLA", "2"}));
+  EXPECT_EQ(named.exit_code, 0) << named;
+  EXPECT_NE(named.out.find("reset 0x00000000\n" + spi_line + "  31 - 2"), std::string::npos)
+      << named;
+
+  RunResult parsed = run(hexlore({"-j", kNames, "-f", "fields", "parse", "-"})
+                             .with_input("40002004 1\n40004000 2\n40004000 2\n40002004 1\n"));
+  EXPECT_EQ(parsed.exit_code, 0) << parsed;
+  EXPECT_EQ(parsed.out, baud + usart + usart + baud);
+
+  // The other views are as they were.
+  RunResult table = run(hexlore({"-j", kNames, "decode", "0x40004000", "2"}));
+  EXPECT_EQ(table.out.find("also at"), std::string::npos) << table;
+  RunResult json = run(hexlore({"-j", kNames, "-f", "json", "decode", "0x40004000", "2"}));
+  EXPECT_EQ(json.out.find("LIN_CTRLA"), std::string::npos) << json;
 }
 
 }  // namespace

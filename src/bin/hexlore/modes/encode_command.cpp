@@ -93,8 +93,8 @@ Result<Word> placed(const Field& field, Word value, std::string_view text) {
   const Word room = low == 64 ? 0 : field.mask >> low;
   if ((value & ~room) != 0 || field.mask == 0) {
     return fail(std::string(text) + " does not fit " + std::string(field.name) + " (" +
-                bits_text(field) + ", at most " +
-                std::string(NumberText::short_hex(room).view()) + ")");
+                bits_text(field) + ", at most " + std::string(NumberText::short_hex(room).view()) +
+                ")");
   }
   return value << low;
 }
