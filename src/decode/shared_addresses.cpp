@@ -20,9 +20,8 @@ SharedAddresses::SharedAddresses(std::span<const Peripheral> peripherals) {
     for (const Register& reg : peripheral.registers) all.push_back({&peripheral, &reg});
   }
   // Stable, so that each address keeps its registers in description order.
-  std::stable_sort(all.begin(), all.end(), [](const Located& a, const Located& b) {
-    return a.reg->addr < b.reg->addr;
-  });
+  std::stable_sort(all.begin(), all.end(),
+                   [](const Located& a, const Located& b) { return a.reg->addr < b.reg->addr; });
   for (std::size_t start = 0, end = 0; start < all.size(); start = end) {
     const Word address = all[start].reg->addr;
     end = start + 1;

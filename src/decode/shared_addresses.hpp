@@ -31,8 +31,8 @@ class SharedAddresses {
     std::size_t count;
   };
 
-  std::vector<Run> runs_;             // by address
-  std::vector<Located> registers_;    // the runs' registers, each run in description order
+  std::vector<Run> runs_;           // by address
+  std::vector<Located> registers_;  // the runs' registers, each run in description order
 };
 
 // The registers at one address that a decode does not show, found by the walk for the

@@ -18,6 +18,7 @@
 #include "description/diagnostics/os_error.hpp"
 #include "description/hwio.hpp"
 #include "description/load.hpp"
+#include "history_location.hpp"
 #include "logging.hpp"
 #include "modes/encode_command.hpp"
 #include "modes/interactive.hpp"
@@ -44,7 +45,8 @@ Result<void> dispatch(const Hwio& hwio, const hexlore::Args& args) {
   const hexlore::DecodeSettings& settings = presentation.decode;
   hexlore::Output& out = hexlore::standard_output();
   if (!args.command) {
-    return hexlore::run_interactive(hwio, settings, presentation.prompt_colour);
+    return hexlore::run_interactive(hwio, settings, presentation.prompt_colour,
+                                    hexlore::history_location_of_process());
   }
   return std::visit(
       Overloaded{

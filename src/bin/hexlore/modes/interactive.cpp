@@ -5,11 +5,15 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "decode/input/pair.hpp"
 #include "decode/output/output.hpp"
 #include "decode/register_names.hpp"
 #include "decode/views/control_escape.hpp"
+#include "description/diagnostics/log.hpp"
+#include "prompt/history.hpp"
+#include "prompt/history_file.hpp"
 #include "prompt/prompt.hpp"
 
 namespace hexlore {
@@ -86,16 +90,41 @@ class Answers {
   std::optional<RegisterNames> names_;
 };
 
+History earlier_lines(const std::optional<std::filesystem::path>& path) {
+  if (!path) {
+    log::debug("No history: neither XDG_STATE_HOME nor HOME is set");
+    return History();
+  }
+  Result<std::vector<std::string>> lines = read_history_file(*path);
+  if (!lines) {
+    log::debug("History not read: {}", lines.error().message());
+    return History();
+  }
+  return History(std::move(*lines));
+}
+
+void keep(History& history, const std::optional<std::filesystem::path>& path,
+          std::string_view line) {
+  if (!history.add(line) || !path) return;
+  if (Result<void> appended = append_history_file(*path, line); !appended) {
+    log::debug("History not written: {}", appended.error().message());
+  }
+}
+
 }  // namespace
 
 Result<void> run_interactive(const silkmap::parsers::Hwio& description,
-                             const DecodeSettings& settings, bool prompt_colour) {
+                             const DecodeSettings& settings, bool prompt_colour,
+                             const std::optional<std::filesystem::path>& history_path) {
   if (Result<void> greeted = say(kBanner); !greeted) return greeted;
   // The description's name is the prompt's message: on a terminal its control characters
   // are shown, not obeyed.
   ControlEscaper escape(settings.styling.escape_controls);
-  const Question question{"addr-val", escape(description.name), prompt_colour};
   Answers answers(description, settings);
+  History history = earlier_lines(history_path);
+  const Question question{
+      "addr-val", escape(description.name), prompt_colour, &history,
+      [&answers](std::string_view start) { return answers.names().starting_with(start); }};
   for (;;) {
     PromptAnswer answer = next_answer(question);
     if (const auto* failure = std::get_if<PromptFailure>(&answer)) {
@@ -103,6 +132,7 @@ Result<void> run_interactive(const silkmap::parsers::Hwio& description,
     }
     const std::string& text = std::get<std::string>(answer);
     if (is_quit(text)) return say("Quit!\n");
+    keep(history, history_path, text);
     if (Result<void> handled = answers.handle(text); !handled) {
       return handled;
     }
