@@ -15,7 +15,7 @@ _hexlore()
     _init_completion -s || return
 
     local subcommands='decode parse print encode help'
-    local options='-j --json -d --debug -w --max-width -f --format --color -h --help -V --version'
+    local options='-j --json -d --debug -w --max-width -f --format --color --describe -h --help -V --version'
 
     # The subcommand is the first word that is neither an option nor an option's value.
     local subcommand='' i

@@ -41,6 +41,7 @@ complete -c hexlore -n $top -s d -l debug -d 'Enable debug logs'
 complete -c hexlore -n $top -s w -l max-width -x -d 'Override max table width in characters'
 complete -c hexlore -n $top -s f -l format -x -a 'table fields json' -d 'Output format: table, fields or json'
 complete -c hexlore -n $top -l color -x -a 'auto always never' -d 'When to colour the output: auto, always or never'
+complete -c hexlore -n $top -l describe -d "Show the descriptions of an SVD file's records in the fields and json formats"
 complete -c hexlore -n $top -s h -l help -d 'Print help information'
 complete -c hexlore -n $top -s V -l version -d 'Print version information'
 

@@ -62,10 +62,12 @@ Result<void> Decoder::show(const Located& found, Word address, Word value) {
       table_.print(*found.reg, address, value, width_.next(), settings_.styling, escape_, out);
       break;
     case Format::Fields:
-      fields_.print(found, others_.of(found), address, value, settings_.styling, escape_, out);
+      fields_.print(
+          found, others_.of(found), address, value, settings_.styling, escape_, out,
+          {settings_.descriptions, settings_.descriptions == nullptr ? 0 : width_.next()});
       break;
     case Format::Json:
-      json_.print(found, value, settings_.styling.escape_controls, out);
+      json_.print(found, value, settings_.styling.escape_controls, out, settings_.descriptions);
       break;
   }
   return settings_.flush_each_pair ? out_.flush() : out_.flush_if_full();

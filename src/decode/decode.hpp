@@ -44,6 +44,8 @@ struct DecodeSettings {
   Styling styling;
   std::optional<std::uint64_t> max_width;  // absent: ask the terminal
   bool flush_each_pair = false;            // the output is watched as it comes (a terminal)
+  // The descriptions the fields and json views show; nullptr: none.
+  const silkmap::parsers::Descriptions* descriptions = nullptr;
 };
 
 class Decoder {

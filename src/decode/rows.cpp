@@ -24,10 +24,12 @@ Row field_row(const Field& field, Word value) {
   const std::uint32_t low = low_bit(field.mask);
   Row row{RowKind::Bits, top_bit(field.mask), low, field.name, (value & field.mask) >> low, {},
           false};
+  row.field = &field;
   for (const silkmap::parsers::FieldValue& named : field.values) {
     if (named.value == row.value) {
       row.meaning = named.name;
       row.has_meaning = true;
+      row.named = &named;
       break;
     }
   }

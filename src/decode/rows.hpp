@@ -22,6 +22,8 @@ struct Row {
   Word value = 0;            // the row's bits of the register value, shifted down to bit 0
   std::string_view meaning;  // a named value, or why reserved bits are worth a look
   bool has_meaning = false;
+  const Field* field = nullptr;                         // the field of a Bits row
+  const silkmap::parsers::FieldValue* named = nullptr;  // the named value it holds, if any
 };
 
 // The rows of `reg` holding `value`, into `rows` (cleared first). The bits shown run from 0

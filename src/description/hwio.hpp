@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "description/descriptions.hpp"
 #include "description/diagnostics/error.hpp"
 #include "description/memory/flat_array.hpp"
 
@@ -67,7 +68,12 @@ class Hwio {
   Hwio& operator=(const Hwio&) = delete;
 
   // Reads and parses the description file at `path` (see load.cpp).
-  static Result<Hwio> load_from_json(const std::filesystem::path& path);
+  static Result<Hwio> load_from_json(const std::filesystem::path& path,
+                                     const ReadOptions& options = {});
+
+  // The descriptions of the records, when the reader was asked to keep them and the file had
+  // any; nullptr otherwise.
+  const Descriptions* descriptions() const { return descriptions_.get(); }
 
   // The registers whose names the regular expression `pattern` matches anywhere, in
   // description order (see lookup.hpp).
@@ -82,6 +88,7 @@ class Hwio {
   FlatArray<Register> register_storage_;
   FlatArray<Field> field_storage_;
   FlatArray<FieldValue> value_storage_;
+  std::unique_ptr<Descriptions> descriptions_;
 };
 
 }  // namespace silkmap::parsers

@@ -15,20 +15,21 @@
 
 namespace silkmap::parsers {
 
-Result<Hwio> load_from_descriptor(int fd) {
+Result<Hwio> load_from_descriptor(int fd, const ReadOptions& options) {
   // The bytes go when the parse is over: the records hold copies of every text.
   Result<FileBytes> bytes = map_or_read(fd);
   if (!bytes) return Unexpected(std::move(bytes).error());
-  return bytes->read([](std::string_view document) {
-    // SVD files are XML; everything else is read as the JSON description.
-    return looks_like_xml(document) ? parse_svd(document) : parse_json(document);
+  return bytes->read([&options](std::string_view document) {
+    // SVD files are XML; everything else is read as the JSON description, which has no
+    // descriptions to keep.
+    return looks_like_xml(document) ? parse_svd(document, options) : parse_json(document);
   });
 }
 
-Result<Hwio> Hwio::load_from_json(const std::filesystem::path& path) {
+Result<Hwio> Hwio::load_from_json(const std::filesystem::path& path, const ReadOptions& options) {
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return fail("Failed to open file: " + os_error_text(errno));
-  return load_from_descriptor(file.get());
+  return load_from_descriptor(file.get(), options);
 }
 
 }  // namespace silkmap::parsers

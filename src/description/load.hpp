@@ -14,6 +14,6 @@ inline Result<Hwio> load_from_json(const std::filesystem::path& path) {
 }
 
 // The same for a descriptor that is already open, such as standard input; it is left open.
-Result<Hwio> load_from_descriptor(int fd);
+Result<Hwio> load_from_descriptor(int fd, const ReadOptions& options = {});
 
 }  // namespace silkmap::parsers

@@ -139,6 +139,7 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
       {"hexlore -d -j n", {"notes.txt"}},
       {"hexlore --format ", {"table", "fields", "json"}},
       {"hexlore --color al", {"always"}},
+      {"hexlore --des", {"--describe"}},
       {"hexlore -j a.json parse ", {"a.json", "b.svd", "notes.txt", "sub"}},
       {"hexlore -j a.json parse -", {"-i", "--ignore-failure", "-h", "--help"}},
       {"hexlore -j a.json print -", {"-h", "--help"}},

@@ -164,6 +164,9 @@ class CommandLine {
             "--color", choice_reader(args_.color, "--color <WHEN>", kColorChoices),
             "When to colour the output: auto, always or never")
         ->type_name("WHEN");
+    app_.add_flag("--describe", args_.describe,
+                  "Show the descriptions of an SVD file's records in the fields and json formats")
+        ->disable_flag_override();
     list_help_last(app_);
     app_.set_version_flag("-V,--version", "silkmap 0.1.0", "Print version information");
   }

@@ -49,6 +49,7 @@ struct Args {
   std::optional<std::uint64_t> max_width;  // absent: ask the terminal
   Format format = Format::Table;
   ColorChoice color = ColorChoice::Auto;
+  bool describe = false;           // the descriptions of the records in the fields and json views
   std::optional<Command> command;  // absent: the interactive session
 };
 

@@ -42,7 +42,8 @@ Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 Result<void> dispatch(const Hwio& hwio, const hexlore::Args& args) {
   const hexlore::Presentation presentation = hexlore::choose_presentation(args);
-  const hexlore::DecodeSettings& settings = presentation.decode;
+  hexlore::DecodeSettings settings = presentation.decode;
+  settings.descriptions = hwio.descriptions();
   hexlore::Output& out = hexlore::standard_output();
   if (!args.command) {
     return hexlore::run_interactive(hwio, settings, presentation.prompt_colour,
@@ -74,9 +75,10 @@ Result<void> dispatch(const Hwio& hwio, const hexlore::Args& args) {
 // The mode, and then what it left in the writer: a failed last write fails the run.
 Result<void> run(const hexlore::Args& args) {
   hexlore::log::debug("Loading HWIO...");
+  const silkmap::parsers::ReadOptions options{args.describe};
   Result<Hwio> hwio = hexlore::names_standard_input(args.json)
-                          ? silkmap::parsers::load_from_descriptor(STDIN_FILENO)
-                          : Hwio::load_from_json(args.json);
+                          ? silkmap::parsers::load_from_descriptor(STDIN_FILENO, options)
+                          : Hwio::load_from_json(args.json, options);
   if (!hwio) return silkmap::parsers::Unexpected(std::move(hwio).error());
   hexlore::log::trace("Done loading");
   Result<void> result = dispatch(*hwio, args);

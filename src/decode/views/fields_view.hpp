@@ -10,14 +10,22 @@
 #include "decode/rows.hpp"
 #include "decode/views/control_escape.hpp"
 #include "decode/views/view.hpp"
+#include "description/descriptions.hpp"
 
 namespace hexlore {
+
+// The descriptions to show under the rows, wrapped to `width` columns.
+struct Described {
+  const silkmap::parsers::Descriptions* descriptions = nullptr;
+  std::size_t width = 0;
+};
 
 class FieldsView {
  public:
   // `others`: the other registers at the address, named on a line of their own.
   void print(const Located& found, std::span<const Located> others, Word address, Word value,
-             const Styling& styling, ControlEscaper& escape, std::string& out);
+             const Styling& styling, ControlEscaper& escape, std::string& out,
+             const Described& described = {});
 
  private:
   // One row as shown; labels are ASCII, so their size is their width.

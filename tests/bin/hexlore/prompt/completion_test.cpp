@@ -12,8 +12,8 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-const Names kNames = {"BAUD", "SPI0.CTRL", "TIMER0.COUNT", "TIMER0.CTRL", "TIMER1.CTRL",
-                      "UART0.BAUD", "UART0.CTRL"};
+const Names kNames = {"BAUD",        "SPI0.CTRL",  "TIMER0.COUNT", "TIMER0.CTRL",
+                      "TIMER1.CTRL", "UART0.BAUD", "UART0.CTRL"};
 
 Names starting_with(std::string_view start) {
   Names found;
@@ -41,8 +41,8 @@ TEST(Completion, CompletesTheFirstWord) {
       {"TIMER0.C\t\t", "TIMER0.C", 8, EditOutcome::List},
       {"T\t\t", "TIMER", 5, EditOutcome::List},
       {"T\ta\t", "TIMERa", 6, EditOutcome::Unchanged},  // a second Tab only right after one
-      {"X\t\t", "X", 1, EditOutcome::Unchanged},  // none
-      {"\t", "", 0, EditOutcome::Unchanged},  // all of them share no start
+      {"X\t\t", "X", 1, EditOutcome::Unchanged},        // none
+      {"\t", "", 0, EditOutcome::Unchanged},            // all of them share no start
       // Only the first word, and only at its end.
       {"40001000 U\t", "40001000 U", 10, EditOutcome::Unchanged},
       {"UART0 1" + left + left + "\t", "UART0. 1", 6, EditOutcome::Changed},

@@ -29,7 +29,7 @@ TEST(History, KeepsNoBlankLineNoRepeatOfTheNewestAndOnlyTheNewestLines) {
       {{"1 2", "3 4"}, 10, {"1 2", "3 4"}},
       {{"", "   ", "1 2"}, 10, {"1 2"}},
       {{"1 2", "1 2", "3 4", "1 2"}, 10, {"1 2", "3 4", "1 2"}},  // only the newest repeats
-      {{" 1 2", "1 2 "}, 10, {" 1 2", "1 2 "}},                  // lines are kept as typed
+      {{" 1 2", "1 2 "}, 10, {" 1 2", "1 2 "}},                   // lines are kept as typed
       {{"a\nb", "c\rd"}, 10, {}},
       {{"1", "2", "3", "4"}, 3, {"2", "3", "4"}},
   };

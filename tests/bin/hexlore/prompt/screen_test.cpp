@@ -23,14 +23,22 @@ TEST(PromptScreen, DrawsTheSearchUnderTheLineAndComesBackToTheCursor) {
   const History history({"40001000 a5", "zz 1"});
   PromptScreen screen("m", false);
   std::string out;
-  screen.draw(out, typed(history, "\x12" "a5"), 80);
+  screen.draw(out,
+              typed(history,
+                    "\x12"
+                    "a5"),
+              80);
   EXPECT_EQ(out, "? m › 40001000 a5\r\n(reverse-i-search)'a5'\x1b[1A\r\x1b[15C");
   out.clear();
   screen.erase(out);
   EXPECT_EQ(out, "\r\x1b[J");
   // Once the search is over the line is drawn as ever, with no line under it.
   out.clear();
-  screen.draw(out, typed(history, "\x12" "a5\x05"), 80);
+  screen.draw(out,
+              typed(history,
+                    "\x12"
+                    "a5\x05"),
+              80);
   EXPECT_EQ(out, "\r\x1b[J? m › 40001000 a5");
 }
 
