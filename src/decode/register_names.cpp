@@ -148,6 +148,19 @@ std::vector<std::string> RegisterNames::close_to(std::string_view name) const {
     consider(std::string(each.reg->name));
     consider(qualified_name(each));
   }
+  // Else the names that end with the one typed after a prefix left out, as in
+  // GLOBAL_UARTE00_S.ENABLE for UARTE00_S.ENABLE.
+  if (closest.empty()) {
+    for (const Located& each : registers_) {
+      std::string qualified = qualified_name(each);
+      if (qualified.size() > name.size() && qualified.ends_with(name) &&
+          std::string_view("_.").find(qualified[qualified.size() - name.size() - 1]) !=
+              std::string_view::npos &&
+          std::find(closest.begin(), closest.end(), qualified) == closest.end()) {
+        closest.push_back(std::move(qualified));
+      }
+    }
+  }
   std::sort(closest.begin(), closest.end());
   if (closest.size() > kSuggestions) closest.resize(kSuggestions);
   return closest;

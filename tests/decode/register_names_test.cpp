@@ -11,7 +11,7 @@ namespace hexlore {
 namespace {
 
 // CTRL in TIMER0, TIMER1, UART0 and SPI0; four registers at 0x40004000 in SERIAL0; ABC at
-// 0x40004010 while AT_ABC lies at 0xabc.
+// 0x40004010 while AT_ABC lies at 0xabc; STATE in GLOBAL_RADIO_S.
 const silkmap::parsers::Hwio& chip() {
   static const auto loaded =
       silkmap::parsers::Hwio::load_from_json(HEXLORE_TEST_DATA "/names/chip.json");
@@ -44,7 +44,11 @@ TEST(RegisterNames, FindsQualifiedAndUniqueNamesAndExplainsTheRest) {
       {"TIMER2.CTRL",
        "Couldn't find register named 'TIMER2.CTRL'; did you mean TIMER0.CTRL or TIMER1.CTRL?"},
       {"NOTHING_LIKE_IT", "Couldn't find register named 'NOTHING_LIKE_IT'"},
-      {"uart0.ctrl", "Couldn't find register named 'uart0.ctrl'"},  // case counts
+      // A prefix of the peripheral's name left out.
+      {"RADIO_S.STATE",
+       "Couldn't find register named 'RADIO_S.STATE'; did you mean GLOBAL_RADIO_S.STATE?"},
+      {"ADIO_S.STATE", "Couldn't find register named 'ADIO_S.STATE'"},  // not at a boundary
+      {"uart0.ctrl", "Couldn't find register named 'uart0.ctrl'"},      // case counts
       {"UART0.", "Couldn't find register named 'UART0.'"},
       {"UART0", "Couldn't find register named 'UART0'"},  // a peripheral is not a register
   };
@@ -70,7 +74,7 @@ TEST(RegisterNames, ListsTheNamesItTakesByTheirStart) {
   EXPECT_EQ(names.starting_with("TIMER"), (Names{"TIMER0.COUNT", "TIMER0.CTRL", "TIMER1.CTRL"}));
   EXPECT_EQ(names.starting_with("UART0.C"), (Names{"UART0.CTRL"}));
   EXPECT_EQ(names.starting_with("X"), Names{});
-  EXPECT_EQ(names.starting_with("").size(), 12u + 8u);  // every qualified name, unique ones
+  EXPECT_EQ(names.starting_with("").size(), 13u + 9u);  // every qualified name, unique ones
 }
 
 TEST(ListedNames, CutsTheListAfterThree) {
