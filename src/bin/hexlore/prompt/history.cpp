@@ -2,17 +2,23 @@
 
 #include <algorithm>
 
+#include "description/text/utf8.hpp"
+
 namespace hexlore {
 
-History::History(std::vector<std::string> lines, std::size_t limit)
-    : lines_(std::move(lines)), limit_(limit) {
+History::History(std::vector<std::string> lines, std::size_t limit) : limit_(limit) {
+  // A file written by hand or by another program may hold anything.
+  for (std::string& line : lines) {
+    if (keeps(line)) lines_.push_back(std::move(line));
+  }
   trim();
 }
 
 bool History::keeps(std::string_view line) const {
   const bool blank = std::all_of(line.begin(), line.end(), [](char c) { return c == ' '; });
   const bool breaks = line.find_first_of("\r\n") != std::string_view::npos;
-  return !blank && !breaks && (lines_.empty() || lines_.back() != line);
+  return !blank && !breaks && silkmap::parsers::is_valid_utf8(line) &&
+         (lines_.empty() || lines_.back() != line);
 }
 
 bool History::add(std::string_view line) {

@@ -38,8 +38,10 @@ TEST(History, KeepsNoBlankLineNoRepeatOfTheNewestAndOnlyTheNewestLines) {
     for (const std::string& line : c.added) history.add(line);
     EXPECT_EQ(history.lines(), c.kept) << ::testing::PrintToString(c.added);
   }
-  // Lines read from an earlier session are cut to the limit too.
+  // Lines read from an earlier session go through the same rules, and are cut to the limit.
   EXPECT_EQ(History(Lines{"1", "2", "3"}, 2).lines(), (Lines{"2", "3"}));
+  EXPECT_EQ(History(Lines{"1", "1", "", "caf\xe9 1", "caf\xc3\xa9 2"}).lines(),
+            (Lines{"1", "caf\xc3\xa9 2"}));
 }
 
 class HistoryFile : public ::testing::Test {
