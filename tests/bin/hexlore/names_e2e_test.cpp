@@ -139,6 +139,17 @@ TEST(Encode, RejectsACommandLineWithoutAssignmentsOrWithABadStart) {
   }
 }
 
+// A file of pairs holds pairs only: a line with a register's name fails as it always did.
+TEST(DecodeByName, FilesOfPairsTakeNoNames) {
+  const RunResult result =
+      run(hexlore({"-j", kNames, "parse", "-"}).with_input("40002004 1\nBAUD 1\n"));
+  EXPECT_EQ(result.exit_code, 1) << result;
+  EXPECT_TRUE(result.out.starts_with("BAUD // 0x40002004: 0x00000001\n")) << result;
+  EXPECT_EQ(result.err,
+            "Error: Parsing failed on line 1: 'BAUD 1'\n\tFailed to parse invalid digit found in "
+            "string\n");
+}
+
 // The fields view names the other registers at the address, in description order, three at
 // most; the first decode of a run and the later ones say the same.
 TEST(FieldsView, NamesTheOtherRegistersAtTheAddress) {
