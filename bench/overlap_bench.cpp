@@ -2,6 +2,8 @@
 // in each view: the table view within its column bound, the rows of the fields and json
 // views in n log n. Fields are listed from bit 0 up, over and over, the order that makes an
 // insertion sort quadratic. The counter "bytes" is the output of one decode.
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -42,9 +44,10 @@ void decode_overlapping(benchmark::State& state, hexlore::Format format) {
   static const OverlappingRegister reg(static_cast<std::size_t>(state.range(0)));
   hexlore::DecodeSettings settings;
   settings.format = format;
-  settings.max_width = 250;
+  hexlore::FixedWidth width(250);
+  settings.width = &width;
   settings.flush_each_pair = true;
-  hexlore::Output& out = hexlore::standard_output();
+  hexlore::Output out(STDOUT_FILENO);
   hexlore::Decoder decoder(reg.peripherals, out, settings);
   for (auto _ : state) {
     auto decoded = decoder.decode(0x1000, 0xdeadbeef);

@@ -1,7 +1,7 @@
-// Loading an SVD file beside pugixml's own parse of the same bytes, with the options the
-// reader parses with and with pugixml's defaults. The files: a generated SVD of 24 MB (see
-// svd_generator.hpp), and every *.svd in the folder named by HEXLORE_BENCH_SVD_DIR, by
-// default ../shared/data/svd when it is there.
+// Loading an SVD file, without and with its descriptions, beside pugixml's own parse of the
+// same bytes, with the options the reader parses with and with pugixml's defaults. The files: a
+// generated SVD of 24 MB (see svd_generator.hpp), and every *.svd in the folder named by
+// HEXLORE_BENCH_SVD_DIR, by default ../shared/data/svd when it is there.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -30,9 +30,10 @@ std::string read_file(const std::filesystem::path& path) {
   return bytes.str();
 }
 
-void load_svd(benchmark::State& state, const std::string& document) {
+void load_svd(benchmark::State& state, const std::string& document,
+              silkmap::parsers::ReadOptions options) {
   for (auto _ : state) {
-    auto hwio = silkmap::parsers::parse_svd(document);
+    auto hwio = silkmap::parsers::parse_svd(document, options);
     if (!hwio) {
       state.SkipWithError(hwio.error().message().c_str());
       return;
@@ -57,7 +58,12 @@ void parse_with_pugixml(benchmark::State& state, const std::string& document, un
 }
 
 void register_file(const std::string& name, const std::string& document) {
-  benchmark::RegisterBenchmark(("svd_load/" + name).c_str(), load_svd, document)
+  benchmark::RegisterBenchmark(("svd_load/" + name).c_str(), load_svd, document,
+                               silkmap::parsers::ReadOptions{})
+      ->Unit(benchmark::kMillisecond);
+  // What --describe adds to a load.
+  benchmark::RegisterBenchmark(("svd_load_with_descriptions/" + name).c_str(), load_svd, document,
+                               silkmap::parsers::ReadOptions{true})
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("pugixml_parse/" + name).c_str(), parse_with_pugixml, document,
                                kReaderOptions)

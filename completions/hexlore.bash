@@ -14,8 +14,8 @@ _hexlore()
     local cur prev words cword split
     _init_completion -s || return
 
-    local subcommands='decode parse print read help'
-    local options='-j --json -d --debug -w --max-width -f --format --color -h --help -V --version'
+    local subcommands='decode parse print read encode help'
+    local options='-j --json -d --debug -w --max-width -f --format --color --describe -h --help -V --version'
 
     # The subcommand is the first word that is neither an option nor an option's value.
     local subcommand='' i
@@ -70,6 +70,10 @@ _hexlore()
                 --remote | --timeout) return ;;
             esac
             [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--force --remote --timeout -h --help' -- "$cur"))
+            ;;
+        encode)
+            [[ $prev == --from ]] && COMPREPLY=($(compgen -W 'reset' -- "$cur")) && return
+            [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--from -h --help' -- "$cur"))
             ;;
         decode | print)
             [[ $cur == -* ]] && COMPREPLY=($(compgen -W '-h --help' -- "$cur"))

@@ -41,6 +41,7 @@ complete -c hexlore -n $top -s d -l debug -d 'Enable debug logs'
 complete -c hexlore -n $top -s w -l max-width -x -d 'Override max table width in characters'
 complete -c hexlore -n $top -s f -l format -x -a 'table fields json' -d 'Output format: table, fields or json'
 complete -c hexlore -n $top -l color -x -a 'auto always never' -d 'When to colour the output: auto, always or never'
+complete -c hexlore -n $top -l describe -d "Show the descriptions of an SVD file's records in the fields and json formats"
 complete -c hexlore -n $top -s h -l help -d 'Print help information'
 complete -c hexlore -n $top -s V -l version -d 'Print version information'
 
@@ -48,6 +49,7 @@ complete -c hexlore -n $top -a decode -d 'Decode one address/value pair'
 complete -c hexlore -n $top -a parse -d 'Parse a file of address/value pairs each on their own line'
 complete -c hexlore -n $top -a print -d 'Print a list of addresses of registers with names matching the specified pattern'
 complete -c hexlore -n $top -a read -d 'Read registers from a running chip through its debug server and decode them'
+complete -c hexlore -n $top -a encode -d 'Print the register value that the given field values make, decoded'
 complete -c hexlore -n $top -a help -d 'Print this message or the help of the given subcommand(s)'
 
 complete -c hexlore -n '__hexlore_in parse' -F
@@ -55,5 +57,6 @@ complete -c hexlore -n '__hexlore_in parse' -s i -l ignore-failure -d 'Continue 
 complete -c hexlore -n '__hexlore_in read' -l force -d 'Also read registers whose read changes them, and write-only ones'
 complete -c hexlore -n '__hexlore_in read' -l remote -x -d 'The debug server'
 complete -c hexlore -n '__hexlore_in read' -l timeout -x -d 'How long to wait for each answer of the server'
-complete -c hexlore -n '__hexlore_in decode; or __hexlore_in parse; or __hexlore_in print; or __hexlore_in read' -s h -l help -d 'Print help information'
-complete -c hexlore -n '__hexlore_in help; and test (commandline -opc)[-1] = help' -a 'decode parse print read help'
+complete -c hexlore -n '__hexlore_in encode' -l from -x -a reset -d "The value to start from, or reset for the register's reset value"
+complete -c hexlore -n '__hexlore_in decode; or __hexlore_in parse; or __hexlore_in print; or __hexlore_in read; or __hexlore_in encode' -s h -l help -d 'Print help information'
+complete -c hexlore -n '__hexlore_in help; and test (commandline -opc)[-1] = help' -a 'decode parse print read encode help'

@@ -1,11 +1,16 @@
 // Feeds arbitrary bytes, as a terminal would send them, through the key decoder into the
-// line editor. Nothing may crash, and the text must stay valid UTF-8 with the cursor on a
-// character boundary inside it, whatever was typed.
+// line editor, with a history to walk and search and names to complete. Nothing may crash,
+// and the text must stay valid UTF-8 with the cursor on a character boundary inside it,
+// whatever was typed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "description/text/utf8.hpp"
+#include "prompt/history.hpp"
 #include "prompt/keys.hpp"
 #include "prompt/line_editor.hpp"
 
@@ -18,11 +23,21 @@ bool on_boundary(const hexlore::LineEditor& editor) {
   return (static_cast<unsigned char>(editor.text()[cursor]) & 0xc0) != 0x80;
 }
 
+const hexlore::History kHistory({"40001000 a5", "UART0.CTRL 5", "\xc3\xa9\xe2\x82\xac 1", "R 2"});
+
+std::vector<std::string> names_starting_with(std::string_view start) {
+  std::vector<std::string> found;
+  for (const char* name : {"R\xc3\x89G.A", "R\xc3\x89G.B", "R\xc3\x8aG", "UART0.CTRL"}) {
+    if (std::string_view(name).starts_with(start)) found.emplace_back(name);
+  }
+  return found;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   hexlore::KeyDecoder decoder;
-  hexlore::LineEditor editor;
+  hexlore::LineEditor editor(&kHistory, names_starting_with);
   for (std::size_t i = 0; i < size; ++i) {
     // After an Esc, a zero byte stands for the pause that ends it as the Esc key.
     const bool pause = data[i] == 0 && decoder.waiting_after_escape();

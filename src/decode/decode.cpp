@@ -9,7 +9,8 @@ Decoder::Decoder(std::span<const Peripheral> peripherals, Output& out,
     : peripherals_(peripherals),
       out_(out),
       settings_(settings),
-      escape_(settings.styling.escape_controls) {}
+      escape_(settings.styling.escape_controls),
+      others_(peripherals) {}
 
 Result<Located> Decoder::find(Word address) {
   if (!index_ && looked_up_) index_.emplace(peripherals_);
@@ -41,10 +42,11 @@ Result<void> Decoder::show(const Located& found, Word value) {
       }
       break;
     case Format::Fields:
-      fields_.print(found, address, value, settings_.styling, escape_, out);
+      fields_.print(found, others_.of(found), address, value, settings_.styling, escape_, out,
+                    {settings_.descriptions, settings_.descriptions == nullptr ? 0 : next_width()});
       break;
     case Format::Json:
-      json_.print(found, value, settings_.styling.escape_controls, out);
+      json_.print(found, value, settings_.styling.escape_controls, out, settings_.descriptions);
       break;
   }
   return settings_.flush_each_pair ? out_.flush() : out_.flush_if_full();

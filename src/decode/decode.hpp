@@ -9,6 +9,7 @@
 #include "decode/address_lookup.hpp"
 #include "decode/output/output.hpp"
 #include "decode/prefetcher.hpp"
+#include "decode/shared_addresses.hpp"
 #include "decode/views/control_escape.hpp"
 #include "decode/views/fields_view.hpp"
 #include "decode/views/json_view.hpp"
@@ -42,6 +43,8 @@ struct DecodeSettings {
   Styling styling;
   WidthSource* width = nullptr;  // not owned; nullptr: no limit, one table per register
   bool flush_each_pair = false;  // the output is watched as it comes (a terminal)
+  // The descriptions the fields and json views show; nullptr: none.
+  const silkmap::parsers::Descriptions* descriptions = nullptr;
 };
 
 class Decoder {
@@ -82,6 +85,7 @@ class Decoder {
   ControlEscaper escape_;
   TableView table_;
   FieldsView fields_;
+  OthersAtAddress others_;
   JsonView json_;
 };
 

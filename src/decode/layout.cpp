@@ -37,10 +37,12 @@ BitSpan uncovered_span(SpanKind kind, std::uint32_t high, std::uint32_t low, Wor
 
 BitSpan field_row(const Field& field, Word value) {
   BitSpan row = field_span(field, value);
+  row.field = &field;
   for (const silkmap::parsers::FieldValue& named : field.values) {
     if (named.value == row.value) {
       row.meaning = named.name;
       row.has_meaning = true;
+      row.named = &named;
       break;
     }
   }

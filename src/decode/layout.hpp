@@ -27,6 +27,8 @@ struct BitSpan {
   Word value = 0;            // the span's bits of the register value, shifted down to bit 0
   std::string_view meaning;  // rows only: a named value, or why uncovered bits are worth a look
   bool has_meaning = false;
+  const Field* field = nullptr;                         // rows only: the field of a Bits row
+  const silkmap::parsers::FieldValue* named = nullptr;  // rows only: the named value it holds
 };
 
 // The rows of `reg` holding `value`, into `rows` (cleared first). The bits shown run from 0

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "description/descriptions.hpp"
 #include "description/diagnostics/error.hpp"
 #include "description/memory/flat_array.hpp"
 
@@ -70,6 +71,10 @@ class Hwio {
   Hwio(const Hwio&) = delete;
   Hwio& operator=(const Hwio&) = delete;
 
+  // The descriptions of the records, when the reader was asked to keep them and the file had
+  // any; nullptr otherwise.
+  const Descriptions* descriptions() const { return descriptions_.get(); }
+
  private:
   friend class HwioBuilder;
 
@@ -78,6 +83,7 @@ class Hwio {
   FlatArray<Register> register_storage_;
   FlatArray<Field> field_storage_;
   FlatArray<FieldValue> value_storage_;
+  std::unique_ptr<Descriptions> descriptions_;
 };
 
 }  // namespace silkmap::parsers

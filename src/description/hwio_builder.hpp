@@ -6,11 +6,15 @@
 // the children's final place, from their lengths alone.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "description/hwio.hpp"
@@ -79,6 +83,8 @@ class HwioBuilder {
   // How many records of each kind have been added so far.
   std::size_t value_count() const { return values_.size(); }
   std::size_t field_count() const { return fields_.size(); }
+  std::size_t register_count() const { return registers_.size(); }
+  std::size_t peripheral_count() const { return peripherals_.size(); }
 
   // Adds the values [first, first + count) once more, for a record that repeats them.
   [[nodiscard]] bool add_values_again(std::size_t first, std::size_t count) {
@@ -110,6 +116,27 @@ class HwioBuilder {
     return true;
   }
 
+  // Which record a description belongs to: the kind, and the record's place among those
+  // added of its kind.
+  enum class Kind : std::uint8_t { Peripheral, Register, Field, Value };
+
+  // Keeps `text`, which lives as long as the builder, as the description of a record.
+  void describe(Kind kind, std::size_t index, std::string_view text) {
+    if (!text.empty()) described_[static_cast<std::size_t>(kind)][index] = text;
+  }
+
+  // Gives the records [to, to + count) the descriptions of [from, from + count): the records
+  // made again for a repeat.
+  void describe_again(Kind kind, std::size_t from, std::size_t count, std::size_t to) {
+    auto& texts = described_[static_cast<std::size_t>(kind)];
+    if (texts.empty()) return;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (const auto found = texts.find(from + i); found != texts.end()) {
+        texts[to + i] = found->second;
+      }
+    }
+  }
+
   // The root holds every peripheral added, in order.
   Hwio finish(std::string_view name) && {
     // Mostly the reserve held every record and nothing moved: the spans are right as made,
@@ -128,6 +155,10 @@ class HwioBuilder {
     hwio.value_storage_ = std::move(values_);
     hwio.name = name;
     hwio.peripherals = hwio.peripheral_storage_.view();
+    if (std::any_of(described_.begin(), described_.end(),
+                    [](const auto& texts) { return !texts.empty(); })) {
+      hwio.descriptions_ = descriptions_of(hwio);
+    }
     return hwio;
   }
 
@@ -160,6 +191,32 @@ class HwioBuilder {
     reserved_values_ = values_.placements();
   }
 
+  // The records are where they stay only once the Hwio holds them.
+  std::unique_ptr<Descriptions> descriptions_of(const Hwio& hwio) const {
+    auto descriptions = std::make_unique<Descriptions>();
+    for (std::size_t kind = 0; kind < described_.size(); ++kind) {
+      for (const auto& [index, text] : described_[kind]) {
+        descriptions->add(record_of(hwio, static_cast<Kind>(kind), index), text);
+      }
+    }
+    return descriptions;
+  }
+
+  static const void* record_of(const Hwio& hwio, Kind kind, std::size_t index) {
+    switch (kind) {
+      case Kind::Peripheral:
+        return hwio.peripheral_storage_.data() + index;
+      case Kind::Register:
+        return hwio.register_storage_.data() + index;
+      case Kind::Field:
+        return hwio.field_storage_.data() + index;
+      case Kind::Value:
+        break;
+    }
+    return hwio.value_storage_.data() + index;
+  }
+
+  std::array<std::unordered_map<std::size_t, std::string_view>, 4> described_;
   std::size_t reserved_registers_ = 0;
   std::size_t reserved_fields_ = 0;
   std::size_t reserved_values_ = 0;

@@ -17,29 +17,32 @@ namespace silkmap::parsers {
 
 namespace {
 
-Result<Hwio> load_from_descriptor(int fd, MappingGuard* guard) {
+Result<Hwio> load_from_descriptor(int fd, MappingGuard* guard, const ReadOptions& options) {
   // The bytes go when the parse is over: the records hold copies of every text.
   Result<FileBytes> bytes = map_or_read(fd, guard);
   if (!bytes) return Unexpected(std::move(bytes).error());
-  return bytes->read([](std::string_view document) {
-    // SVD files are XML; everything else is read as the JSON description.
-    return looks_like_xml(document) ? parse_svd(document) : parse_json(document);
+  return bytes->read([&options](std::string_view document) {
+    // SVD files are XML; everything else is read as the JSON description, which has no
+    // descriptions to keep.
+    return looks_like_xml(document) ? parse_svd(document, options) : parse_json(document);
   });
 }
 
-Result<Hwio> load_from_path(const std::filesystem::path& path, MappingGuard* guard) {
+Result<Hwio> load_from_path(const std::filesystem::path& path, MappingGuard* guard,
+                            const ReadOptions& options) {
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return fail("Failed to open file: " + os_error_text(errno));
-  return load_from_descriptor(file.get(), guard);
+  return load_from_descriptor(file.get(), guard, options);
 }
 
 }  // namespace
 
-Result<Hwio> load_description(const DescriptionSource& source, MappingGuard* guard) {
+Result<Hwio> load_description(const DescriptionSource& source, MappingGuard* guard,
+                              const ReadOptions& options) {
   if (const auto* open = std::get_if<OpenDescriptor>(&source)) {
-    return load_from_descriptor(open->fd, guard);
+    return load_from_descriptor(open->fd, guard, options);
   }
-  return load_from_path(std::get<std::filesystem::path>(source), guard);
+  return load_from_path(std::get<std::filesystem::path>(source), guard, options);
 }
 
 }  // namespace silkmap::parsers

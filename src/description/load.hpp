@@ -22,6 +22,7 @@ struct OpenDescriptor {
 using DescriptionSource = std::variant<std::filesystem::path, OpenDescriptor>;
 
 // A regular file is mapped, rather than read, when `guard` is given (file_bytes.hpp).
-Result<Hwio> load_description(const DescriptionSource& source, MappingGuard* guard = nullptr);
+Result<Hwio> load_description(const DescriptionSource& source, MappingGuard* guard = nullptr,
+                              const ReadOptions& options = {});
 
 }  // namespace silkmap::parsers

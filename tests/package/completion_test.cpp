@@ -131,7 +131,7 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
     bool descriptions = false;  // the other files may follow where the shell keeps the order
   };
   const std::vector<Case> cases = {
-      {"hexlore ", {"decode", "parse", "print", "read", "help"}},
+      {"hexlore ", {"decode", "parse", "print", "read", "encode", "help"}},
       {"hexlore -j a.json -d pa", {"parse"}},
       // Descriptions of both kinds and folders to look into, any file when none of those fit.
       {"hexlore -j ", {"a.json", "b.svd", "sub"}, true},
@@ -139,13 +139,16 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
       {"hexlore -d -j n", {"notes.txt"}},
       {"hexlore --format ", {"table", "fields", "json"}},
       {"hexlore --color al", {"always"}},
+      {"hexlore --des", {"--describe"}},
       {"hexlore -j a.json parse ", {"a.json", "b.svd", "notes.txt", "sub"}},
       {"hexlore -j a.json parse -", {"-i", "--ignore-failure", "-h", "--help"}},
       {"hexlore -j a.json print -", {"-h", "--help"}},
       {"hexlore -j a.json decode ", {}},
       {"hexlore -j a.json read --", {"--force", "--remote", "--timeout", "--help"}},
       {"hexlore -j a.json read --remote ", {}},
-      {"hexlore help ", {"decode", "parse", "print", "read", "help"}},
+      {"hexlore help ", {"decode", "parse", "print", "read", "encode", "help"}},
+      {"hexlore -j a.json encode UART0.CTRL --from ", {"reset"}},
+      {"hexlore -j a.json encode --", {"--from", "--help"}},
       {"hexlore -j a.json help pr", {"print"}},
       {"hexlore help parse ", {}},
   };
@@ -158,7 +161,7 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
 
 // Whatever the tool's help lists, the completion offers: a new option cannot be forgotten.
 TEST_P(Completion, OffersEveryOptionOfTheHelp) {
-  for (const std::string subcommand : {"", "parse", "print", "decode", "read"}) {
+  for (const std::string subcommand : {"", "parse", "print", "decode", "read", "encode"}) {
     std::vector<std::string> args = {"--help"};
     std::string line = "hexlore -";
     if (!subcommand.empty()) {

@@ -15,6 +15,7 @@
 
 #include "decode/input/digits.hpp"
 #include "decode/output/output.hpp"
+#include "decode/register_names.hpp"
 #include "standard_input.hpp"
 
 namespace hexlore {
@@ -63,6 +64,19 @@ auto number_reader(std::uint64_t& into, std::string name, Parser parse) {
   };
 }
 
+// A register argument: a name when it looks like one, else a number of the decode
+// subcommand, rejected with the reason as a number is.
+auto register_reader(std::string& name, std::uint64_t& address, std::string option) {
+  return [&name, reader = number_reader(address, std::move(option), parse_number_arg)](
+             const std::string& text) {
+    if (looks_like_register_name(text)) {
+      name = text;
+      return;
+    }
+    reader(text);
+  };
+}
+
 // An option whose text must be one of `names`, read into the value of the same position.
 template <class Value, std::size_t N>
 auto choice_reader(Value& into, std::string name,
@@ -102,6 +116,7 @@ class CommandLine {
     define_parse();
     define_print();
     define_read();
+    define_encode();
     define_help();
     app_.require_subcommand(0, 1);
     app_.failure_message(failure_message);
@@ -134,6 +149,7 @@ class CommandLine {
       if (auto chosen = default_remote(); !chosen) return ParserExit{kRejectedStatus};
       args_.command = read_values_;
     }
+    if (encode_->parsed()) args_.command = encode_values_;
     return std::move(args_);
   }
 
@@ -159,6 +175,9 @@ class CommandLine {
             "--color", choice_reader(args_.color, "--color <WHEN>", kColorChoices),
             "When to colour the output: auto, always or never")
         ->type_name("WHEN");
+    app_.add_flag("--describe", args_.describe,
+                  "Show the descriptions of an SVD file's records in the fields and json formats")
+        ->disable_flag_override();
     list_help_last(app_);
     app_.set_version_flag("-V,--version", "silkmap 0.1.0", "Print version information");
   }
@@ -200,7 +219,7 @@ class CommandLine {
     decode_ = app_.add_subcommand("decode");
     decode_
         ->add_option_function<std::string>(
-            "ADDR", number_reader(decode_values_.addr, "<ADDR>", parse_number_arg))
+            "ADDR", register_reader(decode_values_.name, decode_values_.addr, "<ADDR>"))
         ->type_name("")
         ->required();
     decode_
@@ -296,6 +315,33 @@ class CommandLine {
     return true;
   }
 
+  void define_encode() {
+    encode_ = app_.add_subcommand(
+        "encode", "Print the register value that the given field values make, decoded");
+    encode_
+        ->add_option_function<std::string>(
+            "REGISTER", register_reader(encode_values_.name, encode_values_.addr, "<REGISTER>"),
+            "The register, by name (PERIPHERAL.REGISTER or REGISTER) or by address")
+        ->type_name("")
+        ->required();
+    encode_
+        ->add_option_function<std::string>(
+            "--from",
+            [this, number = number_reader(encode_values_.from, "--from <VALUE>", parse_number_arg)](
+                const std::string& text) {
+              encode_values_.from_reset = text == "reset";
+              if (!encode_values_.from_reset) number(text);
+            },
+            "The value to start from, or 'reset' for the register's reset value [default: 0]")
+        ->type_name("VALUE");
+    encode_
+        ->add_option("ASSIGNMENT", encode_values_.assignments,
+                     "FIELD=VALUE: a number, or one of the field's value names")
+        ->type_name("")
+        ->required();
+    list_help_last(*encode_);
+  }
+
   void define_help() {
     CLI::App* help =
         app_.add_subcommand("help", "Print this message or the help of the given subcommand(s)");
@@ -350,12 +396,14 @@ class CommandLine {
   Read read_values_;
   CLI::Option* remote_option_ = nullptr;
   remote::Endpoint* remote_target_ = nullptr;
+  Encode encode_values_;
   std::string file_text_;
   std::string help_topic_;
   CLI::App* decode_ = nullptr;
   CLI::App* parse_ = nullptr;
   CLI::App* print_ = nullptr;
   CLI::App* read_ = nullptr;
+  CLI::App* encode_ = nullptr;
 };
 
 // The usage line names the program by the file it was started as.

@@ -19,6 +19,7 @@
 namespace hexlore {
 
 struct Decode {
+  std::string name;  // the register by name; empty: by `addr`
   std::uint64_t addr = 0;
   std::uint64_t value = 0;
 };
@@ -40,7 +41,15 @@ struct Read {
   std::chrono::nanoseconds timeout = std::chrono::seconds(5);
 };
 
-using Command = std::variant<Decode, Parse, Print, Read>;
+struct Encode {
+  std::string name;  // the register by name; empty: by `addr`
+  std::uint64_t addr = 0;
+  std::uint64_t from = 0;
+  bool from_reset = false;               // start from the register's reset value instead of `from`
+  std::vector<std::string> assignments;  // FIELD=VALUE
+};
+
+using Command = std::variant<Decode, Parse, Print, Read, Encode>;
 
 // When to colour: by the rules of each kind of output, always, or never.
 enum class ColorChoice : std::uint8_t { Auto, Always, Never };
@@ -51,6 +60,7 @@ struct Args {
   std::optional<std::uint64_t> max_width;  // absent: ask the terminal
   Format format = Format::Table;
   ColorChoice color = ColorChoice::Auto;
+  bool describe = false;           // the descriptions of the records in the fields and json views
   std::optional<Command> command;  // absent: the interactive session
 };
 

@@ -18,13 +18,16 @@
 #include "colour_rules.hpp"
 #include "decode/decode.hpp"
 #include "decode/output/output.hpp"
+#include "decode/register_names.hpp"
 #include "description/diagnostics/log.hpp"
 #include "description/diagnostics/os_error.hpp"
 #include "description/hwio.hpp"
 #include "description/load.hpp"
 #include "description/text/control_text.hpp"
 #include "environment.hpp"
+#include "history_location.hpp"
 #include "logging.hpp"
+#include "modes/encode_command.hpp"
 #include "modes/interactive.hpp"
 #include "modes/parse_command.hpp"
 #include "modes/print_command.hpp"
@@ -60,15 +63,23 @@ Result<void> dispatch(const Hwio& hwio, const RunSetting& run) {
   hexlore::TerminalWidth width(args.max_width);
   const hexlore::Presentation presentation =
       hexlore::choose_presentation(args, run.colours, run.stdout_is_terminal, width);
-  const hexlore::DecodeSettings& settings = presentation.decode;
+  hexlore::DecodeSettings settings = presentation.decode;
+  settings.descriptions = hwio.descriptions();
   if (!args.command) {
-    return hexlore::run_interactive(hwio, settings, presentation.prompt_colour, out);
+    return hexlore::run_interactive(hwio, settings, presentation.prompt_colour, out,
+                                    hexlore::history_location_of_process());
   }
   return std::visit(
       Overloaded{
           [&](const hexlore::Decode& decode) {
             hexlore::Decoder decoder(hwio.peripherals, out, settings);
-            return decoder.decode(decode.addr, decode.value);
+            if (decode.name.empty()) return decoder.decode(decode.addr, decode.value);
+            auto found = hexlore::RegisterNames(hwio.peripherals).find(decode.name);
+            if (!found) return Result<void>(silkmap::parsers::Unexpected(std::move(found).error()));
+            return decoder.show(*found, decode.value);
+          },
+          [&](const hexlore::Encode& encode) {
+            return hexlore::run_encode(hwio, encode, settings, out);
           },
           [&](const hexlore::Parse& parse) {
             return hexlore::run_parse(hwio, parse.file, parse.ignore_failure, settings, out);
@@ -94,7 +105,7 @@ Result<void> run(const RunSetting& setting) {
       hexlore::names_standard_input(args.json)
           ? DescriptionSource(silkmap::parsers::OpenDescriptor{STDIN_FILENO})
           : DescriptionSource(args.json),
-      &guard);
+      &guard, silkmap::parsers::ReadOptions{args.describe});
   if (!hwio) return silkmap::parsers::Unexpected(std::move(hwio).error());
   hexlore::log::trace("Done loading");
   Result<void> result = dispatch(*hwio, setting);

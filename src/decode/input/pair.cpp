@@ -60,6 +60,21 @@ bool read_plain_pair(std::string_view text, AddrVal& pair) {
 
 }  // namespace
 
+PairWords pair_words(std::string_view text) {
+  PairWords words;
+  words.first = next_piece(text);
+  words.second = next_piece(text);
+  return words;
+}
+
+Result<Word> parse_hex_piece(std::string_view piece) {
+  const DigitsReading reading = read_hex_piece(piece);
+  if (reading.fault != DigitsFault::None) {
+    return fail("Failed to parse " + std::string(digits_fault_reason(reading.fault)));
+  }
+  return reading.value;
+}
+
 Result<AddrVal> parse_addr_val(std::string_view text) {
   if (AddrVal pair; read_plain_pair(text, pair)) return pair;
   if (text.empty()) return fail("No input");
@@ -67,20 +82,14 @@ Result<AddrVal> parse_addr_val(std::string_view text) {
     return fail("Only two values expected");
   }
 
-  std::string_view rest = text;
-  const std::string_view first = next_piece(rest);
-  const std::string_view second = next_piece(rest);
-  if (second.empty()) return fail("Two values expected");
+  const PairWords words = pair_words(text);
+  if (words.second.empty()) return fail("Two values expected");
 
-  const DigitsReading address = read_hex_piece(first);
-  if (address.fault != DigitsFault::None) {
-    return fail("Failed to parse " + std::string(digits_fault_reason(address.fault)));
-  }
-  const DigitsReading value = read_hex_piece(second);
-  if (value.fault != DigitsFault::None) {
-    return fail("Failed to parse " + std::string(digits_fault_reason(value.fault)));
-  }
-  return AddrVal{address.value, value.value};
+  Result<Word> address = parse_hex_piece(words.first);
+  if (!address) return silkmap::parsers::Unexpected(std::move(address).error());
+  Result<Word> value = parse_hex_piece(words.second);
+  if (!value) return silkmap::parsers::Unexpected(std::move(value).error());
+  return AddrVal{*address, *value};
 }
 
 }  // namespace hexlore

@@ -18,4 +18,15 @@ struct AddrVal {
 // and the reason the first bad number gave.
 Result<AddrVal> parse_addr_val(std::string_view text);
 
+// The first two pieces of `text` as parse_addr_val cuts them at the separators; `second` is
+// empty when there are fewer.
+struct PairWords {
+  std::string_view first;
+  std::string_view second;
+};
+PairWords pair_words(std::string_view text);
+
+// One piece read as parse_addr_val reads each of its numbers, with the same messages.
+Result<Word> parse_hex_piece(std::string_view piece);
+
 }  // namespace hexlore

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "decode/layout.hpp"
+#include "decode/register_names.hpp"
 #include "decode/terminal/terminfo.hpp"
 #include "decode/views/header_line.hpp"
 #include "decode/views/number_text.hpp"
@@ -31,10 +32,50 @@ void append_value(std::string& out, const BitSpan& row, const Styling& styling) 
   out += styling.cells->reset;
 }
 
+// `text` in lines of at most `width` columns where its words allow, each after `indent`
+// blanks; a word wider than that has a line of its own.
+void append_wrapped(std::string& out, std::string_view text, std::size_t indent,
+                    std::size_t width) {
+  const std::size_t room = width > indent ? width - indent : 1;
+  std::size_t used = 0;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find(' '), text.size());
+    const std::string_view word = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (word.empty()) continue;
+    const std::size_t word_width = display_width(word);
+    if (used > 0 && used + 1 + word_width > room) {
+      out += '\n';
+      used = 0;
+    }
+    if (used == 0) {
+      append_blanks(out, indent);
+    } else {
+      out += ' ';
+      ++used;
+    }
+    out += word;
+    used += word_width;
+  }
+  if (used > 0) out += '\n';
+}
+
+// "NAME: description", when the record has one.
+void append_described(std::string& out, std::string_view name, const void* record,
+                      const Described& described, ControlEscaper& escape, std::size_t indent) {
+  const std::string_view text = described.descriptions->of(record);
+  if (text.empty()) return;
+  std::string paragraph(escape(name));
+  paragraph += ": ";
+  paragraph += escape(text);
+  append_wrapped(out, paragraph, indent, described.width);
+}
+
 }  // namespace
 
-void FieldsView::print(const Located& found, Word address, Word value, const Styling& styling,
-                       ControlEscaper& escape, std::string& out) {
+void FieldsView::print(const Located& found, std::span<const Located> others, Word address,
+                       Word value, const Styling& styling, ControlEscaper& escape, std::string& out,
+                       const Described& described) {
   const Register& reg = *found.reg;
   append_header(out, escape(reg.name), address, value, styling.header_colour);
   out += "  ";
@@ -46,6 +87,23 @@ void FieldsView::print(const Located& found, Word address, Word value, const Sty
   out += "-bit · reset ";
   out += NumberText::padded_hex(reg.reset_value).view();
   out += '\n';
+  if (!others.empty()) {
+    others_.clear();
+    for (const Located& other : others) {
+      others_.emplace_back(escape(other.peripheral->name));
+      others_.back() += '.';
+      others_.back() += escape(other.reg->name);
+    }
+    out += "  also at ";
+    out += NumberText::padded_hex(reg.addr).view();
+    out += ": ";
+    out += listed_names(others_);
+    out += '\n';
+  }
+  if (described.descriptions != nullptr) {
+    append_described(out, found.peripheral->name, found.peripheral, described, escape, 2);
+    append_described(out, reg.name, &reg, described, escape, 2);
+  }
 
   register_rows(reg, value, rows_);
   labels_.clear();
@@ -83,6 +141,14 @@ void FieldsView::print(const Located& found, Word address, Word value, const Sty
       out += line.meaning;
     }
     out += '\n';
+    if (described.descriptions != nullptr && row.field != nullptr) {
+      const std::size_t indent = 2 + widest_label + 2;
+      const std::string_view text = described.descriptions->of(row.field);
+      if (!text.empty()) append_wrapped(out, escape(text), indent, described.width);
+      if (row.named != nullptr) {
+        append_described(out, row.named->name, row.named, described, escape, indent);
+      }
+    }
   }
   out += '\n';
 }

@@ -3,19 +3,29 @@
 // bits, name, value and meaning, and a closing empty line.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "decode/layout.hpp"
 #include "decode/views/control_escape.hpp"
 #include "decode/views/view.hpp"
+#include "description/descriptions.hpp"
 
 namespace hexlore {
 
+// The descriptions to show under the rows, wrapped to `width` columns.
+struct Described {
+  const silkmap::parsers::Descriptions* descriptions = nullptr;
+  std::size_t width = 0;
+};
+
 class FieldsView {
  public:
-  void print(const Located& found, Word address, Word value, const Styling& styling,
-             ControlEscaper& escape, std::string& out);
+  // `others`: the other registers at the address, named on a line of their own.
+  void print(const Located& found, std::span<const Located> others, Word address, Word value,
+             const Styling& styling, ControlEscaper& escape, std::string& out,
+             const Described& described = {});
 
  private:
   // One row as shown; labels are ASCII, so their size is their width.
@@ -29,6 +39,7 @@ class FieldsView {
   std::vector<BitSpan> rows_;
   std::vector<Shown> shown_;
   std::string labels_;  // every row's bit label, one after the other
+  std::vector<std::string> others_;
 };
 
 }  // namespace hexlore

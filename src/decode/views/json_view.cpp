@@ -34,7 +34,24 @@ void put_hex_string(JsonCursor& out, NumberText text) {
   out.put('"');
 }
 
-void put_row(JsonCursor& out, const BitSpan& row, bool for_terminal) {
+// The key "description" with the record's, when there is one to show.
+void put_description(JsonCursor& out, const silkmap::parsers::Descriptions* descriptions,
+                     const void* record, bool for_terminal) {
+  if (descriptions == nullptr) return;
+  const std::string_view text = descriptions->of(record);
+  if (text.empty()) return;
+  out.put(",\"description\":");
+  out.put_string(text, for_terminal);
+}
+
+std::size_t description_bound(const silkmap::parsers::Descriptions* descriptions,
+                              const void* record) {
+  // The key and its quotes, the comma before it.
+  return descriptions == nullptr ? 0 : 20 + JsonCursor::string_bound(descriptions->of(record));
+}
+
+void put_row(JsonCursor& out, const BitSpan& row, bool for_terminal,
+             const silkmap::parsers::Descriptions* descriptions) {
   out.put("{\"kind\":\"");
   out.put(kind_text(row.kind));
   out.put("\",\"high\":");
@@ -54,19 +71,21 @@ void put_row(JsonCursor& out, const BitSpan& row, bool for_terminal) {
     } else {
       out.put("null");
     }
+    put_description(out, descriptions, row.field, for_terminal);
   }
   out.put('}');
 }
 
 }  // namespace
 
-std::size_t register_members_bound(const Located& found) {
+std::size_t register_members_bound(const Located& found,
+                                   const silkmap::parsers::Descriptions* descriptions) {
   return kRegisterBytes + JsonCursor::string_bound(found.peripheral->name) +
-         JsonCursor::string_bound(found.reg->name);
+         JsonCursor::string_bound(found.reg->name) + description_bound(descriptions, found.reg);
 }
 
 void put_register_members(JsonCursor& out, const Located& found, const Word* value,
-                          bool for_terminal) {
+                          bool for_terminal, const silkmap::parsers::Descriptions* descriptions) {
   const Register& reg = *found.reg;
   out.put("\"peripheral\":");
   out.put_string(found.peripheral->name, for_terminal);
@@ -84,21 +103,24 @@ void put_register_members(JsonCursor& out, const Located& found, const Word* val
   out.put(access_text(reg.perm));
   out.put("\",\"reset_value\":");
   put_hex_string(out, NumberText::padded_hex(reg.reset_value));
+  put_description(out, descriptions, &reg, for_terminal);
 }
 
-void JsonView::print(const Located& found, Word value, bool for_terminal, std::string& out) {
+void JsonView::print(const Located& found, Word value, bool for_terminal, std::string& out,
+                     const silkmap::parsers::Descriptions* descriptions) {
   register_rows(*found.reg, value, rows_);
-  std::size_t bound = register_members_bound(found);
+  std::size_t bound = register_members_bound(found, descriptions);
   for (const BitSpan& row : rows_) {
     bound += kRowBytes + JsonCursor::string_bound(row.name) + JsonCursor::string_bound(row.meaning);
+    if (row.field != nullptr) bound += description_bound(descriptions, row.field);
   }
   append_json(out, bound, [&](JsonCursor& cursor) {
     cursor.put('{');
-    put_register_members(cursor, found, &value, for_terminal);
+    put_register_members(cursor, found, &value, for_terminal, descriptions);
     cursor.put(",\"rows\":[");
     for (std::size_t i = 0; i < rows_.size(); ++i) {
       if (i != 0) cursor.put(',');
-      put_row(cursor, rows_[i], for_terminal);
+      put_row(cursor, rows_[i], for_terminal, descriptions);
     }
     cursor.put("]}\n");
   });

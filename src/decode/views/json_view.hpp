@@ -9,13 +9,17 @@
 
 #include "decode/layout.hpp"
 #include "decode/views/view.hpp"
+#include "description/descriptions.hpp"
 
 namespace hexlore {
 
 class JsonView {
  public:
   // `for_terminal`: see JsonCursor::put_string.
-  void print(const Located& found, Word value, bool for_terminal, std::string& out);
+  // With `descriptions`, the register and its field rows carry a "description" where they
+  // have one.
+  void print(const Located& found, Word value, bool for_terminal, std::string& out,
+             const silkmap::parsers::Descriptions* descriptions = nullptr);
 
  private:
   std::vector<BitSpan> rows_;
@@ -24,10 +28,13 @@ class JsonView {
 class JsonCursor;
 
 // The keys a decoded register and a listed register share, from "peripheral" to
-// "reset_value"; `value` is written after "address" when given.
+// "reset_value", then "description" when `descriptions` has the register's; `value` is
+// written after "address" when given.
 void put_register_members(JsonCursor& out, const Located& found, const Word* value,
-                          bool for_terminal);
+                          bool for_terminal,
+                          const silkmap::parsers::Descriptions* descriptions = nullptr);
 // The most bytes put_register_members writes for `found`, with room for braces to spare.
-std::size_t register_members_bound(const Located& found);
+std::size_t register_members_bound(const Located& found,
+                                   const silkmap::parsers::Descriptions* descriptions = nullptr);
 
 }  // namespace hexlore

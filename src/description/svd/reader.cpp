@@ -85,6 +85,8 @@ class CountingSink {
     ++counts.registers;
     return true;
   }
+  void describe(HwioBuilder::Kind, std::string_view) {}
+
   template <class Peripheral>
   bool add_peripheral(const Peripheral&, std::uint32_t) {
     ++counts.peripherals;
@@ -94,7 +96,14 @@ class CountingSink {
 
 class BuildingSink {
  public:
-  explicit BuildingSink(HwioBuilder& out) : out_(out), next_(out.text()) {}
+  BuildingSink(HwioBuilder& out, bool descriptions)
+      : out_(out), next_(out.text()), descriptions_(descriptions) {}
+
+  // The description of the record of `kind` added last.
+  void describe(HwioBuilder::Kind kind, std::string_view text) {
+    if (!descriptions_ || text.empty()) return;
+    out_.describe(kind, count_of(kind) - 1, text);
+  }
 
   // False when the arena is full: the reader then counts its texts and starts again.
   bool text(std::string_view bytes, std::string_view& kept) {
@@ -136,11 +145,21 @@ class BuildingSink {
   std::size_t value_count() const { return out_.value_count(); }
   std::size_t field_count() const { return out_.field_count(); }
   bool add_values_again(std::size_t first, std::size_t count) {
-    return out_.add_values_again(first, count);
+    const std::size_t to = out_.value_count();
+    if (!out_.add_values_again(first, count)) return false;
+    if (descriptions_) out_.describe_again(HwioBuilder::Kind::Value, first, count, to);
+    return true;
   }
   bool add_fields_again(std::size_t first, std::size_t count, std::size_t first_value,
                         std::size_t values) {
-    return out_.add_fields_again(first, count, first_value, values);
+    const std::size_t to_field = out_.field_count();
+    const std::size_t to_value = out_.value_count();
+    if (!out_.add_fields_again(first, count, first_value, values)) return false;
+    if (descriptions_) {
+      out_.describe_again(HwioBuilder::Kind::Field, first, count, to_field);
+      out_.describe_again(HwioBuilder::Kind::Value, first_value, values, to_value);
+    }
+    return true;
   }
   bool add_field(const Field& field, std::uint32_t values) { return out_.add_field(field, values); }
   bool add_register(const Register& reg, std::uint32_t fields) {
@@ -151,9 +170,24 @@ class BuildingSink {
   }
 
  private:
+  std::size_t count_of(HwioBuilder::Kind kind) const {
+    switch (kind) {
+      case HwioBuilder::Kind::Peripheral:
+        return out_.peripheral_count();
+      case HwioBuilder::Kind::Register:
+        return out_.register_count();
+      case HwioBuilder::Kind::Field:
+        return out_.field_count();
+      case HwioBuilder::Kind::Value:
+        break;
+    }
+    return out_.value_count();
+  }
+
   HwioBuilder& out_;
   char* next_;
   bool full_ = false;
+  bool descriptions_;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -250,6 +284,7 @@ class Walker {
   // What a register element gives by itself, whatever encloses it.
   struct RegisterTemplate {
     std::string_view name;
+    std::string_view description;
     std::uint64_t offset = 0;
     Overrides overrides;
     std::uint32_t array = kNoArray;  // in arrays_: most registers are no array or list
@@ -295,6 +330,7 @@ class Walker {
       if (!element_text({}, name, elements, i, record.name)) return false;
       record.addr = scope.base;
       if (!sink_.add_peripheral(record, registers)) return out_of_memory();
+      sink_.describe(HwioBuilder::Kind::Peripheral, element.text(Slot::Description));
     }
     return true;
   }
@@ -373,6 +409,7 @@ class Walker {
       record.perm = properties.perm;
       record.read_action = reg.read_action != ReadAction::None ? reg.read_action : list.read_action;
       if (!sink_.add_register(record, list.count)) return out_of_memory();
+      sink_.describe(HwioBuilder::Kind::Register, reg.description);
       ++registers;
     }
     return true;
@@ -394,6 +431,7 @@ class Walker {
     }
     out.fields = element.slots[static_cast<std::size_t>(Slot::Fields)];
     out.read_action = read_action_of(element.text(Slot::ReadAction));
+    out.description = element.text(Slot::Description);
     return true;
   }
 
@@ -442,6 +480,7 @@ class Walker {
       if (!sink_.add_field(record, static_cast<std::uint32_t>(value_count))) {
         return out_of_memory();
       }
+      sink_.describe(HwioBuilder::Kind::Field, element.text(Slot::Description));
     }
     return true;
   }
@@ -463,11 +502,13 @@ class Walker {
   bool enumerated_value(pugi::xml_node block, pugi::xml_node entry) {
     pugi::xml_node name = svd::handle(nullptr);
     pugi::xml_node value = svd::handle(nullptr);
+    pugi::xml_node description = svd::handle(nullptr);
     for (pugi::xml_node child = entry.first_child(); !svd::is_null(child);
          child = child.next_sibling()) {
       const Slot slot = svd::slot_of(child);
       if (slot == Slot::Name && svd::is_null(name)) name = child;
       if (slot == Slot::Value && svd::is_null(value)) value = child;
+      if (slot == Slot::Description && svd::is_null(description)) description = child;
     }
     if (svd::is_null(value)) return true;  // the isDefault entry: every other value
     const auto number = svd::parse_number(svd::text_of(value));
@@ -478,7 +519,9 @@ class Walker {
     FieldValue record;
     if (!text(svd::text_of(name), record.name)) return false;
     record.value = *number;
-    return sink_.add_value(record) || out_of_memory();
+    if (!sink_.add_value(record)) return out_of_memory();
+    sink_.describe(HwioBuilder::Kind::Value, svd::text_of(description));
+    return true;
   }
 
   // ----- parts -------------------------------------------------------------------------
@@ -656,13 +699,13 @@ std::size_t latin1_offset(std::string_view document, std::size_t converted) {
 // Converts in one walk, with texts in an arena of the document's size. When the texts of
 // the expanded arrays need more, or that arena cannot be had, the walk is made twice:
 // counting first, then adding into storage reserved exactly.
-Result<Hwio> convert(pugi::xml_node device, std::size_t document_size) {
+Result<Hwio> convert(pugi::xml_node device, std::size_t document_size, bool descriptions) {
   svd::Tree tree(device);
   std::string_view name;
   {
     HwioBuilder builder;
     if (builder.reserve(document_size)) {
-      BuildingSink sink(builder);
+      BuildingSink sink(builder, descriptions);
       Walker<BuildingSink> build(tree, sink);
       if (build.device(device, name)) return std::move(builder).finish(name);
       if (!sink.full()) return fail(build.error());
@@ -673,7 +716,7 @@ Result<Hwio> convert(pugi::xml_node device, std::size_t document_size) {
   if (!count.device(device, name)) return fail(count.error());
   HwioBuilder builder;
   if (!builder.reserve(counter.counts)) return fail(os_error_text(ENOMEM));
-  BuildingSink sink(builder);
+  BuildingSink sink(builder, descriptions);
   Walker<BuildingSink> build(tree, sink);
   if (!build.device(device, name)) return fail(build.error());
   return std::move(builder).finish(name);
@@ -686,7 +729,7 @@ bool looks_like_xml(std::string_view document) {
   return trim_xml_space(document).starts_with('<');
 }
 
-Result<Hwio> parse_svd(std::string_view document) {
+Result<Hwio> parse_svd(std::string_view document, const ReadOptions& options) {
   // Some files declare UTF-8 and hold Latin-1.
   const bool latin1 = !is_valid_utf8(document);
   std::string_view bytes = document;
@@ -708,7 +751,7 @@ Result<Hwio> parse_svd(std::string_view document) {
     return fail("the root element is `" + std::string(svd::local_name(device)) + "`, not `device`");
   }
 
-  return convert(device, bytes.size());
+  return convert(device, bytes.size(), options.descriptions);
 }
 
 }  // namespace silkmap::parsers

@@ -14,6 +14,8 @@ namespace silkmap::parsers {
 // UTF-8 byte-order mark, is `<`.
 bool looks_like_xml(std::string_view document);
 
-Result<Hwio> parse_svd(std::string_view document);
+// With `options.descriptions`, the descriptions of the peripherals, registers, fields and
+// named values are kept too.
+Result<Hwio> parse_svd(std::string_view document, const ReadOptions& options = {});
 
 }  // namespace silkmap::parsers

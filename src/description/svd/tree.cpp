@@ -69,6 +69,8 @@ Slot slot_of_name(const char* name) {
         if (spells(rest, "Index")) return Slot::DimIndex;
         if (spells(rest, "Name")) return Slot::DimName;
         if (spells(rest, "ArrayIndex")) return Slot::DimArrayIndex;
+      } else if (spells(name, "description")) {
+        return Slot::Description;
       }
       break;
     case 'e':

@@ -43,6 +43,7 @@ enum class Slot : std::uint8_t {
   Msb,
   BitRange,
   ReadAction,
+  Description,
   None,
 };
 inline constexpr std::size_t kSlotCount = static_cast<std::size_t>(Slot::None);

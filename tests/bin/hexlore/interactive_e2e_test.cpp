@@ -3,8 +3,13 @@
 // without ending the session, the ways it ends, and the terminal left in line mode.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstddef>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -83,11 +88,15 @@ std::size_t count(const std::string& text, const std::string& part) {
   return found;
 }
 
-void expect_quit(const RunResult& result) {
+void expect_quit_with_log(const RunResult& result) {
   EXPECT_FALSE(result.timed_out) << result;
   EXPECT_EQ(result.exit_code, 0) << result;
-  EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.terminal_restored, true) << result;
+}
+
+void expect_quit(const RunResult& result) {
+  expect_quit_with_log(result);
+  EXPECT_EQ(result.err, "");
 }
 
 struct QuitCase {
@@ -140,6 +149,143 @@ TEST(Interactive, BadAnswersAreReportedAndPairsDecoded) {
     expected.push_back(finished_line("chip", answer) + turn.reply);
   }
   EXPECT_NE(find_in_order(result.terminal, expected), std::string::npos) << result;
+}
+
+// A line the pair rule rejects is decoded by name when its first word names a register; any
+// other line keeps the pair rule's meaning and messages, "ABC 5" the address 0xabc included.
+TEST(Interactive, RegistersByName) {
+  const std::string names = HEXLORE_TEST_DATA "/names/chip.json";
+  const std::vector<Turn> turns = {
+      {"UART0.CTRL 5\r", "CTRL // 0x40002000: 0x00000005\r\n"},
+      {"SPI_CTRLA,2\r", "SPI_CTRLA // 0x40004000: 0x00000002\r\n"},
+      {"ABC 5\r", "AT_ABC // 0x00000abc: 0x00000005\r\n"},
+      {"CTRL 1\r",
+       "Error: Register name 'CTRL' is ambiguous: TIMER0.CTRL, TIMER1.CTRL, UART0.CTRL and 1 "
+       "more\r\n"},
+      {"BAUD zz\r", "Error: Failed to parse invalid digit found in string\r\n"},
+      {"CRTL 1\r", "Error: Failed to parse invalid digit found in string\r\n"},
+      {"BAUD\r", "Error: Only two values expected\r\n"},
+      {"q\r", "Quit!\r\n"},
+  };
+  const RunResult result = run(session(names, "names-chip", turns));
+  expect_quit(result);
+  std::vector<std::string> expected;
+  for (const Turn& turn : turns) {
+    const std::string answer = turn.keys.substr(0, turn.keys.size() - 1);
+    expected.push_back(finished_line("names-chip", answer) + turn.reply);
+  }
+  EXPECT_NE(find_in_order(result.terminal, expected), std::string::npos) << result;
+}
+
+// A folder of its own for the history of the sessions of one test.
+class StateHome {
+ public:
+  StateHome() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "state.XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~StateHome() { std::filesystem::remove_all(path_); }
+  const std::filesystem::path& path() const { return path_; }
+  std::string history() const {
+    std::ifstream in(path_ / "hexlore" / "history");
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The lines of one session come back with Up in the next; quitting is not kept, nor a line
+// that repeats the one before it.
+TEST(Interactive, HistoryIsKeptBetweenSessions) {
+  StateHome state;
+  Invocation first = session(kChip, "chip",
+                             {{"40001000 a5\r", decoded_in(0xa5)},
+                              {"40001000 a5\r", decoded_in(0xa5)},
+                              {"zz 1\r", "Error: Failed to parse "},
+                              {"q\r", "Quit!\r\n"}});
+  first.set_env("XDG_STATE_HOME", state.path().string());
+  expect_quit(run(first));
+  EXPECT_EQ(state.history(), "40001000 a5\nzz 1\n");
+
+  // Up twice is the pair, typed again with a change: Down, Down gives back the draft.
+  const std::string up = "\x1b[A", down = "\x1b[B";
+  Invocation second = session(kChip, "chip",
+                              {{up + up + "\r", decoded_in(0xa5)},
+                               {"40001000 3" + up + down + down + "\r", decoded_in(3)},
+                               {"q\r", "Quit!\r\n"}});
+  second.set_env("HOME", "/nonexistent").set_env("XDG_STATE_HOME", state.path().string());
+  const RunResult result = run(second);
+  expect_quit(result);
+  EXPECT_NE(find_in_order(result.terminal, {finished_line("chip", "40001000 a5") + decoded_in(0xa5),
+                                            finished_line("chip", "40001000 3") + decoded_in(3)}),
+            std::string::npos)
+      << result;
+  EXPECT_EQ(state.history(), "40001000 a5\nzz 1\n40001000 a5\n40001000 3\n");
+}
+
+// Ctrl-R shows what it searches for under the line, and Enter takes the line it found.
+TEST(Interactive, CtrlRSearchesTheHistory) {
+  StateHome state;
+  std::filesystem::create_directories(state.path() / "hexlore");
+  std::ofstream(state.path() / "hexlore" / "history") << "40001000 7\n40001000 a5\nzz 1\n";
+  Invocation invocation = session(kChip, "chip", {});
+  invocation.set_env("XDG_STATE_HOME", state.path().string());
+  invocation.steps = {
+      {prompt_line("chip"), "\x12"},
+      {"(reverse-i-search)''", "a5"},
+      {"(reverse-i-search)'a5'", "\r"},
+      {decoded_in(0xa5), ""},
+      {prompt_line("chip"),
+       "\x12"
+       "0 7\x1b[C\r"},
+      {decoded_in(7), ""},
+      {prompt_line("chip"), "q\r"},
+  };
+  const RunResult result = run(invocation);
+  expect_quit(result);
+  EXPECT_NE(find_in_order(result.terminal, {finished_line("chip", "40001000 a5") + decoded_in(0xa5),
+                                            finished_line("chip", "40001000 7") + decoded_in(7)}),
+            std::string::npos)
+      << result;
+  EXPECT_EQ(state.history(), "40001000 7\n40001000 a5\nzz 1\n40001000 a5\n40001000 7\n");
+}
+
+// A history that cannot be kept costs only the history: the session goes on, and the debug
+// log says why.
+TEST(Interactive, AHistoryThatCannotBeWrittenDoesNotStopTheSession) {
+  Invocation invocation =
+      session(kChip, "chip", {{"40001000 a5\r", decoded_in(0xa5)}, {"q\r", "Quit!\r\n"}});
+  invocation.args.insert(invocation.args.begin(), "-d");
+  invocation.set_env("XDG_STATE_HOME", "/dev/null");
+  const RunResult result = run(invocation);
+  expect_quit_with_log(result);
+  EXPECT_NE(result.err.find("[DEBUG] History not read: /dev/null/hexlore/history: Not a directory"),
+            std::string::npos)
+      << result;
+  EXPECT_NE(result.err.find("[DEBUG] History not written: /dev/null"), std::string::npos) << result;
+}
+
+// Tab completes a register's name in the first word; a second Tab lists the candidates under
+// the prompt, which comes back with the line as it was.
+TEST(Interactive, TabCompletesRegisterNames) {
+  const std::string names = HEXLORE_TEST_DATA "/names/chip.json";
+  Invocation invocation = session(names, "names-chip", {});
+  invocation.steps = {
+      {prompt_line("names-chip"), "UART0.C\t 1f\r"},
+      {"CTRL // 0x40002000: 0x0000001f", ""},
+      {prompt_line("names-chip"), "TIM\t\t"},
+      {"TIMER0.COUNT  TIMER0.CTRL   TIMER1.CTRL\r\n" + prompt_line("names-chip") + "TIMER",
+       "1\t5\r"},
+      {"CTRL // 0x40001000: 0x00000005", ""},
+      {prompt_line("names-chip"), "q\r"},
+  };
+  const RunResult result = run(invocation);
+  expect_quit(result);
+  EXPECT_NE(find_in_order(result.terminal, {finished_line("names-chip", "UART0.CTRL  1f"),
+                                            finished_line("names-chip", "TIMER1.CTRL 5")}),
+            std::string::npos)
+      << result;
 }
 
 // Left, insertion, Backspace and Delete change the answer before Enter; only the edited

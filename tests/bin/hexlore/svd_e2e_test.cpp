@@ -63,5 +63,54 @@ TEST(SvdFiles, AFaultyFileEndsTheRunWithItsError) {
   EXPECT_EQ(dangling.err, "Error: peripheral UART1 derives from `UART9`, which names nothing\n");
 }
 
+// --describe shows an SVD file's descriptions in the fields view, wrapped to the width under
+// each row, and in the json view as "description" keys; without it nothing of them shows,
+// and a JSON description, which has none, prints the same either way.
+TEST(SvdFile, DescriptionsOnlyWithDescribe) {
+  const std::string described = kData + "/described.svd";
+  const auto out_of = [](std::vector<std::string> args) {
+    const RunResult result = run(hexlore(args));
+    EXPECT_EQ(result.exit_code, 0) << result;
+    EXPECT_EQ(result.err, "") << result;
+    return result.out;
+  };
+  EXPECT_EQ(out_of({"-j", described, "-f", "fields", "--describe", "-w", "40", "decode",
+                    "0x40000000", "5"}),
+            "CTRL // 0x40000000: 0x00000005\n"
+            "  TIMER0 · read-write · 32-bit · reset 0x00000000\n"
+            "  TIMER0: General purpose timer\n"
+            "  CTRL: Control register\n"
+            "  31 - 3  ?     0x0\n"
+            "  2 - 1   MODE  0x2\n"
+            "  0       EN    0x1  ON\n"
+            "          Starts the counter; while it\n"
+            "          is clear the counter keeps its\n"
+            "          value and no event is raised\n"
+            "          ON: Counting\n\n");
+  EXPECT_EQ(out_of({"-j", described, "-f", "json", "--describe", "print", "CTRL"}),
+            R"({"peripheral":"TIMER0","register":"CTRL","address":"0x40000000","width":32,)"
+            R"("access":"read-write","reset_value":"0x00000000","description":"Control register"})"
+            "\n");
+  const std::string json_row =
+      out_of({"-j", described, "-f", "json", "--describe", "decode", "0x40000000", "1"});
+  EXPECT_NE(json_row.find(R"("meaning":"ON","description":"Starts the counter; while it is )"
+                          R"(clear the counter keeps its value and no event is raised"})"),
+            std::string::npos)
+      << json_row;
+
+  // Without --describe: not a word of them.
+  for (const std::string format : {"fields", "json", "table"}) {
+    const std::string out = out_of({"-j", described, "-f", format, "decode", "0x40000000", "1"});
+    EXPECT_EQ(out.find("Counting"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Control register"), std::string::npos) << out;
+  }
+  const std::string json = kData + "/timers.json";
+  for (const std::string format : {"fields", "json", "table"}) {
+    EXPECT_EQ(out_of({"-j", json, "-f", format, "--describe", "decode", "0x40000000", "5"}),
+              out_of({"-j", json, "-f", format, "decode", "0x40000000", "5"}))
+        << format;
+  }
+}
+
 }  // namespace
 }  // namespace hexlore::testing

@@ -441,6 +441,87 @@ TEST(SvdReader, ChainsOfBasesEndAt256) {
   EXPECT_EQ(load(chain(257)), "error: peripheral P257 derives through more than 256 bases");
 }
 
+// Every record with its description after "|", where it has one.
+std::string described(const Hwio& hwio) {
+  const Descriptions* texts = hwio.descriptions();
+  const auto of = [&](const void* record) {
+    const std::string_view text = texts == nullptr ? std::string_view() : texts->of(record);
+    return text.empty() ? std::string() : " | " + std::string(text);
+  };
+  std::string out;
+  for (const Peripheral& p : hwio.peripherals) {
+    out += std::string(p.name) + of(&p) + "\n";
+    for (const Register& r : p.registers) {
+      out += " " + std::string(r.name) + of(&r) + "\n";
+      for (const Field& f : r.fields) {
+        out += "  " + std::string(f.name) + of(&f) + "\n";
+        for (const FieldValue& v : f.values) out += "   " + std::string(v.name) + of(&v) + "\n";
+      }
+    }
+  }
+  return out;
+}
+
+// Descriptions follow their records into arrays, derived copies and repeated field lists,
+// with the white space of the file as single blanks.
+TEST(SvdReader, KeepsDescriptionsWhenAskedTo) {
+  const std::string svd = device(
+      "<peripheral><name>T0</name><description>First\n      timer</description>"
+      "<baseAddress>0x1000</baseAddress><registers>"
+      "<register><name>CTRL</name><description> Control </description>"
+      "<addressOffset>0</addressOffset><fields>"
+      "<field><name>EN</name><description>Enable</description><bitOffset>0</bitOffset>"
+      "<bitWidth>1</bitWidth><enumeratedValues>"
+      "<enumeratedValue><name>OFF</name><description>Stopped</description><value>0</value>"
+      "</enumeratedValue><enumeratedValue><name>ON</name><value>1</value></enumeratedValue>"
+      "</enumeratedValues></field>"
+      "<field><name>MODE</name><description>  </description><bitOffset>1</bitOffset>"
+      "<bitWidth>2</bitWidth></field></fields></register>"
+      "<register><dim>2</dim><dimIncrement>4</dimIncrement><name>CMP%s</name>"
+      "<description>Compare</description><addressOffset>0x10</addressOffset><fields>"
+      "<field><name>V</name><description>Value</description><bitOffset>0</bitOffset>"
+      "<bitWidth>8</bitWidth></field></fields></register>"
+      "</registers></peripheral>"
+      "<peripheral derivedFrom=\"T0\"><name>T1</name><baseAddress>0x2000</baseAddress>"
+      "</peripheral>");
+  const std::string t0 =
+      " CTRL | Control\n"
+      "  EN | Enable\n"
+      "   OFF | Stopped\n"
+      "   ON\n"
+      "  MODE\n"
+      " CMP0 | Compare\n"
+      "  V | Value\n"
+      " CMP1 | Compare\n"
+      "  V | Value\n";
+  const Result<Hwio> kept = parse_svd(svd, ReadOptions{true});
+  ASSERT_TRUE(kept) << kept.error().message();
+  EXPECT_EQ(described(*kept), "T0 | First timer\n" + t0 + "T1 | First timer\n" + t0);
+
+  // Not asked for, none is kept, and the records are the same.
+  const Result<Hwio> plain = parse_svd(svd);
+  ASSERT_TRUE(plain) << plain.error().message();
+  EXPECT_EQ(plain->descriptions(), nullptr);
+  EXPECT_EQ(listing(*plain), listing(*kept));
+  // Names that expand past the document's size make the reader count and build again; the
+  // descriptions come through that too.
+  const Result<Hwio> expanded =
+      parse_svd(peripheral("<register><dim>300</dim><dimIncrement>4</dimIncrement>"
+                           "<name>A_REGISTER_NAME_LONGER_THAN_ITS_SHARE_OF_THE_FILE_%s</name>"
+                           "<description>Repeated</description><addressOffset>0</addressOffset>"
+                           "</register>"),
+                ReadOptions{true});
+  ASSERT_TRUE(expanded) << expanded.error().message();
+  ASSERT_EQ(expanded->peripherals[0].registers.size(), 300u);
+  for (const Register& r : expanded->peripherals[0].registers) {
+    EXPECT_EQ(expanded->descriptions()->of(&r), "Repeated") << r.name;
+  }
+  // A file without any has none to give.
+  const Result<Hwio> none = parse_svd(peripheral(""), ReadOptions{true});
+  ASSERT_TRUE(none) << none.error().message();
+  EXPECT_EQ(none->descriptions(), nullptr);
+}
+
 TEST(SvdReader, OnlyDocumentsStartingWithATagAreXml) {
   for (const std::string_view xml :
        {"<device/>", "  \n\t<x", "\xEF\xBB\xBF<x", "\xEF\xBB\xBF \n<x"}) {

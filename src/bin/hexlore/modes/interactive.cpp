@@ -1,12 +1,19 @@
 #include "modes/interactive.hpp"
 
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "decode/input/pair.hpp"
 #include "decode/output/output.hpp"
+#include "decode/register_names.hpp"
 #include "decode/views/control_escape.hpp"
+#include "description/diagnostics/log.hpp"
+#include "prompt/history.hpp"
+#include "prompt/history_file.hpp"
 #include "prompt/prompt.hpp"
 
 namespace hexlore {
@@ -41,24 +48,84 @@ PromptAnswer next_answer(const Question& question, Output& out) {
   }
 }
 
-// One typed answer that is not a quit: a pair is decoded, anything else is reported on
-// standard output and the session goes on. Only a failed decode or write ends it.
-Result<void> handle_answer(Decoder& decoder, Output& out, std::string_view answer) {
-  Result<AddrVal> pair = parse_addr_val(answer);
-  if (!pair) return say(out, "Error: " + pair.error().message() + "\n");
-  return decoder.decode(pair->address, pair->value);
+// What the session decodes: pairs, and registers by name, whose index is built at the first
+// line that may hold a name.
+class Answers {
+ public:
+  Answers(const silkmap::parsers::Hwio& description, const DecodeSettings& settings, Output& out)
+      : peripherals_(description.peripherals),
+        out_(out),
+        decoder_(description.peripherals, out, settings) {}
+
+  // One typed answer that is not a quit: a pair, or a register's name and a value, is
+  // decoded; anything else is reported on standard output and the session goes on. Only a
+  // failed decode or write ends it.
+  Result<void> handle(std::string_view answer) {
+    Result<AddrVal> pair = parse_addr_val(answer);
+    if (pair) return decoder_.decode(pair->address, pair->value);
+    const PairWords words = pair_words(answer);
+    if (!words.second.empty() && looks_like_register_name(words.first) &&
+        names().knows(words.first)) {
+      return by_name(words);
+    }
+    return say(out_, "Error: " + pair.error().message() + "\n");
+  }
+
+  const RegisterNames& names() {
+    if (!names_) names_.emplace(peripherals_);
+    return *names_;
+  }
+
+ private:
+  Result<void> by_name(const PairWords& words) {
+    Result<Located> found = names().find(words.first);
+    if (!found) return say(out_, "Error: " + found.error().message() + "\n");
+    Result<Word> value = parse_hex_piece(words.second);
+    if (!value) return say(out_, "Error: " + value.error().message() + "\n");
+    return decoder_.show(*found, *value);
+  }
+
+  std::span<const Peripheral> peripherals_;
+  Output& out_;
+  Decoder decoder_;
+  std::optional<RegisterNames> names_;
+};
+
+History earlier_lines(const std::optional<std::filesystem::path>& path) {
+  if (!path) {
+    log::debug("No history: neither XDG_STATE_HOME nor HOME is set");
+    return History();
+  }
+  Result<std::vector<std::string>> lines = read_history_file(*path);
+  if (!lines) {
+    log::debug("History not read: {}", lines.error().message());
+    return History();
+  }
+  return History(std::move(*lines));
+}
+
+void keep(History& history, const std::optional<std::filesystem::path>& path,
+          std::string_view line) {
+  if (!history.add(line) || !path) return;
+  if (Result<void> appended = append_history_file(*path, line); !appended) {
+    log::debug("History not written: {}", appended.error().message());
+  }
 }
 
 }  // namespace
 
 Result<void> run_interactive(const silkmap::parsers::Hwio& description,
-                             const DecodeSettings& settings, bool prompt_colour, Output& out) {
+                             const DecodeSettings& settings, bool prompt_colour, Output& out,
+                             const std::optional<std::filesystem::path>& history_path) {
   if (Result<void> greeted = say(out, kBanner); !greeted) return greeted;
   // The description's name is the prompt's message: on a terminal its control characters
   // are shown, not obeyed.
   ControlEscaper escape(settings.styling.escape_controls);
-  const Question question{escape(description.name), prompt_colour};
-  Decoder decoder(description.peripherals, out, settings);
+  Answers answers(description, settings, out);
+  History history = earlier_lines(history_path);
+  const Question question{
+      escape(description.name), prompt_colour, &history,
+      [&answers](std::string_view start) { return answers.names().starting_with(start); }};
   for (;;) {
     PromptAnswer answer = next_answer(question, out);
     if (const auto* failure = std::get_if<PromptFailure>(&answer)) {
@@ -66,7 +133,8 @@ Result<void> run_interactive(const silkmap::parsers::Hwio& description,
     }
     const std::string& text = std::get<std::string>(answer);
     if (is_quit(text)) return say(out, "Quit!\n");
-    if (Result<void> handled = handle_answer(decoder, out, text); !handled) {
+    keep(history, history_path, text);
+    if (Result<void> handled = answers.handle(text); !handled) {
       return handled;
     }
   }

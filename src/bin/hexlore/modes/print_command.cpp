@@ -11,7 +11,8 @@ namespace hexlore {
 
 namespace {
 
-void append_line(std::string& out, const Located& found, Format format, ControlEscaper& escape) {
+void append_line(std::string& out, const Located& found, Format format, ControlEscaper& escape,
+                 const silkmap::parsers::Descriptions* descriptions) {
   switch (format) {
     case Format::Table:
       out += NumberText::padded_hex(found.reg->addr).view();
@@ -26,9 +27,9 @@ void append_line(std::string& out, const Located& found, Format format, ControlE
       out += escape(found.reg->name);
       break;
     case Format::Json:
-      append_json(out, register_members_bound(found), [&](JsonCursor& cursor) {
+      append_json(out, register_members_bound(found, descriptions), [&](JsonCursor& cursor) {
         cursor.put('{');
-        put_register_members(cursor, found, nullptr, escape.on());
+        put_register_members(cursor, found, nullptr, escape.on(), descriptions);
         cursor.put('}');
       });
       break;
@@ -47,7 +48,7 @@ silkmap::parsers::Result<void> run_print(const silkmap::parsers::Hwio& descripti
   ControlEscaper escape(escape_controls);
   for (const auto& [peripheral, reg] : *found) {
     escape.clear();
-    append_line(out.buffer(), Located{peripheral, reg}, format, escape);
+    append_line(out.buffer(), Located{peripheral, reg}, format, escape, description.descriptions());
     if (auto flushed = out.flush_if_full(); !flushed) return flushed;
   }
   return out.flush();

@@ -1,5 +1,7 @@
 #include "prompt/line_editor.hpp"
 
+#include <algorithm>
+
 namespace hexlore {
 
 namespace {
@@ -17,6 +19,23 @@ constexpr std::uint8_t word_modifiers = alt_modifier | ctrl_modifier;
 }  // namespace
 
 EditOutcome LineEditor::apply(const Key& key) {
+  const bool tab = key.kind == KeyKind::Control && key.control == 0x09;
+  const bool again = tab_before_;
+  tab_before_ = tab;
+  if (search_) return apply_search(key);
+  if (tab && completer_) return complete(again);
+  if (history_ != nullptr) {
+    if (key.kind == KeyKind::Up) return changed_if(history_older());
+    if (key.kind == KeyKind::Down) return changed_if(history_newer());
+    if (key.kind == KeyKind::Control && key.control == 0x12) {  // Ctrl-R
+      search_ = Search{{}, history_->lines().size(), false, text_, cursor_};
+      return EditOutcome::Changed;
+    }
+  }
+  return apply_editing(key);
+}
+
+EditOutcome LineEditor::apply_editing(const Key& key) {
   const bool by_word = (key.modifiers & word_modifiers) != 0;
   switch (key.kind) {
     case KeyKind::Text:
@@ -65,6 +84,121 @@ EditOutcome LineEditor::apply(const Key& key) {
     default:
       return EditOutcome::Unchanged;
   }
+}
+
+void LineEditor::show(std::string text) {
+  text_ = std::move(text);
+  cursor_ = text_.size();
+}
+
+bool LineEditor::history_older() {
+  const std::vector<std::string>& lines = history_->lines();
+  const std::size_t at = walked_to_.value_or(lines.size());
+  if (at == 0) return false;
+  if (!walked_to_) draft_ = text_;
+  walked_to_ = at - 1;
+  show(lines[at - 1]);
+  return true;
+}
+
+bool LineEditor::history_newer() {
+  if (!walked_to_) return false;
+  const std::vector<std::string>& lines = history_->lines();
+  if (*walked_to_ + 1 < lines.size()) {
+    walked_to_ = *walked_to_ + 1;
+    show(lines[*walked_to_]);
+  } else {
+    walked_to_.reset();
+    show(std::move(draft_));
+  }
+  return true;
+}
+
+std::optional<std::string> LineEditor::search_status() const {
+  if (!search_) return std::nullopt;
+  return (search_->failed ? "(failed reverse-i-search)'" : "(reverse-i-search)'") + search_->query +
+         "'";
+}
+
+bool LineEditor::search_back(std::size_t from) {
+  const std::vector<std::string>& lines = history_->lines();
+  for (std::size_t at = std::min(from, lines.size()); at-- > 0;) {
+    const std::size_t found = lines[at].rfind(search_->query);
+    if (found == std::string::npos) continue;
+    search_->at = at;
+    text_ = lines[at];
+    cursor_ = found;
+    return true;
+  }
+  return false;
+}
+
+// As a shell does: typing narrows the search, Ctrl-R goes on to older lines, Backspace
+// widens it again from the newest line, Ctrl-G gives back the line from before the search,
+// Enter takes the line found, and any other key takes it and then does what it does.
+EditOutcome LineEditor::apply_search(const Key& key) {
+  Search& search = *search_;
+  if (key.kind == KeyKind::Text) {
+    search.query += key.text();
+    search.failed = !search_back(search.at + 1);
+    return EditOutcome::Changed;
+  }
+  if (key.kind == KeyKind::Backspace) {
+    if (search.query.empty()) return EditOutcome::Unchanged;
+    do search.query.pop_back();
+    while (!search.query.empty() && is_continuation(search.query.back()));
+    search.failed = !search_back(history_->lines().size());
+    return EditOutcome::Changed;
+  }
+  if (key.kind == KeyKind::Control && key.control == 0x12) {
+    if (search.query.empty()) return EditOutcome::Unchanged;
+    search.failed = !search_back(search.at);
+    return EditOutcome::Changed;
+  }
+  if (key.kind == KeyKind::Control && key.control == 0x07) {  // Ctrl-G
+    text_ = std::move(search.text_before);
+    cursor_ = search.cursor_before;
+    search_.reset();
+    return EditOutcome::Changed;
+  }
+  search_.reset();
+  walked_to_.reset();
+  if (key.kind == KeyKind::Escape) return EditOutcome::Changed;
+  const EditOutcome outcome = apply_editing(key);
+  return outcome == EditOutcome::Unchanged ? EditOutcome::Changed : outcome;
+}
+
+EditOutcome LineEditor::complete(bool again) {
+  const std::string_view before = std::string_view(text_).substr(0, cursor_);
+  const bool in_first_word = before.find_first_of(" ,:/") == std::string_view::npos;
+  const bool at_word_end = cursor_ == text_.size() ||
+                           std::string_view(" ,:/").find(text_[cursor_]) != std::string_view::npos;
+  if (!in_first_word || !at_word_end) return EditOutcome::Unchanged;
+  std::vector<std::string> found = completer_(before);
+  if (found.empty()) return EditOutcome::Unchanged;
+  if (found.size() == 1) {
+    const std::string completed = found.front() + " ";
+    text_.replace(0, cursor_, completed);
+    cursor_ = completed.size();
+    return EditOutcome::Changed;
+  }
+  std::size_t common = found.front().size();
+  for (const std::string& each : found) {
+    std::size_t same = 0;
+    while (same < common && same < each.size() && each[same] == found.front()[same]) ++same;
+    common = same;
+  }
+  while (common > 0 && common < found.front().size() && is_continuation(found.front()[common])) {
+    --common;
+  }
+  if (common > cursor_) {
+    text_.replace(0, cursor_, found.front().substr(0, common));
+    cursor_ = common;
+    return EditOutcome::Changed;
+  }
+  if (!again) return EditOutcome::Unchanged;
+  candidates_ = std::move(found);
+  return EditOutcome::List;
 }
 
 bool LineEditor::insert(std::string_view character) {

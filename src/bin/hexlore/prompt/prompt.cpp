@@ -26,13 +26,17 @@ PromptFailure failure_of(const ByteRead& read) {
 class PromptRun {
  public:
   PromptRun(const Question& question, const PromptIo& io)
-      : question_(question), io_(io), screen_(question.message, question.colour) {}
+      : question_(question),
+        io_(io),
+        editor_(question.history, question.completer),
+        screen_(question.message, question.colour) {}
 
   PromptAnswer run();
 
  private:
   int redraw();
   int resume();
+  int list();
   PromptAnswer submit();
   PromptAnswer interrupt(bool undrawn_edits);
 
@@ -72,6 +76,10 @@ PromptAnswer PromptRun::run() {
       const EditOutcome outcome = editor_.apply(*key);
       if (outcome == EditOutcome::Submit) return submit();
       if (outcome == EditOutcome::Interrupt) return interrupt(changed);
+      if (outcome == EditOutcome::List) {
+        if (const int error = list()) return io_error(error);
+        changed = false;
+      }
       changed |= outcome == EditOutcome::Changed;
     }
     // Keys already typed are taken before the next drawing, so a paste is drawn once.
@@ -84,6 +92,14 @@ PromptAnswer PromptRun::run() {
 int PromptRun::resume() {
   if (!raw_.take_resumed()) return 0;
   screen_.start_over(io_.out.buffer());
+  return redraw();
+}
+
+// The candidates go under the line, which is then drawn again below them as it was.
+int PromptRun::list() {
+  screen_.list_below(io_.out.buffer(),
+                     listing_lines(editor_.candidates(), terminal_width(io_.key_fd, io_.out.fd()),
+                                   terminal_height(io_.key_fd, io_.out.fd())));
   return redraw();
 }
 

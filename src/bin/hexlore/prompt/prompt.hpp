@@ -9,12 +9,16 @@
 #include <variant>
 
 #include "decode/output/output.hpp"
+#include "prompt/history.hpp"
+#include "prompt/line_editor.hpp"
 
 namespace hexlore {
 
 struct Question {
-  std::string_view message;  // shown in bold after "? "
-  bool colour = true;        // false: the same characters without colour or bold
+  std::string_view message;          // shown in bold after "? "
+  bool colour = true;                // false: the same characters without colour or bold
+  const History* history = nullptr;  // what Up, Down and Ctrl-R walk through, if anything
+  Completer completer = {};          // what Tab completes the first word with, if anything
 };
 
 enum class PromptFailureKind { IoError, Interrupted, Eof, Aborted };

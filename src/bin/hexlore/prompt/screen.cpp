@@ -1,6 +1,8 @@
 #include "prompt/screen.hpp"
 
+#include <algorithm>
 #include <iterator>
+#include <optional>
 
 #include <fmt/format.h>
 #include <utf8proc.h>
@@ -50,6 +52,13 @@ void to_column(std::string& out, std::size_t column) {
 
 }  // namespace
 
+namespace {
+
+// The row the text of the line ends on, with the deferred wrap of a filled line taken.
+std::size_t after_text_row(std::string_view text, ScreenPosition after_question, std::size_t width);
+
+}  // namespace
+
 ScreenPosition position_after(std::string_view text, ScreenPosition start, std::size_t width) {
   ScreenPosition at = start;
   for (std::size_t i = 0; i < text.size();) {
@@ -61,6 +70,16 @@ ScreenPosition position_after(std::string_view text, ScreenPosition start, std::
   }
   return at;
 }
+
+namespace {
+
+std::size_t after_text_row(std::string_view text, ScreenPosition after_question,
+                           std::size_t width) {
+  const ScreenPosition end = position_after(text, after_question, width);
+  return end.column >= width ? end.row + 1 : end.row;
+}
+
+}  // namespace
 
 std::string question_line(std::string_view message, bool colour) {
   std::string line;
@@ -101,10 +120,20 @@ void PromptScreen::draw(std::string& out, const LineEditor& editor, std::size_t 
     out += "\r\n";
     end = {end.row + 1, 0};
   }
+  if (const std::optional<std::string> status = editor.search_status()) {
+    if (!last_row_empty_) out += "\r\n";
+    out += *status;
+    end = position_after(*status, {end.row + (last_row_empty_ ? 0 : 1), 0}, width);
+    last_row_empty_ = end.column >= width;
+    if (last_row_empty_) {
+      out += "\r\n";
+      end = {end.row + 1, 0};
+    }
+  }
   last_row_ = end.row;
 
   ScreenPosition cursor = end;
-  if (editor.cursor() < text.size()) {
+  if (editor.cursor() < text.size() || end.row != after_text_row(text, after_question, width)) {
     const std::string_view before = text.substr(0, editor.cursor());
     const std::string_view next = text.substr(editor.cursor(), unit_length(text, editor.cursor()));
     cursor = placed(position_after(before, after_question, width),
@@ -114,6 +143,47 @@ void PromptScreen::draw(std::string& out, const LineEditor& editor, std::size_t 
     to_column(out, cursor.column);
   }
   cursor_row_ = cursor.row;
+}
+
+void PromptScreen::list_below(std::string& out, const std::vector<std::string>& lines) {
+  move_below(out);
+  for (const std::string& line : lines) {
+    out += line;
+    out += "\r\n";
+  }
+  drawn_ = false;
+  cursor_row_ = 0;
+}
+
+std::vector<std::string> listing_lines(const std::vector<std::string>& names, std::size_t width,
+                                       std::size_t rows) {
+  std::size_t widest = 1;
+  for (const std::string& name : names) {
+    widest = std::max(widest, silkmap::parsers::display_width(name));
+  }
+  const std::size_t column_width = widest + 2;
+  const std::size_t columns = std::max<std::size_t>(1, (width + 2) / column_width);
+  // One row for the prompt drawn again, and one for the count of the rest when needed.
+  const std::size_t room = std::max<std::size_t>(rows, 3) - 1;
+  std::size_t shown = names.size();
+  std::size_t lines_needed = (shown + columns - 1) / columns;
+  if (lines_needed > room) {
+    lines_needed = room - 1;
+    shown = lines_needed * columns;
+  }
+  std::vector<std::string> lines(lines_needed);
+  for (std::size_t i = 0; i < shown; ++i) {
+    std::string& line = lines[i / columns];
+    if (i % columns != 0) {
+      const std::size_t before = silkmap::parsers::display_width(names[i - 1]);
+      line.append(column_width - before, ' ');
+    }
+    line += names[i];
+  }
+  if (shown < names.size()) {
+    lines.push_back("… and " + std::to_string(names.size() - shown) + " more");
+  }
+  return lines;
 }
 
 void PromptScreen::erase(std::string& out) const {

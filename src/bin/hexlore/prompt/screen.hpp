@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "prompt/line_editor.hpp"
 
@@ -33,13 +34,23 @@ std::string question_line(std::string_view message, bool colour = true);
 // without `colour` the same characters alone.
 std::string finished_line(std::string_view message, std::string_view answer, bool colour = true);
 
+// The lines that list `names` under the prompt in columns, as many as fit `rows` lines of a
+// terminal `width` columns wide with room left for the prompt; when not all fit, the last
+// line says "… and N more".
+std::vector<std::string> listing_lines(const std::vector<std::string>& names, std::size_t width,
+                                       std::size_t rows);
+
 class PromptScreen {
  public:
   explicit PromptScreen(std::string_view message, bool colour = true)
       : question_(question_line(message, colour)) {}
 
-  // The first drawing, or a drawing over the last one, with the cursor where the editor has it.
+  // The first drawing, or a drawing over the last one, with the cursor where the editor has it;
+  // the editor's search status, if any, on a line under it.
   void draw(std::string& out, const LineEditor& editor, std::size_t width);
+
+  // Writes `lines` under the prompt, which the next drawing draws again below them.
+  void list_below(std::string& out, const std::vector<std::string>& lines);
 
   // Takes the cursor to column 0 of the prompt's first line and clears from there to the end
   // of the screen.

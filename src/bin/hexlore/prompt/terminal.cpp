@@ -95,6 +95,13 @@ std::size_t terminal_width(int key_fd, int out_fd) {
   return fallback_width;
 }
 
+std::size_t terminal_height(int key_fd, int out_fd) {
+  for (const int fd : {key_fd, out_fd}) {
+    if (const auto size = window_size(fd); size && size->rows > 0) return size->rows;
+  }
+  return 24;
+}
+
 namespace {
 
 // A write to a pipe whose reader has gone raises SIGPIPE, and its default action would end

@@ -77,6 +77,9 @@ WaitResult wait_for_byte(int fd, int resumed_fd, int timeout_ms);
 // The width of the terminal on the first of the two descriptors that is one, else 80.
 std::size_t terminal_width(int key_fd, int out_fd);
 
+// The rows of the same terminal, 24 when neither says.
+std::size_t terminal_height(int key_fd, int out_fd);
+
 // Writes and clears what `out` holds, without SIGPIPE; the bytes are dropped when the write
 // fails. 0, or the errno.
 int write_pending(Output& out);

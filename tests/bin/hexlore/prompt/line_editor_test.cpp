@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,123 @@ TEST(LineEditor, TellsWhatAKeyAsksFor) {
   EXPECT_EQ(apply(0x03), EditOutcome::Interrupt);
   EXPECT_EQ(apply('\r'), EditOutcome::Submit);
   EXPECT_EQ(editor.text(), "a");
+}
+
+// Feeds `keys` to `editor`, giving the outcome of the last key.
+EditOutcome type(LineEditor& editor, const std::string& keys) {
+  KeyDecoder decoder;
+  EditOutcome last = EditOutcome::Unchanged;
+  for (const char byte : keys) {
+    if (const auto key = decoder.feed(static_cast<unsigned char>(byte))) last = editor.apply(*key);
+  }
+  if (const auto key = decoder.expire()) last = editor.apply(*key);
+  return last;
+}
+
+const std::string up = "\x1b[A";
+const std::string down = "\x1b[B";
+const std::string left = "\x1b[D";
+
+TEST(LineEditorHistory, UpAndDownWalkTheLinesAndGiveBackTheLineBeingTyped) {
+  const History history({"40001000 1", "UART0.CTRL 5", "10 2"});
+  struct Case {
+    std::string keys;
+    std::string text;
+    std::size_t cursor;
+  };
+  const std::vector<Case> cases = {
+      {up, "10 2", 4},
+      {up + up, "UART0.CTRL 5", 12},
+      {up + up + up + up + up, "40001000 1", 10},  // the oldest stays
+      {"typed" + left + up + down, "typed", 5},    // the draft comes back, cursor at its end
+      {"typed" + up + up + down, "10 2", 4},
+      {"typed" + up + down + down + down, "typed", 5},
+      {down, "", 0},
+      {up + "X", "10 2X", 5},  // a line walked to is edited like any other
+  };
+  for (const Case& c : cases) {
+    LineEditor editor(&history, {});
+    type(editor, c.keys);
+    EXPECT_EQ(editor.text(), c.text) << ::testing::PrintToString(c.keys);
+    EXPECT_EQ(editor.cursor(), c.cursor) << ::testing::PrintToString(c.keys);
+  }
+  LineEditor editor(&history, {});
+  EXPECT_EQ(type(editor, down), EditOutcome::Unchanged);
+  EXPECT_EQ(type(editor, up), EditOutcome::Changed);
+  const History empty;
+  LineEditor nothing(&empty, {});
+  EXPECT_EQ(type(nothing, up), EditOutcome::Unchanged);
+}
+
+TEST(LineEditorHistory, CtrlRSearchesBackAsAShellDoes) {
+  const History history({"40001000 1", "UART0.CTRL 5", "40001000 2", "BAUD 3"});
+  struct Case {
+    std::string keys;
+    std::string text;
+    std::size_t cursor;
+    std::optional<std::string> status;
+  };
+  const std::vector<Case> cases = {
+      {"\x12", "", 0, "(reverse-i-search)''"},
+      {"\x12"
+       "4000",
+       "40001000 2", 0, "(reverse-i-search)'4000'"},
+      {"\x12"
+       "4000\x12",
+       "40001000 1", 0, "(reverse-i-search)'4000'"},
+      // No older line holds it: the last match stays, and the search says it failed.
+      {"\x12"
+       "4000\x12\x12",
+       "40001000 1", 0, "(failed reverse-i-search)'4000'"},
+      {"\x12"
+       "CTRL",
+       "UART0.CTRL 5", 6, "(reverse-i-search)'CTRL'"},
+      {"\x12"
+       "CTRLX",
+       "UART0.CTRL 5", 6, "(failed reverse-i-search)'CTRLX'"},
+      {"\x12"
+       "CTRLX\x7f",
+       "UART0.CTRL 5", 6, "(reverse-i-search)'CTRL'"},
+      // Ctrl-G gives back what was typed; other keys take the line found and act.
+      {"typed\x12"
+       "BAUD\x07",
+       "typed", 5, std::nullopt},
+      {"\x12"
+       "BAUD" +
+           left,
+       "BAUD 3", 0, std::nullopt},
+      {"\x12"
+       "BAUD\x05",
+       "BAUD 3", 6, std::nullopt},
+      {"\x12"
+       "BAUD\x1b",
+       "BAUD 3", 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    LineEditor editor(&history, {});
+    type(editor, c.keys);
+    EXPECT_EQ(editor.text(), c.text) << ::testing::PrintToString(c.keys);
+    EXPECT_EQ(editor.cursor(), c.cursor) << ::testing::PrintToString(c.keys);
+    EXPECT_EQ(editor.search_status(), c.status) << ::testing::PrintToString(c.keys);
+  }
+  LineEditor editor(&history, {});
+  EXPECT_EQ(type(editor,
+                 "\x12"
+                 "CTRL\r"),
+            EditOutcome::Submit);
+  EXPECT_EQ(editor.text(), "UART0.CTRL 5");
+  EXPECT_EQ(type(editor,
+                 "\x12"
+                 "x\x03"),
+            EditOutcome::Interrupt);
+}
+
+// Without a history, Up, Down and Ctrl-R do what they always did: nothing.
+TEST(LineEditorHistory, WithoutAHistoryTheKeysDoNothing) {
+  LineEditor editor;
+  EXPECT_EQ(type(editor, "ab" + up + down + "\x12"), EditOutcome::Unchanged);
+  EXPECT_EQ(editor.text(), "ab");
+  EXPECT_EQ(editor.search_status(), std::nullopt);
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+// Where the interactive session keeps its history between runs, by the XDG base directory
+// rules: $XDG_STATE_HOME/hexlore/history, or ~/.local/state/hexlore/history when the
+// variable is unset, empty or not an absolute path.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace hexlore {
+
+// From the values of XDG_STATE_HOME and HOME (empty when unset); none when neither gives a
+// place.
+std::optional<std::filesystem::path> history_location(std::string_view state_home,
+                                                      std::string_view home);
+
+// The same from this process's environment.
+std::optional<std::filesystem::path> history_location_of_process();
+
+}  // namespace hexlore

@@ -1,0 +1,61 @@
+// Finding a register by its name, beside finding it by its address: "PERIPHERAL.REGISTER",
+// or a register name that one register of the description alone has. Names are exact and
+// case-sensitive. The index is built from the description once, by whoever first meets a
+// name, so a run that only ever decodes addresses never pays for it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "decode/address_lookup.hpp"
+
+namespace hexlore {
+
+// Whether a word is taken as a register name where a number is read too: it starts with an
+// ASCII letter or "_", which no number does.
+bool looks_like_register_name(std::string_view word);
+
+// "PERIPHERAL.REGISTER".
+std::string qualified_name(const Located& found);
+
+// The texts of `names` joined by ", ", at most `shown` of them, then " and N more".
+std::string listed_names(std::span<const std::string> names, std::size_t shown = 3);
+
+class RegisterNames;
+
+// The register a command's argument stands for: `name` when it is not empty, else the
+// register at `address`, with the errors of each lookup.
+Result<Located> find_register_named_or_at(std::span<const Peripheral> peripherals,
+                                          std::string_view name, Word address);
+
+class RegisterNames {
+ public:
+  explicit RegisterNames(std::span<const Peripheral> peripherals);
+
+  // The register `name` stands for. Errors: "Register name 'CTRL' is ambiguous: TIMER0.CTRL,
+  // TIMER1.CTRL, UART0.CTRL and 4 more" when several have it, and "Couldn't find register
+  // named 'UART0.CRTL'; did you mean UART0.CTRL?" when none has (without the question when
+  // no name is close).
+  Result<Located> find(std::string_view name) const;
+
+  // Whether any register has `name`, qualified or not, be it one register or several.
+  bool knows(std::string_view name) const;
+
+  // Every name find() takes that starts with `prefix`, sorted, each once.
+  std::vector<std::string> starting_with(std::string_view prefix) const;
+
+ private:
+  // The registers that `name` stands for, in description order.
+  std::vector<Located> matches(std::string_view name) const;
+  std::vector<std::string> close_to(std::string_view name) const;
+
+  std::vector<Located> registers_;  // every register of every peripheral, in description order
+  // Each register name, with the positions in registers_ of those that have it.
+  std::unordered_map<std::string_view, std::vector<std::uint32_t>> by_name_;
+};
+
+}  // namespace hexlore

@@ -1,0 +1,83 @@
+// Tab completion of the first word, and the list of candidates under the prompt.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "prompt/line_editor.hpp"
+#include "prompt/screen.hpp"
+
+namespace hexlore {
+namespace {
+
+using Names = std::vector<std::string>;
+
+const Names kNames = {"BAUD",        "SPI0.CTRL",  "TIMER0.COUNT", "TIMER0.CTRL",
+                      "TIMER1.CTRL", "UART0.BAUD", "UART0.CTRL"};
+
+Names starting_with(std::string_view start) {
+  Names found;
+  for (const std::string& name : kNames) {
+    if (name.starts_with(start)) found.push_back(name);
+  }
+  return found;
+}
+
+struct TabCase {
+  std::string keys;
+  std::string text;
+  std::size_t cursor;
+  EditOutcome last;
+};
+
+TEST(Completion, CompletesTheFirstWord) {
+  const std::string left = "\x1b[D";
+  const std::vector<TabCase> cases = {
+      {"UART0.C\t", "UART0.CTRL ", 11, EditOutcome::Changed},  // one: whole, and a blank
+      {"B\t", "BAUD ", 5, EditOutcome::Changed},
+      {"UART0.C\t 1f", "UART0.CTRL  1f", 14, EditOutcome::Changed},
+      {"T\t", "TIMER", 5, EditOutcome::Changed},  // several: their common start
+      {"TIMER0.C\t", "TIMER0.C", 8, EditOutcome::Unchanged},
+      {"TIMER0.C\t\t", "TIMER0.C", 8, EditOutcome::List},
+      {"T\t\t", "TIMER", 5, EditOutcome::List},
+      {"T\ta\t", "TIMERa", 6, EditOutcome::Unchanged},  // a second Tab only right after one
+      {"X\t\t", "X", 1, EditOutcome::Unchanged},        // none
+      {"\t", "", 0, EditOutcome::Unchanged},            // all of them share no start
+      // Only the first word, and only at its end.
+      {"40001000 U\t", "40001000 U", 10, EditOutcome::Unchanged},
+      {"UART0 1" + left + left + "\t", "UART0. 1", 6, EditOutcome::Changed},
+      {"UART0.Cx" + left + "\t", "UART0.Cx", 7, EditOutcome::Unchanged},
+      {"UART0.C 5" + left + left + "\t", "UART0.CTRL  5", 11, EditOutcome::Changed},
+  };
+  for (const TabCase& c : cases) {
+    LineEditor editor(nullptr, starting_with);
+    KeyDecoder decoder;
+    EditOutcome last = EditOutcome::Unchanged;
+    for (const char byte : c.keys) {
+      if (const auto key = decoder.feed(static_cast<unsigned char>(byte))) {
+        last = editor.apply(*key);
+      }
+    }
+    EXPECT_EQ(editor.text(), c.text) << ::testing::PrintToString(c.keys);
+    EXPECT_EQ(editor.cursor(), c.cursor) << ::testing::PrintToString(c.keys);
+    EXPECT_EQ(last, c.last) << ::testing::PrintToString(c.keys);
+    if (last == EditOutcome::List) {
+      EXPECT_EQ(editor.candidates(), starting_with(editor.text()));
+    }
+  }
+}
+
+TEST(Completion, ListsAsManyAsFitOneScreen) {
+  const Names three = {"TIMER0.COUNT", "TIMER0.CTRL", "TIMER1.CTRL"};
+  // 14 columns each: two fit 30 columns, one fits 20.
+  EXPECT_EQ(listing_lines(three, 30, 24), (Names{"TIMER0.COUNT  TIMER0.CTRL", "TIMER1.CTRL"}));
+  EXPECT_EQ(listing_lines(three, 20, 24), three);
+  // Four rows: three for the list, one for the prompt; the last of them says what is left.
+  Names many;
+  for (int i = 0; i < 10; ++i) many.push_back("R" + std::to_string(i));
+  EXPECT_EQ(listing_lines(many, 9, 4), (Names{"R0  R1", "R2  R3", "… and 6 more"}));
+  EXPECT_EQ(listing_lines(many, 80, 4), (Names{"R0  R1  R2  R3  R4  R5  R6  R7  R8  R9"}));
+}
+
+}  // namespace
+}  // namespace hexlore
