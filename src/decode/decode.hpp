@@ -10,6 +10,7 @@
 #include "decode/output/output.hpp"
 #include "decode/prefetcher.hpp"
 #include "decode/terminal/terminal.hpp"
+#include "decode/views/change_view.hpp"
 #include "decode/views/control_escape.hpp"
 #include "decode/views/fields_view.hpp"
 #include "decode/views/json_view.hpp"
@@ -55,6 +56,9 @@ class Decoder {
   // a failed write comes back as its error.
   Result<void> decode(Word address, Word value);
 
+  // The same for a register with two values (change_view.hpp).
+  Result<void> decode_change(Word address, const Change& change);
+
   // How many decodes ahead expect() wants to hear of a pair.
   static constexpr std::size_t kLookAhead = Prefetcher::kDistance;
 
@@ -81,6 +85,7 @@ class Decoder {
   TableView table_;
   FieldsView fields_;
   JsonView json_;
+  ChangeView change_;
 };
 
 }  // namespace hexlore

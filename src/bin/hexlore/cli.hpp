@@ -9,6 +9,7 @@
 #include <string_view>
 #include <variant>
 
+#include "decode/input/dump.hpp"
 #include "decode/views/view.hpp"
 #include "description/diagnostics/error.hpp"
 
@@ -28,7 +29,18 @@ struct Print {
   std::string pattern;
 };
 
-using Command = std::variant<Decode, Parse, Print>;
+struct DumpCommand {
+  std::filesystem::path file;
+  DumpOptions options;
+};
+
+struct DiffCommand {
+  std::filesystem::path before;
+  std::filesystem::path after;
+  DumpOptions options;
+};
+
+using Command = std::variant<Decode, Parse, Print, DumpCommand, DiffCommand>;
 
 // When to colour: by the rules of each kind of output, always, or never.
 enum class ColorChoice : std::uint8_t { Auto, Always, Never };

@@ -18,6 +18,8 @@
 #include "description/hwio.hpp"
 #include "description/load.hpp"
 #include "logging.hpp"
+#include "modes/diff_command.hpp"
+#include "modes/dump_command.hpp"
 #include "modes/interactive.hpp"
 #include "modes/parse_command.hpp"
 #include "modes/print_command.hpp"
@@ -44,21 +46,27 @@ Result<void> dispatch(const Hwio& hwio, const hexlore::Args& args) {
   if (!args.command) {
     return hexlore::run_interactive(hwio, settings, presentation.prompt_colour);
   }
-  return std::visit(Overloaded{
-                        [&](const hexlore::Decode& decode) {
-                          hexlore::Decoder decoder(hwio.peripherals, out, settings);
-                          return decoder.decode(decode.addr, decode.value);
-                        },
-                        [&](const hexlore::Parse& parse) {
-                          return hexlore::run_parse(hwio, parse.file, parse.ignore_failure,
-                                                    settings, out);
-                        },
-                        [&](const hexlore::Print& print) {
-                          return hexlore::run_print(hwio, print.pattern, settings.format,
-                                                    settings.styling.escape_controls, out);
-                        },
-                    },
-                    *args.command);
+  return std::visit(
+      Overloaded{
+          [&](const hexlore::Decode& decode) {
+            hexlore::Decoder decoder(hwio.peripherals, out, settings);
+            return decoder.decode(decode.addr, decode.value);
+          },
+          [&](const hexlore::Parse& parse) {
+            return hexlore::run_parse(hwio, parse.file, parse.ignore_failure, settings, out);
+          },
+          [&](const hexlore::Print& print) {
+            return hexlore::run_print(hwio, print.pattern, settings.format,
+                                      settings.styling.escape_controls, out);
+          },
+          [&](const hexlore::DumpCommand& dump) {
+            return hexlore::run_dump(hwio, dump.file, dump.options, settings, out);
+          },
+          [&](const hexlore::DiffCommand& diff) {
+            return hexlore::run_diff(hwio, diff.before, diff.after, diff.options, settings, out);
+          },
+      },
+      *args.command);
 }
 
 // The mode, and then what it left in the writer: a failed last write fails the run.

@@ -28,14 +28,16 @@ std::string_view kind_text(RowKind kind) {
   return "field";
 }
 
+}  // namespace
+
 void put_hex_string(JsonCursor& out, NumberText text) {
   out.put('"');
   out.put(text.view());
   out.put('"');
 }
 
-void put_row(JsonCursor& out, const Row& row, bool for_terminal) {
-  out.put("{\"kind\":\"");
+void put_row_members(JsonCursor& out, const Row& row, bool for_terminal) {
+  out.put("\"kind\":\"");
   out.put(kind_text(row.kind));
   out.put("\",\"high\":");
   out.put(NumberText::decimal(row.high).view());
@@ -55,10 +57,11 @@ void put_row(JsonCursor& out, const Row& row, bool for_terminal) {
       out.put("null");
     }
   }
-  out.put('}');
 }
 
-}  // namespace
+std::size_t row_bound(const Row& row) {
+  return kRowBytes + JsonCursor::string_bound(row.name) + JsonCursor::string_bound(row.meaning);
+}
 
 std::size_t register_members_bound(const Located& found) {
   return kRegisterBytes + JsonCursor::string_bound(found.peripheral->name) +
@@ -90,7 +93,7 @@ void JsonView::print(const Located& found, Word value, bool for_terminal, std::s
   register_rows(*found.reg, value, rows_);
   std::size_t bound = register_members_bound(found);
   for (const Row& row : rows_) {
-    bound += kRowBytes + JsonCursor::string_bound(row.name) + JsonCursor::string_bound(row.meaning);
+    bound += row_bound(row);
   }
   append_json(out, bound, [&](JsonCursor& cursor) {
     cursor.put('{');
@@ -98,7 +101,9 @@ void JsonView::print(const Located& found, Word value, bool for_terminal, std::s
     cursor.put(",\"rows\":[");
     for (std::size_t i = 0; i < rows_.size(); ++i) {
       if (i != 0) cursor.put(',');
-      put_row(cursor, rows_[i], for_terminal);
+      cursor.put('{');
+      put_row_members(cursor, rows_[i], for_terminal);
+      cursor.put('}');
     }
     cursor.put("]}\n");
   });

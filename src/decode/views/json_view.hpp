@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "decode/rows.hpp"
+#include "decode/views/number_text.hpp"
 #include "decode/views/view.hpp"
 
 namespace hexlore {
@@ -27,6 +28,13 @@ class JsonCursor;
 // "reset_value"; `value` is written after "address" when given.
 void put_register_members(JsonCursor& out, const Located& found, const Word* value,
                           bool for_terminal);
+// The keys of one row, from "kind" to "meaning", without the braces around them.
+void put_row_members(JsonCursor& out, const Row& row, bool for_terminal);
+// The most bytes of a row in braces and the comma after it.
+std::size_t row_bound(const Row& row);
+// A number of the text views in quotes.
+void put_hex_string(JsonCursor& out, NumberText text);
+
 // The most bytes put_register_members writes for `found`, with room for braces to spare.
 std::size_t register_members_bound(const Located& found);
 

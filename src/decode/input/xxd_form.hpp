@@ -1,0 +1,13 @@
+// A hex dump in groups of two bytes with a text column:
+// "00000010: 1f00 0000 2a00 0000 0000 0000 0000 0000  ....*..........."; offsets, not addresses.
+#pragma once
+
+#include <memory>
+
+#include "decode/input/dump_form.hpp"
+
+namespace hexlore {
+
+std::unique_ptr<FormReader> xxd_reader();
+
+}  // namespace hexlore

@@ -1,0 +1,299 @@
+#include "decode/views/change_view.hpp"
+
+#include <algorithm>
+
+#include "decode/terminal/terminfo.hpp"
+#include "decode/views/header_line.hpp"
+#include "decode/views/json_text.hpp"
+#include "decode/views/json_view.hpp"
+#include "decode/views/number_text.hpp"
+#include "decode/views/run_cutter.hpp"
+#include "decode/views/table_view.hpp"
+#include "description/text/width.hpp"
+
+namespace hexlore {
+
+namespace {
+
+using silkmap::parsers::display_width;
+
+constexpr std::uint8_t yellow = 3;
+constexpr std::uint8_t bright_yellow = 11;
+constexpr std::string_view kMarker = "*";
+constexpr std::string_view kArrow = " → ";
+
+// The bits `high` to `low` of `value`, shifted down to bit 0.
+Word bits_of(Word value, std::uint32_t high, std::uint32_t low) {
+  if (low >= 64) return 0;
+  const std::uint32_t count = std::min<std::uint32_t>(high, 63) - low + 1;
+  const Word shifted = value >> low;
+  return count >= 64 ? shifted : shifted & ((Word{1} << count) - 1);
+}
+
+Style changed_style(bool after) {
+  return Style(Attribute::bold()).add(Attribute::foreground(after ? bright_yellow : yellow));
+}
+
+// A cell's text, marked when it changed and nothing else can make it stand out.
+std::string_view cell_text(std::string_view text, bool changed, bool styled,
+                           std::string& scratch) {
+  if (!changed || styled) return text;
+  scratch.assign(kMarker);
+  scratch += text;
+  return scratch;
+}
+
+void append_styled(std::string& out, std::string_view text, const Style& style,
+                   const Styling& styling) {
+  if (styling.cells == nullptr) {
+    out += text;
+    return;
+  }
+  append_style(out, style, *styling.cells);
+  out += text;
+  out += styling.cells->reset;
+}
+
+}  // namespace
+
+void ChangeView::print(Format format, const Located& found, Word address, const Change& change,
+                       std::uint64_t budget, const Styling& styling, ControlEscaper& escape,
+                       std::string& out) {
+  switch (format) {
+    case Format::Table:
+      print_header(found, address, change, styling.header_colour, escape, out);
+      print_table(*found.reg, change, budget, styling, escape, out);
+      break;
+    case Format::Fields:
+      print_header(found, address, change, styling.header_colour, escape, out);
+      print_fields(found, change, styling, escape, out);
+      break;
+    case Format::Json:
+      print_json(found, change, styling.escape_controls, out);
+      break;
+  }
+}
+
+// The rows of both values together: those that either value shows, each with the value of
+// its bits on both sides, and the meaning each side's own rows give it.
+void ChangeView::pair_rows(const Register& reg, const Change& change) {
+  paired_.clear();
+  const Word after = change.shown();
+  const Word before = change.before.value_or(after);
+  register_rows(reg, before | after, rows_);
+  register_rows(reg, after, before_rows_);
+  const auto side = [](const Row& shape, Word value, const std::vector<Row>& own) {
+    Side found{bits_of(value, shape.high, shape.low), {}, false};
+    for (const Row& row : own) {
+      if (row.kind == shape.kind && row.high == shape.high && row.low == shape.low &&
+          row.name.data() == shape.name.data()) {
+        found.meaning = row.meaning;
+        found.has_meaning = row.has_meaning;
+        break;
+      }
+    }
+    return found;
+  };
+  for (const Row& shape : rows_) {
+    const Side now = side(shape, after, before_rows_);
+    Row shown = shape;
+    shown.value = now.value;
+    shown.meaning = now.meaning;
+    shown.has_meaning = now.has_meaning;
+    paired_.push_back(PairedRow{shown, {}});
+  }
+  register_rows(reg, before, before_rows_);
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    paired_[i].before = side(rows_[i], before, before_rows_);
+  }
+}
+
+void ChangeView::print_header(const Located& found, Word address, const Change& change,
+                              bool colouring, ControlEscaper& escape, std::string& out) {
+  append_header(out, escape(found.reg->name), address, change.shown(), colouring);
+  out.pop_back();  // the header's line feed, to say where the value came from before it
+  if (change.both()) {
+    out += " (before: ";
+    out += NumberText::padded_hex(*change.before).view();
+    out += ")\n";
+  } else {
+    out += change.after ? " (before: none)\n" : " (after: none)\n";
+  }
+}
+
+void ChangeView::print_table(const Register& reg, const Change& change, std::uint64_t budget,
+                             const Styling& styling, ControlEscaper& escape, std::string& out) {
+  const Word after = change.shown();
+  const Word before = change.before.value_or(after);
+  const bool styled = styling.cells != nullptr;
+  RunCutter runs(reg.fields, budget);
+  for (std::span<const Field> run = runs.next(); !run.empty(); run = runs.next()) {
+    table_columns(reg, run, before | after, columns_);
+    table_.clear();
+    table_.add_row();
+    BitLabelScratch label;
+    for (const FieldColumn& column : columns_) {
+      table_.add_cell(bit_label(column, label), Attribute::bold());
+    }
+    table_.add_row();
+    for (const FieldColumn& column : columns_) {
+      const bool is_field = column.kind == ColumnKind::Bits;
+      table_.add_cell(is_field ? escape(column.name) : column.name,
+                      is_field ? value_style(true, bits_of(after, column.high, column.low))
+                               : Style{});
+    }
+    // The after values, then, when there are two, the before values under them.
+    const std::size_t value_rows = change.both() ? 2 : 1;
+    for (std::size_t side = 0; side < value_rows; ++side) {
+      table_.add_row();
+      for (const FieldColumn& column : columns_) {
+        const Word now = bits_of(after, column.high, column.low);
+        const Word then = bits_of(before, column.high, column.low);
+        const Word value = side == 0 ? now : then;
+        const bool changed = now != then;
+        const Style style =
+            changed ? changed_style(side == 0) : value_style(column.kind == ColumnKind::Bits, value);
+        table_.add_cell(cell_text(NumberText::short_hex(value), changed, styled, scratch_), style);
+      }
+    }
+    table_.render(out, styling.cells);
+  }
+  out += '\n';
+}
+
+void ChangeView::print_fields(const Located& found, const Change& change, const Styling& styling,
+                              ControlEscaper& escape, std::string& out) {
+  const Register& reg = *found.reg;
+  out += "  ";
+  out += escape(found.peripheral->name);
+  out += " · ";
+  out += access_text(reg.perm);
+  out += " · ";
+  out += NumberText::decimal(reg.width).view();
+  out += "-bit · reset ";
+  out += NumberText::padded_hex(reg.reset_value).view();
+  out += '\n';
+
+  pair_rows(reg, change);
+  // Each row's parts as shown, one after the other in scratch_: label, name, value, meaning.
+  struct Parts {
+    std::size_t at[4];
+    std::size_t size[4];
+    std::size_t width[4];
+  };
+  std::vector<Parts> parts;
+  parts.reserve(paired_.size());
+  std::size_t widest[4] = {0, 0, 0, 0};
+  scratch_.clear();
+  for (const PairedRow& row : paired_) {
+    const bool from_description = row.shape.kind == RowKind::Bits;
+    const bool changed = change.both() && row.changed();
+    Parts part{};
+    const auto add = [&](std::size_t i, auto&&... texts) {
+      part.at[i] = scratch_.size();
+      (scratch_.append(texts), ...);
+      part.size[i] = scratch_.size() - part.at[i];
+      part.width[i] = display_width(std::string_view(scratch_).substr(part.at[i], part.size[i]));
+      widest[i] = std::max(widest[i], part.width[i]);
+    };
+    BitLabelScratch label;
+    add(0, bit_label(FieldColumn{ColumnKind::Bits, row.shape.high, row.shape.low, {}, 0}, label));
+    add(1, from_description ? escape(row.shape.name) : row.shape.name);
+    const NumberText now = NumberText::short_hex(row.shape.value);
+    const NumberText then = NumberText::short_hex(row.before.value);
+    if (changed && row.before.value != row.shape.value) {
+      add(2, then.view(), kArrow, now.view());
+    } else {
+      add(2, now.view());
+    }
+    const auto meaning = [&](const Side& side) -> std::string_view {
+      if (!side.has_meaning) return "-";
+      return from_description ? escape(side.meaning) : side.meaning;
+    };
+    const Side after_side{row.shape.value, row.shape.meaning, row.shape.has_meaning};
+    if (changed && (row.before.has_meaning || row.shape.has_meaning) &&
+        (row.before.meaning != row.shape.meaning || row.before.has_meaning != row.shape.has_meaning)) {
+      const std::string_view was = meaning(row.before);
+      std::string then_text(was);  // escape's text lives until its next call
+      add(3, then_text, kArrow, meaning(after_side));
+    } else if (row.shape.has_meaning) {
+      add(3, meaning(after_side));
+    } else {
+      add(3, std::string_view{});
+    }
+    parts.push_back(part);
+  }
+
+  for (std::size_t i = 0; i < paired_.size(); ++i) {
+    const PairedRow& row = paired_[i];
+    const Parts& part = parts[i];
+    const bool changed = change.both() && row.changed();
+    const auto text = [&](std::size_t k) {
+      return std::string_view(scratch_).substr(part.at[k], part.size[k]);
+    };
+    out += changed && styling.cells == nullptr ? kMarker : " ";
+    out += ' ';
+    out += text(0);
+    out.append(widest[0] - part.width[0] + 2, ' ');
+    out += text(1);
+    out.append(widest[1] - part.width[1] + 2, ' ');
+    append_styled(out, text(2),
+                  changed ? changed_style(true)
+                          : value_style(row.shape.kind == RowKind::Bits, row.shape.value),
+                  styling);
+    if (part.size[3] != 0) {
+      out.append(widest[2] - part.width[2] + 2, ' ');
+      out += text(3);
+    }
+    out += '\n';
+  }
+  out += '\n';
+}
+
+void ChangeView::print_json(const Located& found, const Change& change, bool for_terminal,
+                            std::string& out) {
+  pair_rows(*found.reg, change);
+  const Word shown = change.shown();
+  std::size_t bound = register_members_bound(found) + 2 * 24;
+  for (const PairedRow& row : paired_) {
+    bound += row_bound(row.shape) + 48 + JsonCursor::string_bound(row.before.meaning);
+  }
+  const auto put_side = [](JsonCursor& cursor, const std::optional<Word>& value) {
+    if (value) {
+      put_hex_string(cursor, NumberText::padded_hex(*value));
+    } else {
+      cursor.put("null");
+    }
+  };
+  append_json(out, bound, [&](JsonCursor& cursor) {
+    cursor.put('{');
+    put_register_members(cursor, found, &shown, for_terminal);
+    cursor.put(",\"before\":");
+    put_side(cursor, change.before);
+    cursor.put(",\"after\":");
+    put_side(cursor, change.after);
+    cursor.put(",\"rows\":[");
+    for (std::size_t i = 0; i < paired_.size(); ++i) {
+      const PairedRow& row = paired_[i];
+      if (i != 0) cursor.put(',');
+      cursor.put('{');
+      put_row_members(cursor, row.shape, for_terminal);
+      if (change.both() && row.changed()) {
+        cursor.put(",\"before\":");
+        put_hex_string(cursor, NumberText::short_hex(row.before.value));
+        if (row.shape.kind == RowKind::Bits) {
+          cursor.put(",\"meaning_before\":");
+          if (row.before.has_meaning) {
+            cursor.put_string(row.before.meaning, for_terminal);
+          } else {
+            cursor.put("null");
+          }
+        }
+      }
+      cursor.put('}');
+    }
+    cursor.put("]}\n");
+  });
+}
+
+}  // namespace hexlore
