@@ -20,8 +20,8 @@ std::string hex(Word number) {
 
 Unexpected<Error> line_failure(std::string_view name, std::uint64_t number, std::string_view line,
                                const Error& reason) {
-  return fail("Reading " + std::string(name) + " failed on line " + std::to_string(number) +
-              ": '" + std::string(line) + "': " + reason.message());
+  return fail("Reading " + std::string(name) + " failed on line " + std::to_string(number) + ": '" +
+              std::string(line) + "': " + reason.message());
 }
 
 bool is_blank(std::string_view line) {
@@ -48,8 +48,8 @@ Result<void> read_lines(std::string_view text, FormReader& reader, DumpSink& sin
     }
   }
   if (Result<void> finished = reader.finish(sink); !finished) {
-    return fail("Reading " + std::string(name) + " failed at its end: " +
-                finished.error().message());
+    return fail("Reading " + std::string(name) +
+                " failed at its end: " + finished.error().message());
   }
   return {};
 }
@@ -137,9 +137,9 @@ Result<std::vector<AddrVal>> pair_values(std::vector<AddrVal> pairs, const Addre
 
 Result<Dump> read_dump(std::string_view text, const DumpOptions& options, std::string_view name) {
   Dump dump;
-  dump.form = options.form ? *options.form
-                           : detect_dump_form(first_line(text),
-                                              text.find('\0') != std::string_view::npos);
+  dump.form = options.form
+                  ? *options.form
+                  : detect_dump_form(first_line(text), text.find('\0') != std::string_view::npos);
   if (dump.form == DumpForm::Binary && !options.base) {
     return fail("A binary dump needs --base, the address of its first byte");
   }

@@ -11,11 +11,6 @@ using silkmap::parsers::fail;
 
 constexpr Word kLastAddress = ~Word{0};
 
-std::string two_digits(std::uint8_t byte) {
-  constexpr char digits[] = "0123456789abcdef";
-  return {'0', 'x', digits[byte >> 4], digits[byte & 0xf]};
-}
-
 }  // namespace
 
 Result<void> DumpSink::bytes(Word address, std::span<const std::uint8_t> bytes) {
@@ -50,8 +45,8 @@ silkmap::parsers::Unexpected<Error> misfit(std::string_view form_name) {
 }
 
 silkmap::parsers::Unexpected<Error> checksum_mismatch(std::uint8_t computed, std::uint8_t stated) {
-  return fail("the checksum of this record is " + two_digits(computed) + ", its last byte says " +
-              two_digits(stated));
+  return fail("the checksum of this record is " + byte_text(computed) + ", its last byte says " +
+              byte_text(stated));
 }
 
 }  // namespace hexlore

@@ -16,7 +16,7 @@ enum class DumpForm : std::uint8_t { Pairs, Openocd, Gdb, Jlink, Xxd, Hexdump, I
 
 struct DumpFormEntry {
   DumpForm form;
-  std::string_view name;  // as --input takes it
+  std::string_view name;                    // as --input takes it
   std::unique_ptr<FormReader> (*reader)();  // nullptr for binary, which has no lines
 };
 

@@ -74,13 +74,16 @@ class HexdumpReader final : public FormReader {
     if (until < from || (until - from) % count_ != 0) {
       return fail("the repeat does not end at a whole line after the one it repeats");
     }
-    if (batch_.size() != count_ * kRepeatBatch || !std::equal(line_.begin(), line_.begin() + static_cast<std::ptrdiff_t>(count_), batch_.begin())) {
+    if (batch_.size() != count_ * kRepeatBatch ||
+        !std::equal(line_.begin(), line_.begin() + static_cast<std::ptrdiff_t>(count_),
+                    batch_.begin())) {
       batch_.resize(count_ * kRepeatBatch);
       for (std::size_t i = 0; i < batch_.size(); ++i) batch_[i] = line_[i % count_];
     }
     for (Word at = from; at < until;) {
       const std::size_t take = static_cast<std::size_t>(std::min<Word>(until - at, batch_.size()));
-      if (Result<void> put = sink.bytes(at, std::span<const std::uint8_t>(batch_.data(), take)); !put) {
+      if (Result<void> put = sink.bytes(at, std::span<const std::uint8_t>(batch_.data(), take));
+          !put) {
         return put;
       }
       at += take;
@@ -89,7 +92,7 @@ class HexdumpReader final : public FormReader {
   }
 
   std::array<std::uint8_t, 16> line_{};  // the bytes of the last line
-  Word offset_ = 0;                       // and its offset
+  Word offset_ = 0;                      // and its offset
   std::size_t count_ = 0;
   bool repeating_ = false;  // a "*" came after that line
   bool ended_ = false;      // the line of the length has come

@@ -7,11 +7,15 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "description/diagnostics/error.hpp"
 
 namespace hexlore {
+
+// A byte as errors about dumps show it: "0x4c".
+std::string byte_text(std::uint8_t byte);
 
 class Memory {
  public:

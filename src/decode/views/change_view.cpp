@@ -35,8 +35,7 @@ Style changed_style(bool after) {
 }
 
 // A cell's text, marked when it changed and nothing else can make it stand out.
-std::string_view cell_text(std::string_view text, bool changed, bool styled,
-                           std::string& scratch) {
+std::string_view cell_text(std::string_view text, bool changed, bool styled, std::string& scratch) {
   if (!changed || styled) return text;
   scratch.assign(kMarker);
   scratch += text;
@@ -138,9 +137,9 @@ void ChangeView::print_table(const Register& reg, const Change& change, std::uin
     table_.add_row();
     for (const FieldColumn& column : columns_) {
       const bool is_field = column.kind == ColumnKind::Bits;
-      table_.add_cell(is_field ? escape(column.name) : column.name,
-                      is_field ? value_style(true, bits_of(after, column.high, column.low))
-                               : Style{});
+      table_.add_cell(
+          is_field ? escape(column.name) : column.name,
+          is_field ? value_style(true, bits_of(after, column.high, column.low)) : Style{});
     }
     // The after values, then, when there are two, the before values under them.
     const std::size_t value_rows = change.both() ? 2 : 1;
@@ -151,8 +150,8 @@ void ChangeView::print_table(const Register& reg, const Change& change, std::uin
         const Word then = bits_of(before, column.high, column.low);
         const Word value = side == 0 ? now : then;
         const bool changed = now != then;
-        const Style style =
-            changed ? changed_style(side == 0) : value_style(column.kind == ColumnKind::Bits, value);
+        const Style style = changed ? changed_style(side == 0)
+                                    : value_style(column.kind == ColumnKind::Bits, value);
         table_.add_cell(cell_text(NumberText::short_hex(value), changed, styled, scratch_), style);
       }
     }
@@ -212,7 +211,8 @@ void ChangeView::print_fields(const Located& found, const Change& change, const 
     };
     const Side after_side{row.shape.value, row.shape.meaning, row.shape.has_meaning};
     if (changed && (row.before.has_meaning || row.shape.has_meaning) &&
-        (row.before.meaning != row.shape.meaning || row.before.has_meaning != row.shape.has_meaning)) {
+        (row.before.meaning != row.shape.meaning ||
+         row.before.has_meaning != row.shape.has_meaning)) {
       const std::string_view was = meaning(row.before);
       std::string then_text(was);  // escape's text lives until its next call
       add(3, then_text, kArrow, meaning(after_side));

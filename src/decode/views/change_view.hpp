@@ -60,8 +60,7 @@ class ChangeView {
                    const Styling& styling, ControlEscaper& escape, std::string& out);
   void print_fields(const Located& found, const Change& change, const Styling& styling,
                     ControlEscaper& escape, std::string& out);
-  void print_json(const Located& found, const Change& change, bool for_terminal,
-                  std::string& out);
+  void print_json(const Located& found, const Change& change, bool for_terminal, std::string& out);
 
   std::vector<Row> rows_, before_rows_;
   std::vector<PairedRow> paired_;

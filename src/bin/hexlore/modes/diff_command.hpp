@@ -15,7 +15,7 @@ namespace hexlore {
 silkmap::parsers::Result<void> run_diff(const silkmap::parsers::Hwio& description,
                                         const std::filesystem::path& before,
                                         const std::filesystem::path& after,
-                                        const DumpOptions& options,
-                                        const DecodeSettings& settings, Output& out);
+                                        const DumpOptions& options, const DecodeSettings& settings,
+                                        Output& out);
 
 }  // namespace hexlore

@@ -19,9 +19,8 @@ Result<std::vector<AddrVal>> read_register_values(const silkmap::parsers::Hwio& 
   return register_values(*dump, description.peripherals, options.endian);
 }
 
-Result<void> run_dump(const silkmap::parsers::Hwio& description,
-                      const std::filesystem::path& file, const DumpOptions& options,
-                      const DecodeSettings& settings, Output& out) {
+Result<void> run_dump(const silkmap::parsers::Hwio& description, const std::filesystem::path& file,
+                      const DumpOptions& options, const DecodeSettings& settings, Output& out) {
   Result<std::vector<AddrVal>> values =
       read_register_values(description, file, options, "the dump");
   if (!values) return Unexpected(std::move(values).error());

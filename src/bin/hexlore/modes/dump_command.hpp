@@ -21,7 +21,7 @@ silkmap::parsers::Result<std::vector<AddrVal>> read_register_values(
 
 silkmap::parsers::Result<void> run_dump(const silkmap::parsers::Hwio& description,
                                         const std::filesystem::path& file,
-                                        const DumpOptions& options,
-                                        const DecodeSettings& settings, Output& out);
+                                        const DumpOptions& options, const DecodeSettings& settings,
+                                        Output& out);
 
 }  // namespace hexlore
