@@ -47,9 +47,15 @@ complete -c hexlore -n $top -s V -l version -d 'Print version information'
 complete -c hexlore -n $top -a decode -d 'Decode one address/value pair'
 complete -c hexlore -n $top -a parse -d 'Parse a file of address/value pairs each on their own line'
 complete -c hexlore -n $top -a print -d 'Print a list of addresses of registers with names matching the specified pattern'
+complete -c hexlore -n $top -a dump -d 'Decode every register that lies in a memory dump'
+complete -c hexlore -n $top -a diff -d 'Show the registers whose values differ between two memory dumps'
 complete -c hexlore -n $top -a help -d 'Print this message or the help of the given subcommand(s)'
 
 complete -c hexlore -n '__hexlore_in parse' -F
 complete -c hexlore -n '__hexlore_in parse' -s i -l ignore-failure -d 'Continue parsing when errors are encountered'
-complete -c hexlore -n '__hexlore_in decode; or __hexlore_in parse; or __hexlore_in print' -s h -l help -d 'Print help information'
-complete -c hexlore -n '__hexlore_in help; and test (commandline -opc)[-1] = help' -a 'decode parse print help'
+complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -F
+complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -l input -x -a 'openocd gdb jlink xxd hexdump ihex srec binary pairs' -d 'The form of the dump (default: chosen by its first line)'
+complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -l base -x -d 'Address added to every address of the dump (default 0); a binary dump needs it'
+complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -l endian -x -a 'little big' -d 'How the bytes of a value lie in memory: little (default) or big'
+complete -c hexlore -n '__hexlore_in decode; or __hexlore_in parse; or __hexlore_in print; or __hexlore_in dump; or __hexlore_in diff' -s h -l help -d 'Print help information'
+complete -c hexlore -n '__hexlore_in help; and test (commandline -opc)[-1] = help' -a 'decode parse print dump diff help'

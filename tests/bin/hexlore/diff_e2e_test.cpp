@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -107,17 +107,17 @@ TEST_F(DiffFiles, TwoFormsCompareByTheMemoryTheyHold) {
   EXPECT_NE(same.err.find("11 registers are equal in both dumps, 0 differ"), std::string::npos)
       << same.err;
 
-  const RunResult changed = diff(kDumps + "uart0.srec", write("after.openocd", kAfterOpenocd),
-                                 {}, {"-f", "json"});
+  const RunResult changed =
+      diff(kDumps + "uart0.srec", write("after.openocd", kAfterOpenocd), {}, {"-f", "json"});
   EXPECT_EQ(changed.exit_code, 0) << changed;
-  const RunResult also = diff(kDumps + "uart0.gdb", write("after2.openocd", kAfterOpenocd), {},
-                              {"-f", "json"});
+  const RunResult also =
+      diff(kDumps + "uart0.gdb", write("after2.openocd", kAfterOpenocd), {}, {"-f", "json"});
   EXPECT_EQ(also.out, changed.out);
 }
 
 TEST_F(DiffFiles, TheJsonViewReadsBackWithBothValues) {
-  const RunResult result = diff(kDumps + "uart0.openocd", write("after.openocd", kAfterOpenocd),
-                                {}, {"-f", "json"});
+  const RunResult result =
+      diff(kDumps + "uart0.openocd", write("after.openocd", kAfterOpenocd), {}, {"-f", "json"});
   ASSERT_EQ(result.exit_code, 0) << result;
   const std::size_t line_end = result.out.find('\n');
   ASSERT_NE(line_end, std::string::npos);
@@ -172,8 +172,7 @@ TEST_F(DiffFiles, ARegisterInOneDumpOnlyIsShownWithNothingOnTheOtherSide) {
   const RunResult table = diff(before, after);
   EXPECT_EQ(table.exit_code, 0) << table;
   EXPECT_EQ(table.out.find("UARTDR // 0x40034000: 0x00000001 (after: none)\n"), 0u) << table.out;
-  EXPECT_NE(table.out.find("UARTCR // 0x40034030: 0x00000301 (before: none)\n"),
-            std::string::npos);
+  EXPECT_NE(table.out.find("UARTCR // 0x40034030: 0x00000301 (before: none)\n"), std::string::npos);
 }
 
 TEST_F(DiffFiles, TheTableShowsTheBeforeValuesUnderTheAfterValues) {
@@ -195,8 +194,8 @@ TEST_F(DiffFiles, TheTableShowsTheBeforeValuesUnderTheAfterValues) {
             "\n");
 
   // On a terminal the changed values are coloured instead of marked.
-  Invocation coloured = hexlore({"-j", kChip, "-w", "200", "--color", "always", "-f", "fields",
-                                 "diff", before, after});
+  Invocation coloured = hexlore(
+      {"-j", kChip, "-w", "200", "--color", "always", "-f", "fields", "diff", before, after});
   coloured.set_env("TERM", "xterm-256color");
   const RunResult styled = run(coloured);
   EXPECT_EQ(styled.exit_code, 0) << styled;

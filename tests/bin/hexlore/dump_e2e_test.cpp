@@ -112,8 +112,8 @@ TEST_F(DumpFiles, BytesReadInTheOtherOrderGiveTheSwappedValues) {
                                     "0x40034020 0\n0x40034024 0\n0x40034028 0\n"
                                     "0x4003402c 0xcc4a63ae\n0x40034030 0x00030000\n"
                                     "0x40034034 0x12000000\n0x40034038 0\n0x4003403c 0xaab70e45\n");
-  const RunResult result = dump(kDumps + "uart0.bin", {"--base", kBase, "--endian", "big"},
-                                {"-f", "json"});
+  const RunResult result =
+      dump(kDumps + "uart0.bin", {"--base", kBase, "--endian", "big"}, {"-f", "json"});
   EXPECT_EQ(result.exit_code, 0) << result;
   EXPECT_EQ(result.out, parse(swapped, {"-f", "json"}).out);
 }
@@ -167,8 +167,7 @@ TEST_F(DumpFiles, OnlyRegistersWhollyInTheDumpAreDecodedAndTheRestIsLogged) {
   EXPECT_NE(logged.err.find("UARTRSR at 0x40034004 lies only partly in the dump"),
             std::string::npos)
       << logged.err;
-  EXPECT_NE(logged.err.find("Bytes 0x40034010 to 0x40034017 lie in no register"),
-            std::string::npos)
+  EXPECT_NE(logged.err.find("Bytes 0x40034010 to 0x40034017 lie in no register"), std::string::npos)
       << logged.err;
 }
 
@@ -181,7 +180,8 @@ TEST_F(DumpFiles, OfTwoRegistersAtOneAddressTheOneDecodeFindsIsShown) {
   const RunResult decoded = run(hexlore({"-j", chip, "-f", "json", "decode", "0x1000", "0x8001"}));
   ASSERT_EQ(decoded.exit_code, 0) << decoded;
   // The register found is 16 bits wide, so only two of the four bytes are its value.
-  const RunResult result = dump(write("twins.xxd", "00001000: 0180 ffff  ....\n"), {}, {"-f", "json"}, chip);
+  const RunResult result =
+      dump(write("twins.xxd", "00001000: 0180 ffff  ....\n"), {}, {"-f", "json"}, chip);
   EXPECT_EQ(result.exit_code, 0) << result;
   EXPECT_EQ(result.out, decoded.out);
 }
@@ -197,8 +197,7 @@ TEST_F(DumpFiles, ALaterPairForAnAddressWins) {
 TEST_F(DumpFiles, StandardInputIsReadForADash) {
   std::ifstream in(kDumps + "uart0.srec", std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const RunResult result =
-      run(hexlore({"-j", kChip, "-f", "json", "dump", "-"}).with_input(text));
+  const RunResult result = run(hexlore({"-j", kChip, "-f", "json", "dump", "-"}).with_input(text));
   EXPECT_EQ(result.exit_code, 0) << result;
   EXPECT_EQ(result.out, parse(kDumps + "uart0.pairs", {"-f", "json"}).out);
 }
@@ -212,42 +211,67 @@ struct BadDump {
 
 TEST_F(DumpFiles, ABadDumpIsOneErrorLineAndPrintsNothing) {
   const std::vector<BadDump> cases = {
-      {"misfit.openocd", "0x40034000: 00000001 \n0x40034004: 0001 00000002 \n", {},
+      {"misfit.openocd",
+       "0x40034000: 00000001 \n0x40034004: 0001 00000002 \n",
+       {},
        "Error: Reading the dump failed on line 1: '0x40034004: 0001 00000002 ': it does not "
        "fit the openocd form\n"},
-      {"later.xxd", "00000000: 0100 0000  ....\n\n0x40034004 0x1\n", {"--base", kBase},
+      {"later.xxd",
+       "00000000: 0100 0000  ....\n\n0x40034004 0x1\n",
+       {"--base", kBase},
        "Error: Reading the dump failed on line 2: '0x40034004 0x1': it does not fit the xxd "
        "form\n"},
-      {"checksum.ihex", ":020000044003B7\n:044000000100000000\n:00000001FF\n", {},
+      {"checksum.ihex",
+       ":020000044003B7\n:044000000100000000\n:00000001FF\n",
+       {},
        "Error: Reading the dump failed on line 1: ':044000000100000000': the checksum of this "
        "record is 0xbb, its last byte says 0x00\n"},
-      {"checksum.srec", "S30940034000010000007F\n", {},
+      {"checksum.srec",
+       "S30940034000010000007F\n",
+       {},
        "Error: Reading the dump failed on line 0: 'S30940034000010000007F': the checksum of "
        "this record is 0x72, its last byte says 0x7f\n"},
-      {"truncated.ihex", ":0440000001000000\n", {},
+      {"truncated.ihex",
+       ":0440000001000000\n",
+       {},
        "Error: Reading the dump failed on line 0: ':0440000001000000': the record is "
        "truncated\n"},
-      {"truncated.srec", "S309400340000100\n", {},
+      {"truncated.srec",
+       "S309400340000100\n",
+       {},
        "Error: Reading the dump failed on line 0: 'S309400340000100': the record is "
        "truncated\n"},
-      {"conflict.gdb", "0x40034000:\t0x00000001\n0x40034002:\t0x0002\n", {},
+      {"conflict.gdb",
+       "0x40034000:\t0x00000001\n0x40034002:\t0x0002\n",
+       {},
        "Error: Reading the dump failed on line 1: '0x40034002:\t0x0002': 0x40034002 holds 0x00 "
        "from an earlier line, this one gives 0x02\n"},
-      {"past.jlink", "FFFFFFFFFFFFFFFC = 00000001 00000002 \n", {},
+      {"past.jlink",
+       "FFFFFFFFFFFFFFFC = 00000001 00000002 \n",
+       {},
        "Error: Reading the dump failed on line 0: 'FFFFFFFFFFFFFFFC = 00000001 00000002 ': its "
        "addresses pass 2^64\n"},
-      {"past.xxd", "00000010: 0100 0000  ....\n", {"--base", "0xfffffffffffffff0"},
+      {"past.xxd",
+       "00000010: 0100 0000  ....\n",
+       {"--base", "0xfffffffffffffff0"},
        "Error: Reading the dump failed on line 0: '00000010: 0100 0000  ....': its addresses "
        "pass 2^64\n"},
-      {"nobase.bin", std::string("\x01\0\0\0", 4), {},
+      {"nobase.bin",
+       std::string("\x01\0\0\0", 4),
+       {},
        "Error: A binary dump needs --base, the address of its first byte\n"},
-      {"empty.xxd", "00000000: 0100 0000  ....\n", {},
+      {"empty.xxd",
+       "00000000: 0100 0000  ....\n",
+       {},
        "Error: No register lies in the dump (0x00000000 to 0x00000003)\n"},
-      {"open.hexdump", "00000000  01 00 00 00 01 00 00 00  01 00 00 00 01 00 00 00  |................|\n*\n",
+      {"open.hexdump",
+       "00000000  01 00 00 00 01 00 00 00  01 00 00 00 01 00 00 00  |................|\n*\n",
        {"--base", kBase},
        "Error: Reading the dump failed at its end: a line \"*\" with no offset after it to end "
        "the repeat\n"},
-      {"bad.pairs", "40034000 1\n40034004\n", {},
+      {"bad.pairs",
+       "40034000 1\n40034004\n",
+       {},
        "Error: Reading the dump failed on line 1: '40034004': Only two values expected\n"},
   };
   for (const BadDump& bad : cases) {
