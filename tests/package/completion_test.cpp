@@ -131,7 +131,7 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
     bool descriptions = false;  // the other files may follow where the shell keeps the order
   };
   const std::vector<Case> cases = {
-      {"hexlore ", {"decode", "parse", "print", "help"}},
+      {"hexlore ", {"decode", "parse", "print", "dump", "diff", "help"}},
       {"hexlore -j a.json -d pa", {"parse"}},
       // Descriptions of both kinds and folders to look into, any file when none of those fit.
       {"hexlore -j ", {"a.json", "b.svd", "sub"}, true},
@@ -143,7 +143,12 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
       {"hexlore -j a.json parse -", {"-i", "--ignore-failure", "-h", "--help"}},
       {"hexlore -j a.json print -", {"-h", "--help"}},
       {"hexlore -j a.json decode ", {}},
-      {"hexlore help ", {"decode", "parse", "print", "help"}},
+      {"hexlore -j a.json dump ", {"a.json", "b.svd", "notes.txt", "sub"}},
+      {"hexlore -j a.json dump --input ",
+       {"openocd", "gdb", "jlink", "xxd", "hexdump", "ihex", "srec", "binary", "pairs"}},
+      {"hexlore -j a.json diff --endian ", {"little", "big"}},
+      {"hexlore -j a.json diff --base 0x0 a.json ", {"a.json", "b.svd", "notes.txt", "sub"}},
+      {"hexlore help ", {"decode", "parse", "print", "dump", "diff", "help"}},
       {"hexlore -j a.json help pr", {"print"}},
       {"hexlore help parse ", {}},
   };
