@@ -143,6 +143,8 @@ Result<Dump> read_dump(std::string_view text, const DumpOptions& options, std::s
   if (dump.form == DumpForm::Binary && !options.base) {
     return fail("A binary dump needs --base, the address of its first byte");
   }
+  // Every text form takes two or more characters a byte.
+  dump.memory.expect(dump.form == DumpForm::Binary ? text.size() : text.size() / 2);
   DumpSink sink(dump.memory, dump.pairs, options.base.value_or(0), options.endian);
   if (dump.form == DumpForm::Binary) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());

@@ -40,6 +40,13 @@ Result<void> ValueRun::add(Word value, std::size_t digits, DumpSink& sink) {
   return {};
 }
 
+bool is_text_column(std::string_view text) {
+  for (const char c : text) {
+    if (c < 0x20 || c > 0x7e) return false;
+  }
+  return true;
+}
+
 silkmap::parsers::Unexpected<Error> misfit(std::string_view form_name) {
   return fail("it does not fit the " + std::string(form_name) + " form");
 }

@@ -66,6 +66,10 @@ class FormReader {
   virtual Result<void> finish(DumpSink& /*sink*/) { return {}; }
 };
 
+// Whether `text` can be the text column of a hex dump: printable ASCII, as every byte is
+// shown there, the others as ".".
+bool is_text_column(std::string_view text);
+
 // "it does not fit the NAME form", the reason of a line that is not of the form at all.
 silkmap::parsers::Unexpected<Error> misfit(std::string_view form_name);
 

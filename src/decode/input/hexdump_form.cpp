@@ -16,6 +16,24 @@ constexpr std::string_view kName = "hexdump";
 // A repeat is laid out this many lines at a time.
 constexpr std::size_t kRepeatBatch = 256;
 
+// The line of sixteen bytes that all but the last line of a dump are, after its offset:
+// "  ", eight bytes a space apart, "  ", eight more, "  |", the text column and "|". Read by
+// position; false when the line is laid out otherwise, to be read by the general rule.
+constexpr std::size_t kFullBytes = 16;
+constexpr std::size_t kFullLine = 2 + 23 + 2 + 23 + 3 + kFullBytes + 1;
+
+bool read_full_line(std::string_view rest, std::array<std::uint8_t, 16>& bytes) {
+  if (rest.size() != kFullLine || rest[0] != ' ' || rest[1] != ' ') return false;
+  for (std::size_t i = 0; i < kFullBytes; ++i) {
+    const std::size_t at = i < 8 ? 2 + 3 * i : 27 + 3 * (i - 8);
+    const int value = byte_value(rest.data() + at);
+    if (value < 0 || rest[at + 2] != ' ') return false;
+    bytes[i] = static_cast<std::uint8_t>(value);
+  }
+  return rest[26] == ' ' && rest[51] == ' ' && rest[52] == '|' && rest.back() == '|' &&
+         is_text_column(rest.substr(53, kFullBytes));
+}
+
 class HexdumpReader final : public FormReader {
  public:
   bool claims(std::string_view line) const override {
@@ -39,6 +57,11 @@ class HexdumpReader final : public FormReader {
     if (scan.done()) {
       ended_ = true;
       return {};
+    }
+    if (read_full_line(scan.rest(), line_)) {
+      offset_ = offset;
+      count_ = kFullBytes;
+      return sink.bytes(offset, std::span<const std::uint8_t>(line_.data(), kFullBytes));
     }
     std::size_t count = 0;
     for (std::uint8_t byte = 0; count < line_.size();) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "decode/views/number_text.hpp"
 
@@ -49,7 +50,10 @@ Result<void> Memory::put(Address start, std::span<const std::uint8_t> bytes) {
     ++end;
   }
   if (first == end) {
-    ranges_.insert(first, Range{start, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+    Range range{start, {}};
+    range.bytes.reserve(std::max(bytes.size(), std::exchange(expected_, 0)));
+    range.bytes.assign(bytes.begin(), bytes.end());
+    ranges_.insert(first, std::move(range));
     return {};
   }
   // The common case of a dump read in address order: the new bytes go on after one range.

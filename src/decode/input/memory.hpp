@@ -33,6 +33,11 @@ class Memory {
   // earlier line, this one gives 0x34".
   silkmap::parsers::Result<void> put(Address start, std::span<const std::uint8_t> bytes);
 
+  // The room the first range is given when it is made: a guess from the size of the text,
+  // so that a large dump is not copied again and again as it grows. Room that is never
+  // written costs address space, not memory.
+  void expect(std::size_t bytes) { expected_ = bytes; }
+
   std::span<const Range> ranges() const { return ranges_; }
   bool empty() const { return ranges_.empty(); }
 
@@ -41,6 +46,7 @@ class Memory {
 
  private:
   std::vector<Range> ranges_;
+  std::size_t expected_ = 0;
 };
 
 }  // namespace hexlore

@@ -17,13 +17,18 @@ class RecordBytes {
   // False when `digits` is not an even number of hexadecimal digits or is too long.
   bool read(std::string_view digits) {
     if (digits.size() % 2 != 0 || digits.size() / 2 > bytes_.size()) return false;
-    HexScan scan(digits);
-    count_ = 0;
-    while (!scan.done()) {
-      if (!scan.byte(bytes_[count_])) return false;
-      ++count_;
+    count_ = digits.size() / 2;
+    // Without a branch per byte: a digit that is not one turns `all` negative.
+    int all = 0;
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < count_; ++i) {
+      const int value = byte_value(digits.data() + 2 * i);
+      all |= value;
+      bytes_[i] = static_cast<std::uint8_t>(value);
+      sum += bytes_[i];
     }
-    return true;
+    sum_ = sum;
+    return all >= 0;
   }
 
   std::size_t size() const { return count_; }
@@ -33,9 +38,7 @@ class RecordBytes {
   }
   // The low byte of the sum of the bytes before the last one.
   std::uint8_t sum_before_last() const {
-    unsigned sum = 0;
-    for (std::size_t i = 0; i + 1 < count_; ++i) sum += bytes_[i];
-    return static_cast<std::uint8_t>(sum);
+    return static_cast<std::uint8_t>(sum_ - (count_ == 0 ? 0 : bytes_[count_ - 1]));
   }
   std::uint8_t last() const { return bytes_[count_ - 1]; }
   // The big-endian number of `count` bytes from `from`.
@@ -48,6 +51,7 @@ class RecordBytes {
  private:
   std::array<std::uint8_t, 1 + 255 + 4> bytes_{};  // the longest Intel HEX record
   std::size_t count_ = 0;
+  unsigned sum_ = 0;  // of all the bytes
 };
 
 }  // namespace hexlore

@@ -10,12 +10,24 @@ namespace {
 
 constexpr std::string_view kName = "xxd";
 
-// Bytes shown in the text column: printable ASCII, everything else as ".".
-bool is_shown_text(std::string_view text) {
-  for (const char c : text) {
-    if (c < 0x20 || c > 0x7e) return false;
+// The line of sixteen bytes that all but the last line of a dump are: eight groups of four
+// digits, each but the last followed by a space, two spaces and the text column. Read by
+// position; nullopt when the line is laid out otherwise, to be read by the general rule.
+constexpr std::size_t kFullBytes = 16;
+constexpr std::size_t kFullLine = 8 * 5 - 1 + 2 + kFullBytes;
+
+bool read_full_line(std::string_view rest, std::array<std::uint8_t, 256>& bytes) {
+  if (rest.size() != kFullLine) return false;
+  const char* at = rest.data();
+  for (std::size_t group = 0; group < 8; ++group, at += 5) {
+    const int first = byte_value(at);
+    const int second = byte_value(at + 2);
+    if ((first | second) < 0 || at[4] != ' ') return false;
+    bytes[2 * group] = static_cast<std::uint8_t>(first);
+    bytes[2 * group + 1] = static_cast<std::uint8_t>(second);
   }
-  return true;
+  // The last group is followed by the second space of the two before the text column.
+  return at[0] == ' ' && is_text_column(rest.substr(kFullLine - kFullBytes));
 }
 
 class XxdReader final : public FormReader {
@@ -30,6 +42,9 @@ class XxdReader final : public FormReader {
     Word offset = 0;
     std::size_t digits = 0;
     if (!scan.number(offset, digits) || !scan.skip(": ")) return misfit(kName);
+    if (read_full_line(scan.rest(), bytes_)) {
+      return sink.bytes(offset, std::span<const std::uint8_t>(bytes_.data(), kFullBytes));
+    }
     std::size_t count = 0;
     // Groups of whole bytes, one space between two groups; two spaces end them.
     for (;;) {
@@ -46,7 +61,7 @@ class XxdReader final : public FormReader {
     if (rest.size() < count) return misfit(kName);
     const std::string_view padding = rest.substr(0, rest.size() - count);
     if (padding.find_first_not_of(' ') != std::string_view::npos || padding.empty() ||
-        !is_shown_text(rest.substr(padding.size()))) {
+        !is_text_column(rest.substr(padding.size()))) {
       return misfit(kName);
     }
     return sink.bytes(offset, std::span<const std::uint8_t>(bytes_.data(), count));

@@ -24,8 +24,8 @@ Ranges ranges_of(const Memory& memory) {
 
 struct LineCase {
   DumpForm form;
-  std::string text;  // one dump
-  Ranges ranges;     // what it holds, or
+  std::string text;   // one dump
+  Ranges ranges;      // what it holds, or
   std::string error;  // why it is refused
 };
 
@@ -33,8 +33,10 @@ TEST(DumpForms, EachFormReadsItsLinesAndRefusesOthersWithTheReason) {
   const std::vector<LineCase> cases = {
       {DumpForm::Openocd, "0x00001000: 0201 0403 \n", {{0x1000, {1, 2, 3, 4}}}, ""},
       {DumpForm::Openocd, "0x00001000: 04030201", {{0x1000, {1, 2, 3, 4}}}, ""},
-      {DumpForm::Openocd, "0x00001000: 0102030405060708 \n",
-       {{0x1000, {8, 7, 6, 5, 4, 3, 2, 1}}}, ""},
+      {DumpForm::Openocd,
+       "0x00001000: 0102030405060708 \n",
+       {{0x1000, {8, 7, 6, 5, 4, 3, 2, 1}}},
+       ""},
       {DumpForm::Openocd, "0x1000: 01 \n", {}, "it does not fit the openocd form"},
       {DumpForm::Openocd, "0x00001000: 010 \n", {}, "it does not fit the openocd form"},
       {DumpForm::Openocd, "0x00001000: \n", {}, "it does not fit the openocd form"},
@@ -49,18 +51,26 @@ TEST(DumpForms, EachFormReadsItsLinesAndRefusesOthersWithTheReason) {
       {DumpForm::Xxd, "00000010: 0102 03  ..\n", {}, "it does not fit the xxd form"},
       {DumpForm::Xxd, "00000010: 0102\n", {}, "it does not fit the xxd form"},
       {DumpForm::Hexdump, "00000010  01 02  |..|\n00000012\n", {{0x10, {1, 2}}}, ""},
-      {DumpForm::Hexdump, "00000010  01 02  |..|\n*\n00000014  03  |.|\n",
-       {{0x10, {1, 2, 1, 2, 3}}}, ""},
-      {DumpForm::Hexdump, "00000010  01 02  |..|\n*\n00000013  03  |.|\n", {},
+      {DumpForm::Hexdump,
+       "00000010  01 02  |..|\n*\n00000014  03  |.|\n",
+       {{0x10, {1, 2, 1, 2, 3}}},
+       ""},
+      {DumpForm::Hexdump,
+       "00000010  01 02  |..|\n*\n00000013  03  |.|\n",
+       {},
        "the repeat does not end at a whole line after the one it repeats"},
-      {DumpForm::Hexdump, "00000010\n00000010  01  |.|\n", {},
+      {DumpForm::Hexdump,
+       "00000010\n00000010  01  |.|\n",
+       {},
        "a line after the one that gives the length"},
       {DumpForm::Hexdump, "*\n", {}, "it does not fit the hexdump form"},
       {DumpForm::Hexdump, "00000010  01 02  |...|\n", {}, "it does not fit the hexdump form"},
       // Segment and upper address records; start addresses passed over.
-      {DumpForm::Ihex, ":020000021000EC\n:0100040001FA\n:020000040001F9\n:0100000002FD\n"
-                       ":0400000300000000F9\n:0400000500000000F7\n:00000001FF\n",
-       {{0x10000, {2}}, {0x10004, {1}}}, ""},
+      {DumpForm::Ihex,
+       ":020000021000EC\n:0100040001FA\n:020000040001F9\n:0100000002FD\n"
+       ":0400000300000000F9\n:0400000500000000F7\n:00000001FF\n",
+       {{0x10000, {2}}, {0x10004, {1}}},
+       ""},
       {DumpForm::Ihex, ":00000001FF\n:0100000002FD\n", {}, "a record after the end-of-file record"},
       {DumpForm::Ihex, ":0100000002FD00\n", {}, "the record is longer than its length byte says"},
       {DumpForm::Ihex, ":0100000602F7\n", {}, "record type 6 is not known"},
@@ -69,8 +79,11 @@ TEST(DumpForms, EachFormReadsItsLinesAndRefusesOthersWithTheReason) {
       {DumpForm::Srec,
        "S00600004844521B\nS10500100102E7\nS2060100000304F1\nS307000000120506DB\nS5030001FB\n"
        "S804000000FB\nS9030000FC\n",
-       {{0x10, {1, 2, 5, 6}}, {0x10000, {3, 4}}}, ""},
-      {DumpForm::Srec, "S10500100102E8\n", {},
+       {{0x10, {1, 2, 5, 6}}, {0x10000, {3, 4}}},
+       ""},
+      {DumpForm::Srec,
+       "S10500100102E8\n",
+       {},
        "the checksum of this record is 0xe7, its last byte says 0xe8"},
       {DumpForm::Srec, "S4030000FC\n", {}, "record type S4 is not known"},
       {DumpForm::Srec, "S105001001\n", {}, "the record is truncated"},
@@ -78,7 +91,8 @@ TEST(DumpForms, EachFormReadsItsLinesAndRefusesOthersWithTheReason) {
       {DumpForm::Srec, "S1050010010\n", {}, "it does not fit the srec form"},
   };
   for (const LineCase& c : cases) {
-    const Result<Dump> dump = read_dump(c.text, DumpOptions{c.form, {}, Endian::Little}, "the dump");
+    const Result<Dump> dump =
+        read_dump(c.text, DumpOptions{c.form, {}, Endian::Little}, "the dump");
     if (c.error.empty()) {
       ASSERT_TRUE(dump) << c.text << dump.error().message();
       EXPECT_EQ(ranges_of(dump->memory), c.ranges) << c.text;

@@ -37,11 +37,13 @@ TEST(Memory, RangesMergeWhereTheyTouchOrOverlapInAnyOrder) {
       {"before", {{0x20, {2}}, {0x10, {1}}}, {{0x10, {1}}, {0x20, {2}}}},
       {"touching from below", {{0x11, {2}}, {0x10, {1}}}, {{0x10, {1, 2}}}},
       {"bridging two", {{0x10, {1}}, {0x13, {4}}, {0x11, {2, 3}}}, {{0x10, {1, 2, 3, 4}}}},
-      {"overlapping with the same bytes", {{0x10, {1, 2, 3}}, {0x11, {2, 3, 4}}},
+      {"overlapping with the same bytes",
+       {{0x10, {1, 2, 3}}, {0x11, {2, 3, 4}}},
        {{0x10, {1, 2, 3, 4}}}},
       {"inside", {{0x10, {1, 2, 3}}, {0x11, {2}}}, {{0x10, {1, 2, 3}}}},
       {"covering", {{0x11, {2}}, {0x13, {4}}, {0x10, {1, 2, 3, 4, 5}}}, {{0x10, {1, 2, 3, 4, 5}}}},
-      {"at the top of the address space", {{~Memory::Address{0} - 1, {1, 2}}, {0, {3}}},
+      {"at the top of the address space",
+       {{~Memory::Address{0} - 1, {1, 2}}, {0, {3}}},
        {{0, {3}}, {~Memory::Address{0} - 1, {1, 2}}}},
       {"nothing", {{0x10, {}}}, {}},
   };
@@ -56,7 +58,8 @@ TEST(Memory, AByteGivenTwiceMustAgreeAndAFailedPutChangesNothing) {
   Memory memory;
   ASSERT_TRUE(memory.put(0x10, Bytes{1, 2, 3}));
   ASSERT_TRUE(memory.put(0x20, Bytes{9}));
-  const silkmap::parsers::Result<void> put = memory.put(0x12, Bytes{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17});
+  const silkmap::parsers::Result<void> put =
+      memory.put(0x12, Bytes{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17});
   ASSERT_FALSE(put);
   EXPECT_EQ(put.error().message(),
             "0x00000020 holds 0x09 from an earlier line, this one gives 0x11");

@@ -1,20 +1,43 @@
 #include "modes/dump_command.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <utility>
 
-#include "modes/input_file.hpp"
+#include "description/diagnostics/os_error.hpp"
+#include "description/files/file_bytes.hpp"
+#include "standard_input.hpp"
 
 namespace hexlore {
 
 using silkmap::parsers::Unexpected;
 
+namespace {
+
+// A regular file is mapped rather than copied: a dump can be large, and it is read once.
+Result<Dump> read_dump_file(const std::filesystem::path& file, const DumpOptions& options,
+                            std::string_view name) {
+  const bool standard_input = names_standard_input(file);
+  const silkmap::parsers::FileDescriptor opened(
+      standard_input ? -1 : ::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!standard_input && opened.get() < 0) {
+    return silkmap::parsers::fail(silkmap::parsers::os_error_text(errno));
+  }
+  Result<silkmap::parsers::FileBytes> text =
+      silkmap::parsers::map_or_read(standard_input ? STDIN_FILENO : opened.get());
+  if (!text) return Unexpected(std::move(text).error());
+  return text->read([&](std::string_view bytes) { return read_dump(bytes, options, name); });
+}
+
+}  // namespace
+
 Result<std::vector<AddrVal>> read_register_values(const silkmap::parsers::Hwio& description,
                                                   const std::filesystem::path& file,
                                                   const DumpOptions& options,
                                                   std::string_view name) {
-  Result<silkmap::parsers::FileBytes> text = read_input_file(file);
-  if (!text) return Unexpected(std::move(text).error());
-  Result<Dump> dump = read_dump(text->view(), options, name);
+  Result<Dump> dump = read_dump_file(file, options, name);
   if (!dump) return Unexpected(std::move(dump).error());
   return register_values(*dump, description.peripherals, options.endian);
 }

@@ -1,18 +1,33 @@
 #include "modes/parse_command.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "modes/input_file.hpp"
+#include "description/diagnostics/os_error.hpp"
+#include "description/files/file_bytes.hpp"
 #include "modes/pair_lines.hpp"
+#include "standard_input.hpp"
 
 namespace hexlore {
 
 namespace {
 
 using silkmap::parsers::fail;
+using silkmap::parsers::os_error_text;
 using silkmap::parsers::Unexpected;
+
+// Errors read "Is a directory (os error 21)", without the prefix a description's open has.
+Result<silkmap::parsers::FileBytes> read_file(const std::filesystem::path& path) {
+  if (names_standard_input(path)) return silkmap::parsers::read_all(STDIN_FILENO);
+  const silkmap::parsers::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return fail(os_error_text(errno));
+  return silkmap::parsers::read_all(file.get());
+}
 
 Error parse_failure(std::uint64_t line_number, std::string_view line, const Error& error) {
   return Error("Parsing failed on line " + std::to_string(line_number) + ": '" + std::string(line) +
@@ -42,7 +57,7 @@ Result<void> decode_lines(const silkmap::parsers::Hwio& description, std::string
 
 Result<void> run_parse(const silkmap::parsers::Hwio& description, const std::filesystem::path& file,
                        bool ignore_failure, const DecodeSettings& settings, Output& out) {
-  Result<silkmap::parsers::FileBytes> text = read_input_file(file);
+  Result<silkmap::parsers::FileBytes> text = read_file(file);
   if (!text) return Unexpected(std::move(text).error());
   // The whole text is checked before the first line is decoded, so a bad byte near the end
   // of a file means that nothing of it is printed.
