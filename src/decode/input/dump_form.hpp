@@ -56,9 +56,8 @@ class ValueRun {
 class FormReader {
  public:
   virtual ~FormReader() = default;
-  // Whether the line has the look of this form, right or wrong in its details: what the
-  // form of a dump is chosen by, so that a bad checksum on the first line of a record file
-  // is reported as such instead of as a line of no known form.
+  // Whether the line has the look of this form: a quick test before a line is tried as the
+  // first of a dump (dump_forms.hpp).
   virtual bool claims(std::string_view line) const = 0;
   // The error is the reason the line is refused; the caller names and quotes the line.
   virtual Result<void> read(std::string_view line, DumpSink& sink) = 0;
@@ -72,6 +71,8 @@ bool is_text_column(std::string_view text);
 
 // "it does not fit the NAME form", the reason of a line that is not of the form at all.
 silkmap::parsers::Unexpected<Error> misfit(std::string_view form_name);
+// Whether `reason` is that one, rather than a fault of a line of the form (a checksum).
+bool is_misfit(const Error& reason, std::string_view form_name);
 
 // "the checksum of this record is 0x4c, its last byte says 0x00"
 silkmap::parsers::Unexpected<Error> checksum_mismatch(std::uint8_t computed, std::uint8_t stated);

@@ -1,6 +1,7 @@
 #include "decode/input/dump_forms.hpp"
 
 #include <array>
+#include <vector>
 
 #include "decode/input/gdb_form.hpp"
 #include "decode/input/hexdump_form.hpp"
@@ -40,13 +41,30 @@ const DumpFormEntry& dump_form_entry(DumpForm form) {
   return kForms.back();
 }
 
+namespace {
+
+// A line fits a form that reads it, and also one whose reader finds a fault in it that only
+// a line of the form can have (a checksum, a truncated record): that fault is then reported
+// as such rather than as a line of no known form.
+bool fits(const DumpFormEntry& entry, std::string_view line) {
+  const std::unique_ptr<FormReader> reader = entry.reader();
+  if (!reader->claims(line)) return false;
+  Memory memory;
+  std::vector<AddrVal> pairs;
+  DumpSink sink(memory, pairs, 0, Endian::Little);
+  const Result<void> read = reader->read(line, sink);
+  return read || !is_misfit(read.error(), entry.name);
+}
+
+}  // namespace
+
 DumpForm detect_dump_form(std::string_view line, bool holds_nul) {
   for (const DumpFormEntry& entry : kForms) {
     if (entry.form == DumpForm::Binary) {
       if (holds_nul) return DumpForm::Binary;
       continue;
     }
-    if (entry.reader()->claims(line)) return entry.form;
+    if (fits(entry, line)) return entry.form;
   }
   return DumpForm::Pairs;
 }

@@ -26,8 +26,9 @@ std::span<const DumpFormEntry> dump_forms();
 
 const DumpFormEntry& dump_form_entry(DumpForm form);
 
-// The form of a dump whose first line that is not blank is `line`; `holds_nul` says whether
-// the whole dump holds a NUL byte.
+// The form of a dump whose first line that is not blank is `line`: the first form in the
+// table that the line fits, binary when `holds_nul` says that the dump holds a NUL byte
+// (which no line of text has), and pairs when no other form fits.
 DumpForm detect_dump_form(std::string_view line, bool holds_nul);
 
 }  // namespace hexlore

@@ -125,6 +125,13 @@ TEST(DumpForms, TheFirstLineChoosesTheForm) {
       {"0x40014004 0x1f", false, DumpForm::Pairs},
       {"40014004:1f", false, DumpForm::Pairs},
       {"0x4001400:1f", false, DumpForm::Pairs},
+      // Lines that look like a form at first sight but are pairs.
+      {"40014004  1f", false, DumpForm::Pairs},
+      {"40014004: 1f", false, DumpForm::Pairs},
+      {"0x40014004: 0x1f", false, DumpForm::Pairs},
+      // A fault only a record can have chooses the record's form, to be reported as such.
+      {":0440000001000000", false, DumpForm::Ihex},
+      {"S10500100102E8", false, DumpForm::Srec},
       {std::string("\x01\0", 2), true, DumpForm::Binary},
   };
   for (const DetectCase& c : cases) {
