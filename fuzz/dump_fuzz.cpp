@@ -24,7 +24,8 @@ void check_ranges(const Memory& memory) {
   const Memory::Range* before = nullptr;
   for (const Memory::Range& range : memory.ranges()) {
     if (range.bytes.empty()) std::abort();
-    if (before != nullptr && (before->last() == ~Memory::Address{0} || before->last() + 1 >= range.start)) {
+    if (before != nullptr &&
+        (before->last() == ~Memory::Address{0} || before->last() + 1 >= range.start)) {
       std::abort();
     }
     before = &range;

@@ -210,16 +210,17 @@ void ChangeView::print_fields(const Located& found, const Change& change, const 
       return from_description ? escape(side.meaning) : side.meaning;
     };
     const Side after_side{row.shape.value, row.shape.meaning, row.shape.has_meaning};
-    if (changed && (row.before.has_meaning || row.shape.has_meaning) &&
-        (row.before.meaning != row.shape.meaning ||
-         row.before.has_meaning != row.shape.has_meaning)) {
-      const std::string_view was = meaning(row.before);
-      std::string then_text(was);  // escape's text lives until its next call
-      add(3, then_text, kArrow, meaning(after_side));
-    } else if (row.shape.has_meaning) {
-      add(3, meaning(after_side));
+    const bool meaning_changed =
+        row.before.has_meaning != row.shape.has_meaning || row.before.meaning != row.shape.meaning;
+    if (!from_description) {
+      // What reserved bits carry is a note on the bits, not a value they had: shown once,
+      // from whichever side gives it.
+      const Side& noted = row.shape.has_meaning ? after_side : row.before;
+      add(3, noted.has_meaning ? noted.meaning : std::string_view{});
+    } else if (changed && meaning_changed) {
+      add(3, meaning(row.before), kArrow, meaning(after_side));
     } else {
-      add(3, std::string_view{});
+      add(3, row.shape.has_meaning ? meaning(after_side) : std::string_view{});
     }
     parts.push_back(part);
   }
