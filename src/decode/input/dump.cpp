@@ -143,20 +143,22 @@ Result<Dump> read_dump(std::string_view text, const DumpOptions& options, std::s
   if (dump.form == DumpForm::Binary && !options.base) {
     return fail("A binary dump needs --base, the address of its first byte");
   }
+  MemoryBuilder memory;
   // Every text form takes two or more characters a byte.
-  dump.memory.expect(dump.form == DumpForm::Binary ? text.size() : text.size() / 2);
-  DumpSink sink(dump.memory, dump.pairs, options.base.value_or(0), options.endian);
+  memory.expect(dump.form == DumpForm::Binary ? text.size() : text.size() / 2);
+  DumpSink sink(memory, dump.pairs, options.base.value_or(0), options.endian);
   if (dump.form == DumpForm::Binary) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     if (Result<void> put = sink.bytes(0, std::span<const std::uint8_t>(bytes, text.size())); !put) {
       return fail("Reading " + std::string(name) + " failed: " + put.error().message());
     }
-    return dump;
+  } else {
+    const std::unique_ptr<FormReader> reader = dump_form_entry(dump.form).reader();
+    if (Result<void> read = read_lines(text, *reader, sink, name); !read) {
+      return Unexpected(std::move(read).error());
+    }
   }
-  const std::unique_ptr<FormReader> reader = dump_form_entry(dump.form).reader();
-  if (Result<void> read = read_lines(text, *reader, sink, name); !read) {
-    return Unexpected(std::move(read).error());
-  }
+  dump.memory = memory.build();
   return dump;
 }
 

@@ -20,7 +20,7 @@ enum class Endian : std::uint8_t { Little, Big };
 // against 2^64) into the memory, register values into the pairs.
 class DumpSink {
  public:
-  DumpSink(Memory& memory, std::vector<AddrVal>& pairs, Word base, Endian endian)
+  DumpSink(MemoryBuilder& memory, std::vector<AddrVal>& pairs, Word base, Endian endian)
       : memory_(memory), pairs_(pairs), base_(base), endian_(endian) {}
 
   Result<void> bytes(Word address, std::span<const std::uint8_t> bytes);
@@ -29,7 +29,7 @@ class DumpSink {
   void pair(AddrVal pair) { pairs_.push_back(pair); }
 
  private:
-  Memory& memory_;
+  MemoryBuilder& memory_;
   std::vector<AddrVal>& pairs_;
   Word base_;
   Endian endian_;

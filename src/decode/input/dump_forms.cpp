@@ -49,7 +49,7 @@ namespace {
 bool fits(const DumpFormEntry& entry, std::string_view line) {
   const std::unique_ptr<FormReader> reader = entry.reader();
   if (!reader->claims(line)) return false;
-  Memory memory;
+  MemoryBuilder memory;
   std::vector<AddrVal> pairs;
   DumpSink sink(memory, pairs, 0, Endian::Little);
   const Result<void> read = reader->read(line, sink);

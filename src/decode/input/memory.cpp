@@ -1,7 +1,7 @@
 #include "decode/input/memory.hpp"
 
 #include <algorithm>
-#include <string>
+#include <iterator>
 #include <utility>
 
 #include "decode/views/number_text.hpp"
@@ -14,10 +14,7 @@ using silkmap::parsers::fail;
 using silkmap::parsers::Result;
 using Address = Memory::Address;
 
-// Whether the range ending at `last` touches or overlaps bytes starting at `start`.
-bool reaches(Address last, Address start) {
-  return start == 0 || last >= start - 1;
-}
+constexpr Address kTop = ~Address{0};
 
 }  // namespace
 
@@ -26,57 +23,68 @@ std::string byte_text(std::uint8_t byte) {
   return {'0', 'x', digits[byte >> 4], digits[byte & 0xf]};
 }
 
-Result<void> Memory::put(Address start, std::span<const std::uint8_t> bytes) {
+void MemoryBuilder::add_run(Address start, std::span<const std::uint8_t> bytes) {
+  std::vector<std::uint8_t> run;
+  run.reserve(std::max(bytes.size(), std::exchange(expected_, 0)));
+  run.assign(bytes.begin(), bytes.end());
+  last_ = runs_.emplace(start, std::move(run)).first;
+}
+
+Result<void> MemoryBuilder::put(Address start, std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return {};
   const Address last = start + (bytes.size() - 1);
-  // The first range that touches or overlaps the new bytes, or lies after them.
-  auto first =
-      std::lower_bound(ranges_.begin(), ranges_.end(), start,
-                       [](const Range& range, Address at) { return !reaches(range.last(), at); });
+  // The common case of a dump read in address order: the bytes go on after the last ones,
+  // and no run lies in their way.
+  if (last_ != runs_.end() && last_of(*last_) != kTop && last_of(*last_) + 1 == start) {
+    const auto next = std::next(last_);
+    if (next == runs_.end() || next->first > last) {
+      last_->second.insert(last_->second.end(), bytes.begin(), bytes.end());
+      return {};
+    }
+  }
+  // The runs that overlap the new bytes: the one starting at or before them, if it reaches
+  // them, and those starting inside them. Every byte they share must agree.
+  auto first = runs_.upper_bound(start);
+  if (first != runs_.begin() && last_of(*std::prev(first)) >= start) --first;
   auto end = first;
-  while (end != ranges_.end() && (last == ~Address{0} || end->start <= last + 1)) {
-    // Bytes held at addresses the new ones also give must agree with them.
-    const Address from = std::max(end->start, start);
-    const Address to = std::min(end->last(), last);
-    for (Address at = from; from <= to && at <= to; ++at) {
-      const std::uint8_t held = end->bytes[at - end->start];
+  for (; end != runs_.end() && end->first <= last; ++end) {
+    const Address from = std::max(end->first, start);
+    const Address to = std::min(last_of(*end), last);
+    for (Address at = from;; ++at) {
+      const std::uint8_t held = end->second[at - end->first];
       const std::uint8_t given = bytes[at - start];
       if (held != given) {
         return fail(std::string(NumberText::padded_hex(at).view()) + " holds " + byte_text(held) +
                     " from an earlier line, this one gives " + byte_text(given));
       }
-      if (at == ~Address{0}) break;
+      if (at == to) break;
     }
-    ++end;
   }
-  if (first == end) {
-    Range range{start, {}};
-    range.bytes.reserve(std::max(bytes.size(), std::exchange(expected_, 0)));
-    range.bytes.assign(bytes.begin(), bytes.end());
-    ranges_.insert(first, std::move(range));
-    return {};
+  // Only the bytes that no run holds yet are added, each gap as a run of its own.
+  Address next = start;
+  bool done = false;
+  for (auto run = first; run != end && !done; ++run) {
+    if (run->first > next) add_run(next, bytes.subspan(next - start, run->first - next));
+    done = last_of(*run) >= last;
+    if (!done) next = last_of(*run) + 1;
   }
-  // The common case of a dump read in address order: the new bytes go on after one range.
-  if (end - first == 1 && first->start <= start) {
-    if (last > first->last()) {
-      const std::size_t held_after = first->last() - start + 1;
-      first->bytes.insert(first->bytes.end(),
-                          bytes.begin() + static_cast<std::ptrdiff_t>(held_after), bytes.end());
-    }
-    return {};
-  }
-  const Address merged_start = std::min(first->start, start);
-  const Address merged_last = std::max((end - 1)->last(), last);
-  std::vector<std::uint8_t> merged(merged_last - merged_start + 1);
-  std::copy(bytes.begin(), bytes.end(),
-            merged.begin() + static_cast<std::ptrdiff_t>(start - merged_start));
-  for (auto range = first; range != end; ++range) {
-    std::copy(range->bytes.begin(), range->bytes.end(),
-              merged.begin() + static_cast<std::ptrdiff_t>(range->start - merged_start));
-  }
-  first = ranges_.erase(first, end);
-  ranges_.insert(first, Range{merged_start, std::move(merged)});
+  if (!done) add_run(next, bytes.subspan(next - start));
   return {};
+}
+
+Memory MemoryBuilder::build() {
+  Memory memory;
+  for (auto& [start, bytes] : runs_) {
+    std::vector<Memory::Range>& ranges = memory.ranges_;
+    if (!ranges.empty() && ranges.back().last() != kTop && ranges.back().last() + 1 == start) {
+      ranges.back().bytes.insert(ranges.back().bytes.end(), bytes.begin(), bytes.end());
+    } else {
+      ranges.push_back(Memory::Range{start, std::move(bytes)});
+    }
+  }
+  runs_.clear();
+  last_ = runs_.end();
+  return memory;
 }
 
 std::optional<std::span<const std::uint8_t>> Memory::bytes_at(Address start,

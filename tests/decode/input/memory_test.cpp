@@ -42,20 +42,27 @@ TEST(Memory, RangesMergeWhereTheyTouchOrOverlapInAnyOrder) {
        {{0x10, {1, 2, 3, 4}}}},
       {"inside", {{0x10, {1, 2, 3}}, {0x11, {2}}}, {{0x10, {1, 2, 3}}}},
       {"covering", {{0x11, {2}}, {0x13, {4}}, {0x10, {1, 2, 3, 4, 5}}}, {{0x10, {1, 2, 3, 4, 5}}}},
+      {"from the top down",
+       {{0x14, {5}}, {0x12, {3, 4}}, {0x11, {2}}, {0x10, {1}}},
+       {{0x10, {1, 2, 3, 4, 5}}}},
+      {"after a run that was put earlier",
+       {{0x20, {9}}, {0x10, {1}}, {0x21, {8}}, {0x11, {2}}},
+       {{0x10, {1, 2}}, {0x20, {9, 8}}}},
+      {"reaching past the last run", {{0x10, {1, 2}}, {0x11, {2, 3, 4}}}, {{0x10, {1, 2, 3, 4}}}},
       {"at the top of the address space",
        {{~Memory::Address{0} - 1, {1, 2}}, {0, {3}}},
        {{0, {3}}, {~Memory::Address{0} - 1, {1, 2}}}},
       {"nothing", {{0x10, {}}}, {}},
   };
   for (const RangesCase& c : cases) {
-    Memory memory;
-    for (const Put& put : c.puts) ASSERT_TRUE(memory.put(put.at, put.bytes)) << c.name;
-    EXPECT_EQ(ranges_of(memory), c.ranges) << c.name;
+    MemoryBuilder builder;
+    for (const Put& put : c.puts) ASSERT_TRUE(builder.put(put.at, put.bytes)) << c.name;
+    EXPECT_EQ(ranges_of(builder.build()), c.ranges) << c.name;
   }
 }
 
 TEST(Memory, AByteGivenTwiceMustAgreeAndAFailedPutChangesNothing) {
-  Memory memory;
+  MemoryBuilder memory;
   ASSERT_TRUE(memory.put(0x10, Bytes{1, 2, 3}));
   ASSERT_TRUE(memory.put(0x20, Bytes{9}));
   const silkmap::parsers::Result<void> put =
@@ -63,14 +70,15 @@ TEST(Memory, AByteGivenTwiceMustAgreeAndAFailedPutChangesNothing) {
   ASSERT_FALSE(put);
   EXPECT_EQ(put.error().message(),
             "0x00000020 holds 0x09 from an earlier line, this one gives 0x11");
-  EXPECT_EQ(ranges_of(memory),
+  EXPECT_EQ(ranges_of(memory.build()),
             (std::vector<std::pair<Memory::Address, Bytes>>{{0x10, {1, 2, 3}}, {0x20, {9}}}));
 }
 
 TEST(Memory, BytesAreReadOnlyWhenAllOfThemAreHeld) {
-  Memory memory;
-  ASSERT_TRUE(memory.put(0x10, Bytes{1, 2, 3, 4}));
-  ASSERT_TRUE(memory.put(0x18, Bytes{5, 6}));
+  MemoryBuilder builder;
+  ASSERT_TRUE(builder.put(0x10, Bytes{1, 2, 3, 4}));
+  ASSERT_TRUE(builder.put(0x18, Bytes{5, 6}));
+  const Memory memory = builder.build();
   const auto read = [&](Memory::Address at, std::size_t count) {
     const auto bytes = memory.bytes_at(at, count);
     return bytes ? Bytes(bytes->begin(), bytes->end()) : Bytes{0xee};
