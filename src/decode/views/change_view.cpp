@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "decode/terminal/terminfo.hpp"
+#include "decode/views/fields_view.hpp"
 #include "decode/views/header_line.hpp"
 #include "decode/views/json_text.hpp"
 #include "decode/views/json_view.hpp"
@@ -82,12 +83,14 @@ void ChangeView::pair_rows(const Register& reg, const Change& change) {
   register_rows(reg, before | after, rows_);
   register_rows(reg, after, before_rows_);
   const auto side = [](const Row& shape, Word value, const std::vector<Row>& own) {
+    // A field's value is its masked bits, which need not lie next to each other: it is
+    // taken from the side's own row. Runs without a field are whole runs of bits, and some
+    // of them only one value's rows have.
     Side found{bits_of(value, shape.high, shape.low), {}, false};
     for (const Row& row : own) {
       if (row.kind == shape.kind && row.high == shape.high && row.low == shape.low &&
           row.name.data() == shape.name.data()) {
-        found.meaning = row.meaning;
-        found.has_meaning = row.has_meaning;
+        found = Side{row.value, row.meaning, row.has_meaning};
         break;
       }
     }
@@ -127,32 +130,21 @@ void ChangeView::print_table(const Register& reg, const Change& change, std::uin
   const bool styled = styling.cells != nullptr;
   RunCutter runs(reg.fields, budget);
   for (std::span<const Field> run = runs.next(); !run.empty(); run = runs.next()) {
-    table_columns(reg, run, before | after, columns_);
-    table_.clear();
-    table_.add_row();
-    BitLabelScratch label;
-    for (const FieldColumn& column : columns_) {
-      table_.add_cell(bit_label(column, label), Attribute::bold());
-    }
-    table_.add_row();
-    for (const FieldColumn& column : columns_) {
-      const bool is_field = column.kind == ColumnKind::Bits;
-      table_.add_cell(
-          is_field ? escape(column.name) : column.name,
-          is_field ? value_style(true, bits_of(after, column.high, column.low)) : Style{});
-    }
+    // The columns of a run are the same for any value; only what they hold differs.
+    table_columns(reg, run, after, columns_);
+    table_columns(reg, run, before, before_columns_);
+    add_heading_rows(table_, columns_, escape);
     // The after values, then, when there are two, the before values under them.
     const std::size_t value_rows = change.both() ? 2 : 1;
     for (std::size_t side = 0; side < value_rows; ++side) {
       table_.add_row();
-      for (const FieldColumn& column : columns_) {
-        const Word now = bits_of(after, column.high, column.low);
-        const Word then = bits_of(before, column.high, column.low);
-        const Word value = side == 0 ? now : then;
-        const bool changed = now != then;
+      for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const FieldColumn& column = side == 0 ? columns_[i] : before_columns_[i];
+        const bool changed = columns_[i].value != before_columns_[i].value;
         const Style style = changed ? changed_style(side == 0)
-                                    : value_style(column.kind == ColumnKind::Bits, value);
-        table_.add_cell(cell_text(NumberText::short_hex(value), changed, styled, scratch_), style);
+                                    : value_style(column.kind == ColumnKind::Bits, column.value);
+        table_.add_cell(cell_text(NumberText::short_hex(column.value), changed, styled, scratch_),
+                        style);
       }
     }
     table_.render(out, styling.cells);
@@ -163,15 +155,7 @@ void ChangeView::print_table(const Register& reg, const Change& change, std::uin
 void ChangeView::print_fields(const Located& found, const Change& change, const Styling& styling,
                               ControlEscaper& escape, std::string& out) {
   const Register& reg = *found.reg;
-  out += "  ";
-  out += escape(found.peripheral->name);
-  out += " · ";
-  out += access_text(reg.perm);
-  out += " · ";
-  out += NumberText::decimal(reg.width).view();
-  out += "-bit · reset ";
-  out += NumberText::padded_hex(reg.reset_value).view();
-  out += '\n';
+  append_register_details(out, found, escape);
 
   pair_rows(reg, change);
   // Each row's parts as shown, one after the other in scratch_: label, name, value, meaning.

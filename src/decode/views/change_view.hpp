@@ -64,7 +64,7 @@ class ChangeView {
 
   std::vector<Row> rows_, before_rows_;
   std::vector<PairedRow> paired_;
-  std::vector<FieldColumn> columns_;
+  std::vector<FieldColumn> columns_, before_columns_;
   Table table_;
   std::string scratch_;
 };

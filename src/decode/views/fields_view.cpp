@@ -33,10 +33,8 @@ void append_value(std::string& out, const Row& row, const Styling& styling) {
 
 }  // namespace
 
-void FieldsView::print(const Located& found, Word address, Word value, const Styling& styling,
-                       ControlEscaper& escape, std::string& out) {
+void append_register_details(std::string& out, const Located& found, ControlEscaper& escape) {
   const Register& reg = *found.reg;
-  append_header(out, escape(reg.name), address, value, styling.header_colour);
   out += "  ";
   out += escape(found.peripheral->name);
   out += " · ";
@@ -46,6 +44,13 @@ void FieldsView::print(const Located& found, Word address, Word value, const Sty
   out += "-bit · reset ";
   out += NumberText::padded_hex(reg.reset_value).view();
   out += '\n';
+}
+
+void FieldsView::print(const Located& found, Word address, Word value, const Styling& styling,
+                       ControlEscaper& escape, std::string& out) {
+  const Register& reg = *found.reg;
+  append_header(out, escape(reg.name), address, value, styling.header_colour);
+  append_register_details(out, found, escape);
 
   register_rows(reg, value, rows_);
   labels_.clear();

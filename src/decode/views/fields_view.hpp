@@ -12,6 +12,9 @@
 
 namespace hexlore {
 
+// The line under the header: "  TIMER0 · read-write · 32-bit · reset 0x00000000".
+void append_register_details(std::string& out, const Located& found, ControlEscaper& escape);
+
 class FieldsView {
  public:
   void print(const Located& found, Word address, Word value, const Styling& styling,

@@ -19,20 +19,24 @@ Style value_style(bool is_field, Word value) {
   return Attribute::foreground(is_field ? bright_green : bright_red);
 }
 
-// Three rows, one cell per column: bit labels, names, values.
-void TableView::fill(std::span<const FieldColumn> columns, ControlEscaper& escape) {
-  table_.clear();
-  table_.add_row();
+void add_heading_rows(Table& table, std::span<const FieldColumn> columns, ControlEscaper& escape) {
+  table.clear();
+  table.add_row();
   BitLabelScratch label;
   for (const FieldColumn& column : columns) {
-    table_.add_cell(bit_label(column, label), Attribute::bold());
+    table.add_cell(bit_label(column, label), Attribute::bold());
   }
-  table_.add_row();
+  table.add_row();
   for (const FieldColumn& column : columns) {
     const bool is_field = column.kind == ColumnKind::Bits;
-    table_.add_cell(is_field ? escape(column.name) : column.name,
-                    is_field ? value_style(true, column.value) : Style{});
+    table.add_cell(is_field ? escape(column.name) : column.name,
+                   is_field ? value_style(true, column.value) : Style{});
   }
+}
+
+// Three rows, one cell per column: bit labels, names, values.
+void TableView::fill(std::span<const FieldColumn> columns, ControlEscaper& escape) {
+  add_heading_rows(table_, columns, escape);
   table_.add_row();
   for (const FieldColumn& column : columns) {
     table_.add_cell(NumberText::short_hex(column.value),

@@ -17,6 +17,10 @@ namespace hexlore {
 // value, bright red for set reserved bits, white for zero.
 Style value_style(bool is_field, Word value);
 
+// Starts `table` afresh with the two rows above the values: the bit labels and the names of
+// `columns`, a field's name styled as its value is.
+void add_heading_rows(Table& table, std::span<const FieldColumn> columns, ControlEscaper& escape);
+
 class TableView {
  public:
   // Appends the view of `reg` holding `value` to `out`. The columns of each run are worked

@@ -96,5 +96,28 @@ TEST(ChangeView, TheJsonOfAChangeHasBothValuesAndTheBeforeOfChangedRowsOnly) {
   }
 }
 
+TEST(ChangeView, AFieldOfBitsApartChangesOnlyWhenItsOwnBitsDo) {
+  // SPLIT holds bits 2 and 0; bit 1 between them is no field's. Only bit 1 changes.
+  const Field split[] = {{"SPLIT", 0x5, {}}};
+  Printed printed;
+  printed.reg.fields = split;
+  const Change change{0x2, 0x0};
+  const std::string fields = printed.print(Format::Fields, change);
+  EXPECT_NE(fields.find("  2 - 0  SPLIT  0x0\n"), std::string::npos) << fields;
+  EXPECT_NE(fields.find("* 1      ?      0x1 → 0x0"), std::string::npos) << fields;
+  // The table shows the field alone, unchanged.
+  const std::string table = printed.print(Format::Table, change);
+  EXPECT_EQ(table.find('*'), std::string::npos) << table;
+  const std::optional<testing::JsonValue> json =
+      testing::parse_json_value(printed.print(Format::Json, change));
+  ASSERT_TRUE(json);
+  for (const testing::JsonValue& row : json->find("rows")->items) {
+    const bool is_bit_one = row.find("high")->number == 1;
+    EXPECT_EQ(row.find("before") != nullptr, is_bit_one) << row.find("high")->number;
+  }
+  const std::string changed = printed.print(Format::Fields, Change{0x6, 0x0});
+  EXPECT_NE(changed.find("* 2 - 0  SPLIT  0x4 → 0x0\n"), std::string::npos) << changed;
+}
+
 }  // namespace
 }  // namespace hexlore
