@@ -3,6 +3,7 @@
 #include <array>
 
 #include "decode/input/hex_scan.hpp"
+#include "decode/input/line_repeat.hpp"
 
 namespace hexlore {
 
@@ -38,13 +39,14 @@ class XxdReader final : public FormReader {
   }
 
   Result<void> read(std::string_view line, DumpSink& sink) override {
+    // xxd -a writes one for a run of lines of zeros.
+    if (line == "*") return repeat_.star(kName);
     HexScan scan(line);
     Word offset = 0;
     std::size_t digits = 0;
     if (!scan.number(offset, digits) || !scan.skip(": ")) return misfit(kName);
-    if (read_full_line(scan.rest(), bytes_)) {
-      return sink.bytes(offset, std::span<const std::uint8_t>(bytes_.data(), kFullBytes));
-    }
+    if (Result<void> repeated = repeat_.end(offset, sink); !repeated) return repeated;
+    if (read_full_line(scan.rest(), bytes_)) return put_line(offset, kFullBytes, sink);
     std::size_t count = 0;
     // Groups of whole bytes, one space between two groups; two spaces end them.
     for (;;) {
@@ -64,11 +66,20 @@ class XxdReader final : public FormReader {
         !is_text_column(rest.substr(padding.size()))) {
       return misfit(kName);
     }
-    return sink.bytes(offset, std::span<const std::uint8_t>(bytes_.data(), count));
+    return put_line(offset, count, sink);
   }
 
+  Result<void> finish(DumpSink& /*sink*/) override { return repeat_.finish(); }
+
  private:
+  Result<void> put_line(Word offset, std::size_t count, DumpSink& sink) {
+    const auto bytes = std::span<const std::uint8_t>(bytes_.data(), count);
+    repeat_.saw(offset, bytes);
+    return sink.bytes(offset, bytes);
+  }
+
   std::array<std::uint8_t, 256> bytes_{};  // xxd writes at most 256 bytes a line
+  LineRepeat repeat_;
 };
 
 }  // namespace

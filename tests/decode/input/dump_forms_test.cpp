@@ -50,6 +50,12 @@ TEST(DumpForms, EachFormReadsItsLinesAndRefusesOthersWithTheReason) {
       {DumpForm::Xxd, "00000010: 2020    \n", {{0x10, {0x20, 0x20}}}, ""},
       {DumpForm::Xxd, "00000010: 0102 03  ..\n", {}, "it does not fit the xxd form"},
       {DumpForm::Xxd, "00000010: 0102\n", {}, "it does not fit the xxd form"},
+      // xxd -a: the line of zeros before "*" up to the next line.
+      {DumpForm::Xxd,
+       "00000000: 0000 0000  ....\n*\n0000000c: 0100  ..\n",
+       {{0x0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}}},
+       ""},
+      {DumpForm::Xxd, "*\n", {}, "it does not fit the xxd form"},
       {DumpForm::Hexdump, "00000010  01 02  |..|\n00000012\n", {{0x10, {1, 2}}}, ""},
       {DumpForm::Hexdump,
        "00000010  01 02  |..|\n*\n00000014  03  |.|\n",
