@@ -81,7 +81,7 @@ void ChangeView::pair_rows(const Register& reg, const Change& change) {
   const Word after = change.shown();
   const Word before = change.before.value_or(after);
   register_rows(reg, before | after, rows_);
-  register_rows(reg, after, before_rows_);
+  register_rows(reg, after, side_rows_);
   const auto side = [](const Row& shape, Word value, const std::vector<Row>& own) {
     // A field's value is its masked bits, which need not lie next to each other: it is
     // taken from the side's own row. Runs without a field are whole runs of bits, and some
@@ -97,16 +97,16 @@ void ChangeView::pair_rows(const Register& reg, const Change& change) {
     return found;
   };
   for (const Row& shape : rows_) {
-    const Side now = side(shape, after, before_rows_);
+    const Side now = side(shape, after, side_rows_);
     Row shown = shape;
     shown.value = now.value;
     shown.meaning = now.meaning;
     shown.has_meaning = now.has_meaning;
     paired_.push_back(PairedRow{shown, {}});
   }
-  register_rows(reg, before, before_rows_);
+  register_rows(reg, before, side_rows_);
   for (std::size_t i = 0; i < rows_.size(); ++i) {
-    paired_[i].before = side(rows_[i], before, before_rows_);
+    paired_[i].before = side(rows_[i], before, side_rows_);
   }
 }
 

@@ -62,7 +62,8 @@ class ChangeView {
                     ControlEscaper& escape, std::string& out);
   void print_json(const Located& found, const Change& change, bool for_terminal, std::string& out);
 
-  std::vector<Row> rows_, before_rows_;
+  std::vector<Row> rows_;       // of both values together
+  std::vector<Row> side_rows_;  // of one value, the after and then the before
   std::vector<PairedRow> paired_;
   std::vector<FieldColumn> columns_, before_columns_;
   Table table_;
