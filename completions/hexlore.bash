@@ -1,5 +1,5 @@
 # bash completion for hexlore: the options and subcommands, register descriptions after
-# -j/--json, files of pairs after parse, and the words of the options that take fixed ones.
+# -j/--json, files of pairs after parse, dumps after dump and diff, and the words of the options that take fixed ones.
 
 # Descriptions are offered first: JSON and SVD files (and folders to look into); any file
 # when nothing of those matches.
@@ -14,7 +14,7 @@ _hexlore()
     local cur prev words cword split
     _init_completion -s || return
 
-    local subcommands='decode parse print read encode help'
+    local subcommands='decode parse print read encode dump diff help'
     local options='-j --json -d --debug -w --max-width -f --format --color --describe -h --help -V --version'
 
     # The subcommand is the first word that is neither an option nor an option's value.
@@ -74,6 +74,26 @@ _hexlore()
         encode)
             [[ $prev == --from ]] && COMPREPLY=($(compgen -W 'reset' -- "$cur")) && return
             [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--from -h --help' -- "$cur"))
+            ;;
+        dump | diff)
+            case $prev in
+                --input)
+                    COMPREPLY=($(compgen -W 'openocd gdb jlink xxd hexdump ihex srec binary pairs' -- "$cur"))
+                    return
+                    ;;
+                --endian)
+                    COMPREPLY=($(compgen -W 'little big' -- "$cur"))
+                    return
+                    ;;
+                --base)
+                    return
+                    ;;
+            esac
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W '--input --base --endian -h --help' -- "$cur"))
+            else
+                _filedir
+            fi
             ;;
         decode | print)
             [[ $cur == -* ]] && COMPREPLY=($(compgen -W '-h --help' -- "$cur"))

@@ -50,6 +50,8 @@ complete -c hexlore -n $top -a parse -d 'Parse a file of address/value pairs eac
 complete -c hexlore -n $top -a print -d 'Print a list of addresses of registers with names matching the specified pattern'
 complete -c hexlore -n $top -a read -d 'Read registers from a running chip through its debug server and decode them'
 complete -c hexlore -n $top -a encode -d 'Print the register value that the given field values make, decoded'
+complete -c hexlore -n $top -a dump -d 'Decode every register that lies in a memory dump'
+complete -c hexlore -n $top -a diff -d 'Show the registers whose values differ between two memory dumps'
 complete -c hexlore -n $top -a help -d 'Print this message or the help of the given subcommand(s)'
 
 complete -c hexlore -n '__hexlore_in parse' -F
@@ -58,5 +60,9 @@ complete -c hexlore -n '__hexlore_in read' -l force -d 'Also read registers whos
 complete -c hexlore -n '__hexlore_in read' -l remote -x -d 'The debug server'
 complete -c hexlore -n '__hexlore_in read' -l timeout -x -d 'How long to wait for each answer of the server'
 complete -c hexlore -n '__hexlore_in encode' -l from -x -a reset -d "The value to start from, or reset for the register's reset value"
-complete -c hexlore -n '__hexlore_in decode; or __hexlore_in parse; or __hexlore_in print; or __hexlore_in read; or __hexlore_in encode' -s h -l help -d 'Print help information'
-complete -c hexlore -n '__hexlore_in help; and test (commandline -opc)[-1] = help' -a 'decode parse print read encode help'
+complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -F
+complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -l input -x -a 'openocd gdb jlink xxd hexdump ihex srec binary pairs' -d 'The form of the dump (default: chosen by its first line)'
+complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -l base -x -d 'Address added to every address of the dump (default 0); a binary dump needs it'
+complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -l endian -x -a 'little big' -d 'How the bytes of a value lie in memory: little (default) or big'
+complete -c hexlore -n '__hexlore_in decode; or __hexlore_in parse; or __hexlore_in print; or __hexlore_in read; or __hexlore_in encode; or __hexlore_in dump; or __hexlore_in diff' -s h -l help -d 'Print help information'
+complete -c hexlore -n '__hexlore_in help; and test (commandline -opc)[-1] = help' -a 'decode parse print read encode dump diff help'

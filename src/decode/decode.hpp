@@ -10,6 +10,7 @@
 #include "decode/output/output.hpp"
 #include "decode/prefetcher.hpp"
 #include "decode/shared_addresses.hpp"
+#include "decode/views/change_view.hpp"
 #include "decode/views/control_escape.hpp"
 #include "decode/views/fields_view.hpp"
 #include "decode/views/json_view.hpp"
@@ -60,6 +61,9 @@ class Decoder {
   // already known, which may be one of several at its address.
   Result<void> show(const Located& found, Word value);
 
+  // The same for a register with two values (change_view.hpp).
+  Result<void> decode_change(Word address, const Change& change);
+
   // How many decodes ahead expect() wants to hear of a pair.
   static constexpr std::size_t kLookAhead = Prefetcher::kDistance;
 
@@ -87,6 +91,7 @@ class Decoder {
   FieldsView fields_;
   OthersAtAddress others_;
   JsonView json_;
+  ChangeView change_;
 };
 
 }  // namespace hexlore

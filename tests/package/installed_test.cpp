@@ -32,6 +32,8 @@ const std::vector<std::string> kInstalled = {
     "share/doc/hexlore/examples/rp2040.json",
     "share/doc/hexlore/examples/rp2040.pairs",
     "share/doc/hexlore/examples/rp2040.LICENSE",
+    "share/doc/hexlore/examples/rp2040-uart0.openocd",
+    "share/doc/hexlore/examples/rp2040-uart0-after.gdb",
 };
 
 TEST(InstallTree, HoldsEveryFileAndTheToolRunsFromIt) {

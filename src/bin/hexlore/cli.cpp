@@ -107,6 +107,11 @@ constexpr std::array<std::pair<std::string_view, ColorChoice>, 3> kColorChoices{
     {"never", ColorChoice::Never},
 }};
 
+constexpr std::array<std::pair<std::string_view, Endian>, 2> kEndians{{
+    {"little", Endian::Little},
+    {"big", Endian::Big},
+}};
+
 class CommandLine {
  public:
   CommandLine(std::string program, Output& out)
@@ -117,6 +122,8 @@ class CommandLine {
     define_print();
     define_read();
     define_encode();
+    define_dump();
+    define_diff();
     define_help();
     app_.require_subcommand(0, 1);
     app_.failure_message(failure_message);
@@ -139,17 +146,29 @@ class CommandLine {
                      "the description and the file of pairs cannot both be standard input ('-')"));
       return ParserExit{kRejectedStatus};
     }
+    if (const std::optional<std::string> clash = standard_input_clash()) {
+      std::cerr << failure_message(&app_, CLI::ValidationError(*clash));
+      return ParserExit{kRejectedStatus};
+    }
     args_.json = json_text_;
     if (width_option_->count() > 0) args_.max_width = width_;
     parse_values_.file = file_text_;
     if (decode_->parsed()) args_.command = decode_values_;
     if (parse_->parsed()) args_.command = parse_values_;
+    dump_values_.file = dump_file_;
+    diff_values_.before = before_file_;
+    diff_values_.after = after_file_;
     if (print_->parsed()) args_.command = print_values_;
     if (read_->parsed()) {
       if (auto chosen = default_remote(); !chosen) return ParserExit{kRejectedStatus};
       args_.command = read_values_;
     }
     if (encode_->parsed()) args_.command = encode_values_;
+    if (dump_->parsed()) args_.command = dump_values_;
+    if (diff_->parsed()) {
+      diff_values_.options = dump_values_.options;
+      args_.command = diff_values_;
+    }
     return std::move(args_);
   }
 
@@ -342,6 +361,72 @@ class CommandLine {
     list_help_last(*encode_);
   }
 
+  // --input, --base and --endian, which dump and diff share.
+  void add_dump_options(CLI::App& app) {
+    DumpOptions& options = dump_values_.options;
+    app.add_option_function<std::string>(
+           "--input",
+           [&options](const std::string& text) {
+             std::string allowed;
+             for (const DumpFormEntry& entry : dump_forms()) {
+               if (entry.name == text) {
+                 options.form = entry.form;
+                 return;
+               }
+               allowed += (allowed.empty() ? "" : ", ") + std::string(entry.name);
+             }
+             throw CLI::ValidationError("invalid value '" + text +
+                                        "' for '--input <FORM>': possible values are " + allowed);
+           },
+           "The form of the dump (default: chosen by its first line): openocd, gdb, jlink, "
+           "xxd, hexdump, ihex, srec, binary or pairs")
+        ->type_name("FORM");
+    app.add_option_function<std::string>(
+           "--base",
+           [&options](const std::string& text) {
+             std::uint64_t base = 0;
+             number_reader(base, "--base <ADDR>", parse_number_arg)(text);
+             options.base = base;
+           },
+           "Address added to every address of the dump (default 0); a binary dump needs it")
+        ->type_name("ADDR");
+    app.add_option_function<std::string>(
+           "--endian", choice_reader(options.endian, "--endian <ORDER>", kEndians),
+           "How the bytes of a value lie in memory: little (default) or big")
+        ->type_name("ORDER");
+  }
+
+  void define_dump() {
+    dump_ = app_.add_subcommand("dump", "Decode every register that lies in a memory dump");
+    add_dump_options(*dump_);
+    dump_->add_option("FILE", dump_file_)->type_name("")->required();
+    list_help_last(*dump_);
+  }
+
+  void define_diff() {
+    diff_ = app_.add_subcommand("diff",
+                                "Show the registers whose values differ between two memory dumps");
+    add_dump_options(*diff_);
+    diff_->add_option("BEFORE", before_file_)->type_name("")->required();
+    diff_->add_option("AFTER", after_file_)->type_name("")->required();
+    list_help_last(*diff_);
+  }
+
+  // Standard input can be read to its end once only.
+  std::optional<std::string> standard_input_clash() const {
+    const bool json = names_standard_input(json_text_);
+    if (dump_->parsed() && json && names_standard_input(dump_file_)) {
+      return "the description and the dump cannot both be standard input ('-')";
+    }
+    if (diff_->parsed()) {
+      const int readers = int{json} + int{names_standard_input(before_file_)} +
+                          int{names_standard_input(after_file_)};
+      if (readers > 1)
+        return "only one of the description and the two dumps can be standard input ('-')";
+    }
+    return std::nullopt;
+  }
+
   void define_help() {
     CLI::App* help =
         app_.add_subcommand("help", "Print this message or the help of the given subcommand(s)");
@@ -397,6 +482,13 @@ class CommandLine {
   CLI::Option* remote_option_ = nullptr;
   remote::Endpoint* remote_target_ = nullptr;
   Encode encode_values_;
+  DumpCommand dump_values_;  // its options serve diff too
+  DiffCommand diff_values_;
+  std::string dump_file_;
+  std::string before_file_;
+  std::string after_file_;
+  CLI::App* dump_ = nullptr;
+  CLI::App* diff_ = nullptr;
   std::string file_text_;
   std::string help_topic_;
   CLI::App* decode_ = nullptr;

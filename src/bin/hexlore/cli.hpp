@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "decode/input/dump.hpp"
 #include "decode/output/output.hpp"
 #include "decode/views/view.hpp"
 #include "description/diagnostics/error.hpp"
@@ -49,7 +50,18 @@ struct Encode {
   std::vector<std::string> assignments;  // FIELD=VALUE
 };
 
-using Command = std::variant<Decode, Parse, Print, Read, Encode>;
+struct DumpCommand {
+  std::filesystem::path file;
+  DumpOptions options;
+};
+
+struct DiffCommand {
+  std::filesystem::path before;
+  std::filesystem::path after;
+  DumpOptions options;
+};
+
+using Command = std::variant<Decode, Parse, Print, Read, Encode, DumpCommand, DiffCommand>;
 
 // When to colour: by the rules of each kind of output, always, or never.
 enum class ColorChoice : std::uint8_t { Auto, Always, Never };

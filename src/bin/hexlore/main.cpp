@@ -27,6 +27,8 @@
 #include "environment.hpp"
 #include "history_location.hpp"
 #include "logging.hpp"
+#include "modes/diff_command.hpp"
+#include "modes/dump_command.hpp"
 #include "modes/encode_command.hpp"
 #include "modes/interactive.hpp"
 #include "modes/parse_command.hpp"
@@ -89,6 +91,12 @@ Result<void> dispatch(const Hwio& hwio, const RunSetting& run) {
                                       settings.styling.escape_controls, out);
           },
           [&](const hexlore::Read& read) { return hexlore::run_read(hwio, read, settings, out); },
+          [&](const hexlore::DumpCommand& dump) {
+            return hexlore::run_dump(hwio, dump.file, dump.options, settings, out);
+          },
+          [&](const hexlore::DiffCommand& diff) {
+            return hexlore::run_diff(hwio, diff.before, diff.after, diff.options, settings, out);
+          },
       },
       *args.command);
 }

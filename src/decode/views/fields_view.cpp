@@ -73,11 +73,8 @@ void append_described(std::string& out, std::string_view name, const void* recor
 
 }  // namespace
 
-void FieldsView::print(const Located& found, std::span<const Located> others, Word address,
-                       Word value, const Styling& styling, ControlEscaper& escape, std::string& out,
-                       const Described& described) {
+void append_register_details(std::string& out, const Located& found, ControlEscaper& escape) {
   const Register& reg = *found.reg;
-  append_header(out, escape(reg.name), address, value, styling.header_colour);
   out += "  ";
   out += escape(found.peripheral->name);
   out += " · ";
@@ -87,6 +84,14 @@ void FieldsView::print(const Located& found, std::span<const Located> others, Wo
   out += "-bit · reset ";
   out += NumberText::padded_hex(reg.reset_value).view();
   out += '\n';
+}
+
+void FieldsView::print(const Located& found, std::span<const Located> others, Word address,
+                       Word value, const Styling& styling, ControlEscaper& escape, std::string& out,
+                       const Described& described) {
+  const Register& reg = *found.reg;
+  append_header(out, escape(reg.name), address, value, styling.header_colour);
+  append_register_details(out, found, escape);
   if (!others.empty()) {
     others_.clear();
     for (const Located& other : others) {

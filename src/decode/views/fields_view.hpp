@@ -20,6 +20,9 @@ struct Described {
   std::size_t width = 0;
 };
 
+// The line under the header: "  TIMER0 · read-write · 32-bit · reset 0x00000000".
+void append_register_details(std::string& out, const Located& found, ControlEscaper& escape);
+
 class FieldsView {
  public:
   // `others`: the other registers at the address, named on a line of their own.

@@ -28,12 +28,6 @@ std::string_view kind_text(SpanKind kind) {
   return "field";
 }
 
-void put_hex_string(JsonCursor& out, NumberText text) {
-  out.put('"');
-  out.put(text.view());
-  out.put('"');
-}
-
 // The key "description" with the record's, when there is one to show.
 void put_description(JsonCursor& out, const silkmap::parsers::Descriptions* descriptions,
                      const void* record, bool for_terminal) {
@@ -50,9 +44,17 @@ std::size_t description_bound(const silkmap::parsers::Descriptions* descriptions
   return descriptions == nullptr ? 0 : 20 + JsonCursor::string_bound(descriptions->of(record));
 }
 
-void put_row(JsonCursor& out, const BitSpan& row, bool for_terminal,
-             const silkmap::parsers::Descriptions* descriptions) {
-  out.put("{\"kind\":\"");
+}  // namespace
+
+void put_hex_string(JsonCursor& out, NumberText text) {
+  out.put('"');
+  out.put(text.view());
+  out.put('"');
+}
+
+void put_row_members(JsonCursor& out, const BitSpan& row, bool for_terminal,
+                     const silkmap::parsers::Descriptions* descriptions) {
+  out.put("\"kind\":\"");
   out.put(kind_text(row.kind));
   out.put("\",\"high\":");
   out.put(NumberText::decimal(row.high).view());
@@ -73,10 +75,14 @@ void put_row(JsonCursor& out, const BitSpan& row, bool for_terminal,
     }
     put_description(out, descriptions, row.field, for_terminal);
   }
-  out.put('}');
 }
 
-}  // namespace
+std::size_t row_bound(const BitSpan& row, const silkmap::parsers::Descriptions* descriptions) {
+  std::size_t bound =
+      kRowBytes + JsonCursor::string_bound(row.name) + JsonCursor::string_bound(row.meaning);
+  if (row.field != nullptr) bound += description_bound(descriptions, row.field);
+  return bound;
+}
 
 std::size_t register_members_bound(const Located& found,
                                    const silkmap::parsers::Descriptions* descriptions) {
@@ -110,17 +116,16 @@ void JsonView::print(const Located& found, Word value, bool for_terminal, std::s
                      const silkmap::parsers::Descriptions* descriptions) {
   register_rows(*found.reg, value, rows_);
   std::size_t bound = register_members_bound(found, descriptions);
-  for (const BitSpan& row : rows_) {
-    bound += kRowBytes + JsonCursor::string_bound(row.name) + JsonCursor::string_bound(row.meaning);
-    if (row.field != nullptr) bound += description_bound(descriptions, row.field);
-  }
+  for (const BitSpan& row : rows_) bound += row_bound(row, descriptions);
   append_json(out, bound, [&](JsonCursor& cursor) {
     cursor.put('{');
     put_register_members(cursor, found, &value, for_terminal, descriptions);
     cursor.put(",\"rows\":[");
     for (std::size_t i = 0; i < rows_.size(); ++i) {
       if (i != 0) cursor.put(',');
-      put_row(cursor, rows_[i], for_terminal, descriptions);
+      cursor.put('{');
+      put_row_members(cursor, rows_[i], for_terminal, descriptions);
+      cursor.put('}');
     }
     cursor.put("]}\n");
   });

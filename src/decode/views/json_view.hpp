@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "decode/layout.hpp"
+#include "decode/views/number_text.hpp"
 #include "decode/views/view.hpp"
 #include "description/descriptions.hpp"
 
@@ -33,6 +34,15 @@ class JsonCursor;
 void put_register_members(JsonCursor& out, const Located& found, const Word* value,
                           bool for_terminal,
                           const silkmap::parsers::Descriptions* descriptions = nullptr);
+// The keys of one row, from "kind" to "meaning" (and "description" with `descriptions`),
+// without the braces around them.
+void put_row_members(JsonCursor& out, const BitSpan& row, bool for_terminal,
+                     const silkmap::parsers::Descriptions* descriptions = nullptr);
+// The most bytes of a row in braces and the comma after it.
+std::size_t row_bound(const BitSpan& row,
+                      const silkmap::parsers::Descriptions* descriptions = nullptr);
+// A number of the text views in quotes.
+void put_hex_string(JsonCursor& out, NumberText text);
 // The most bytes put_register_members writes for `found`, with room for braces to spare.
 std::size_t register_members_bound(const Located& found,
                                    const silkmap::parsers::Descriptions* descriptions = nullptr);

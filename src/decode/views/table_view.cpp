@@ -12,20 +12,24 @@ Ink value_ink(bool is_field, Word value) {
   return Ink::of(is_field ? Colour::BrightGreen : Colour::BrightRed);
 }
 
-// Three rows, one cell per column: bit labels, names, values.
-void TableView::fill(std::span<const BitSpan> columns, ControlEscaper& escape) {
-  table_.clear();
-  table_.add_row();
+void add_heading_rows(Table& table, std::span<const BitSpan> columns, ControlEscaper& escape) {
+  table.clear();
+  table.add_row();
   BitLabelScratch label;
   for (const BitSpan& column : columns) {
-    table_.add_cell(bit_label(column, label), Ink::bold_only());
+    table.add_cell(bit_label(column, label), Ink::bold_only());
   }
-  table_.add_row();
+  table.add_row();
   for (const BitSpan& column : columns) {
     const bool is_field = column.kind == SpanKind::Bits;
-    table_.add_cell(is_field ? escape(column.name) : column.name,
-                    is_field ? value_ink(true, column.value) : Ink{});
+    table.add_cell(is_field ? escape(column.name) : column.name,
+                   is_field ? value_ink(true, column.value) : Ink{});
   }
+}
+
+// Three rows, one cell per column: bit labels, names, values.
+void TableView::fill(std::span<const BitSpan> columns, ControlEscaper& escape) {
+  add_heading_rows(table_, columns, escape);
   table_.add_row();
   for (const BitSpan& column : columns) {
     table_.add_cell(NumberText::short_hex(column.value),

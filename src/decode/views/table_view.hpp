@@ -19,6 +19,10 @@ namespace hexlore {
 // value, bright red for set reserved bits, white for zero.
 Ink value_ink(bool is_field, Word value);
 
+// Starts `table` afresh with the two rows above the values: the bit labels and the names of
+// `columns`, a field's name styled as its value is.
+void add_heading_rows(Table& table, std::span<const BitSpan> columns, ControlEscaper& escape);
+
 class TableView {
  public:
   // Writes the view of `reg` holding `value` into `out`, table by table, so that the output of

@@ -1,0 +1,63 @@
+#include "decode/input/dump_form.hpp"
+
+#include <array>
+#include <string>
+
+namespace hexlore {
+
+namespace {
+
+using silkmap::parsers::fail;
+
+constexpr Word kLastAddress = ~Word{0};
+
+}  // namespace
+
+Result<void> DumpSink::bytes(Word address, std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return {};
+  if (address > kLastAddress - base_ || bytes.size() - 1 > kLastAddress - (address + base_)) {
+    return fail("its addresses pass 2^64");
+  }
+  return memory_.put(address + base_, bytes);
+}
+
+Result<void> DumpSink::value(Word address, Word value, unsigned size) {
+  std::array<std::uint8_t, 8> laid{};
+  for (unsigned i = 0; i < size; ++i) {
+    const unsigned shift = 8 * (endian_ == Endian::Little ? i : size - 1 - i);
+    laid[i] = static_cast<std::uint8_t>(value >> shift);
+  }
+  return bytes(address, std::span<const std::uint8_t>(laid.data(), size));
+}
+
+Result<void> ValueRun::add(Word value, std::size_t digits, DumpSink& sink) {
+  if (past_end_) return fail("its addresses pass 2^64");
+  const auto size = static_cast<unsigned>(digits / 2);
+  if (Result<void> put = sink.value(next_, value, size); !put) return put;
+  digits_ = digits;
+  past_end_ = next_ > kLastAddress - size;
+  next_ += size;
+  return {};
+}
+
+bool is_text_column(std::string_view text) {
+  for (const char c : text) {
+    if (c < 0x20 || c > 0x7e) return false;
+  }
+  return true;
+}
+
+silkmap::parsers::Unexpected<Error> misfit(std::string_view form_name) {
+  return fail("it does not fit the " + std::string(form_name) + " form");
+}
+
+bool is_misfit(const Error& reason, std::string_view form_name) {
+  return reason.message() == misfit(form_name).error().message();
+}
+
+silkmap::parsers::Unexpected<Error> checksum_mismatch(std::uint8_t computed, std::uint8_t stated) {
+  return fail("the checksum of this record is " + byte_text(computed) + ", its last byte says " +
+              byte_text(stated));
+}
+
+}  // namespace hexlore

@@ -1,0 +1,78 @@
+#include "decode/input/ihex_form.hpp"
+
+#include <string>
+
+#include "decode/input/record_bytes.hpp"
+
+namespace hexlore {
+
+namespace {
+
+using silkmap::parsers::fail;
+
+constexpr std::string_view kName = "ihex";
+
+// Length, two bytes of address, type and checksum.
+constexpr std::size_t kFrameBytes = 5;
+
+enum RecordType : std::uint8_t {
+  kData = 0,
+  kEndOfFile = 1,
+  kSegmentBase = 2,
+  kSegmentStart = 3,
+  kLinearBase = 4,
+  kLinearStart = 5,
+};
+
+class IhexReader final : public FormReader {
+ public:
+  bool claims(std::string_view line) const override { return line.starts_with(':'); }
+
+  Result<void> read(std::string_view line, DumpSink& sink) override {
+    if (!line.starts_with(':') || !record_.read(line.substr(1))) return misfit(kName);
+    if (ended_) return fail("a record after the end-of-file record");
+    if (record_.size() < kFrameBytes || record_.size() < kFrameBytes + record_[0]) {
+      return fail("the record is truncated");
+    }
+    if (record_.size() > kFrameBytes + record_[0]) {
+      return fail("the record is longer than its length byte says");
+    }
+    const auto computed = static_cast<std::uint8_t>(0x100 - record_.sum_before_last());
+    if (computed != record_.last()) return checksum_mismatch(computed, record_.last());
+    const std::size_t length = record_[0];
+    const Word offset = record_.number(1, 2);
+    switch (record_[3]) {
+      case kData:
+        return sink.bytes(base_ + offset, record_.slice(4, length));
+      case kEndOfFile:
+        ended_ = true;
+        return {};
+      case kSegmentBase:
+        if (length != 2) return fail("a segment base record holds two bytes");
+        base_ = record_.number(4, 2) << 4;
+        return {};
+      case kLinearBase:
+        if (length != 2) return fail("an upper address record holds two bytes");
+        base_ = record_.number(4, 2) << 16;
+        return {};
+      case kSegmentStart:
+      case kLinearStart:
+        return {};
+      default:
+        return fail("record type " + std::to_string(record_[3]) + " is not known");
+    }
+  }
+
+ private:
+  RecordBytes record_;
+  Word base_ = 0;  // from the last segment or upper address record
+  bool ended_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<FormReader> ihex_reader() {
+  return std::make_unique<IhexReader>();
+}
+
+}  // namespace hexlore

@@ -1,0 +1,14 @@
+// The memory display of the on-chip debugger's mdb, mdh, mdw and mdd commands:
+// "0x40014000: 0000001f 00000000 ", an address of at least eight digits and values of one
+// size (2, 4, 8 or 16 digits), each followed by a space.
+#pragma once
+
+#include <memory>
+
+#include "decode/input/dump_form.hpp"
+
+namespace hexlore {
+
+std::unique_ptr<FormReader> openocd_reader();
+
+}  // namespace hexlore

@@ -1,0 +1,26 @@
+#include "decode/input/pairs_form.hpp"
+
+namespace hexlore {
+
+namespace {
+
+class PairsReader final : public FormReader {
+ public:
+  // The last form tried: its rule reads the first two numbers of many other lines.
+  bool claims(std::string_view /*line*/) const override { return true; }
+
+  Result<void> read(std::string_view line, DumpSink& sink) override {
+    Result<AddrVal> pair = parse_addr_val(line);
+    if (!pair) return silkmap::parsers::Unexpected(std::move(pair).error());
+    sink.pair(*pair);
+    return {};
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<FormReader> pairs_reader() {
+  return std::make_unique<PairsReader>();
+}
+
+}  // namespace hexlore

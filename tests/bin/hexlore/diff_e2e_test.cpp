@@ -1,0 +1,216 @@
+// The diff subcommand through the binary: two dumps of the UART0 block compared, in one form
+// and in two, in every view; registers in one dump only; the json read back.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/json_value.hpp"
+#include "support/run.hpp"
+
+namespace hexlore::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kChip = HEXLORE_EXAMPLES "/rp2040.json";
+const std::string kDumps = HEXLORE_TEST_DATA "/dump/";
+const std::string kBase = "0x40034000";
+
+class DiffFiles : public ::testing::Test {
+ protected:
+  DiffFiles() {
+    std::string pattern = (fs::temp_directory_path() / "diff_e2e.XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary directory";
+    dir_ = pattern;
+  }
+  ~DiffFiles() override { fs::remove_all(dir_); }
+
+  std::string write(const std::string& name, const std::string& bytes) const {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+
+  fs::path dir_;
+};
+
+RunResult diff(const std::string& before, const std::string& after,
+               std::vector<std::string> options = {}, std::vector<std::string> top = {}) {
+  std::vector<std::string> args = {"-j", kChip, "-w", "200"};
+  args.insert(args.end(), top.begin(), top.end());
+  args.emplace_back("diff");
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back(before);
+  args.push_back(after);
+  return run(hexlore(std::move(args)));
+}
+
+// The UART0 block after the line control register (0x4003402c) and the control register
+// (0x40034030) were written: WLEN 3 to 2 and FEN set in the first, RXE cleared and UARTEN
+// set in the second.
+const std::string kAfterOpenocd =
+    "0x40034000: 8ccc6ff2 00000000 00000000 00000000 00000000 00000000 00000090 00000000 \n"
+    "0x40034020: 00000000 00000000 00000000 ae634ad4 00000101 00000012 00000000 450eb7aa \n";
+
+TEST_F(DiffFiles, OnlyTheRegistersThatChangedAreShownWithBothValues) {
+  const RunResult result =
+      diff(kDumps + "uart0.openocd", write("after.openocd", kAfterOpenocd), {}, {"-f", "fields"});
+  EXPECT_EQ(result.exit_code, 0) << result;
+  EXPECT_EQ(result.err, "");
+  // Without colour the changed rows are marked; FEN and STP2 of the first register changed,
+  // RXE and UARTEN of the second.
+  EXPECT_EQ(result.out,
+            "UARTLCR_H // 0x4003402c: 0xae634ad4 (before: 0xae634acc)\n"
+            "  UART0 · read-write · 32-bit · reset 0x00000000\n"
+            "  31 - 8  ?     0xae634a   reserved bits set\n"
+            "  7       SPS   0x1\n"
+            "  6 - 5   WLEN  0x2\n"
+            "* 4       FEN   0x0 → 0x1\n"
+            "* 3       STP2  0x1 → 0x0\n"
+            "  2       EPS   0x1\n"
+            "  1       PEN   0x0\n"
+            "  0       BRK   0x0\n"
+            "\n"
+            "UARTCR // 0x40034030: 0x00000101 (before: 0x00000300)\n"
+            "  UART0 · read-write · 32-bit · reset 0x00000300\n"
+            "  31 - 16  ?       0x0\n"
+            "  15       CTSEN   0x0\n"
+            "  14       RTSEN   0x0\n"
+            "  13       OUT2    0x0\n"
+            "  12       OUT1    0x0\n"
+            "  11       RTS     0x0\n"
+            "  10       DTR     0x0\n"
+            "* 9        RXE     0x1 → 0x0\n"
+            "  8        TXE     0x1\n"
+            "  7        LBE     0x0\n"
+            "  6 - 3    ?       0x0\n"
+            "  2        SIRLP   0x0\n"
+            "  1        SIREN   0x0\n"
+            "* 0        UARTEN  0x0 → 0x1\n"
+            "\n");
+}
+
+TEST_F(DiffFiles, TwoFormsCompareByTheMemoryTheyHold) {
+  // The same memory as raw bytes and as a hex dump, then a changed copy as Intel HEX.
+  const RunResult same =
+      diff(kDumps + "uart0.bin", kDumps + "uart0.hexdump", {"--base", kBase}, {"-d"});
+  EXPECT_EQ(same.exit_code, 0) << same;
+  EXPECT_EQ(same.out, "");
+  EXPECT_NE(same.err.find("11 registers are equal in both dumps, 0 differ"), std::string::npos)
+      << same.err;
+
+  const RunResult changed =
+      diff(kDumps + "uart0.srec", write("after.openocd", kAfterOpenocd), {}, {"-f", "json"});
+  EXPECT_EQ(changed.exit_code, 0) << changed;
+  const RunResult also =
+      diff(kDumps + "uart0.gdb", write("after2.openocd", kAfterOpenocd), {}, {"-f", "json"});
+  EXPECT_EQ(also.out, changed.out);
+}
+
+TEST_F(DiffFiles, TheJsonViewReadsBackWithBothValues) {
+  const RunResult result =
+      diff(kDumps + "uart0.openocd", write("after.openocd", kAfterOpenocd), {}, {"-f", "json"});
+  ASSERT_EQ(result.exit_code, 0) << result;
+  const std::size_t line_end = result.out.find('\n');
+  ASSERT_NE(line_end, std::string::npos);
+  std::string error;
+  const std::optional<JsonValue> first =
+      parse_json_value(std::string_view(result.out).substr(0, line_end), &error);
+  ASSERT_TRUE(first) << error;
+  EXPECT_EQ(first->keys(),
+            (std::vector<std::string>{"peripheral", "register", "address", "value", "width",
+                                      "access", "reset_value", "before", "after", "rows"}));
+  EXPECT_EQ(first->find("register")->text, "UARTLCR_H");
+  EXPECT_EQ(first->find("value")->text, "0xae634ad4");
+  EXPECT_EQ(first->find("before")->text, "0xae634acc");
+  EXPECT_EQ(first->find("after")->text, "0xae634ad4");
+  // Only the changed rows carry the before keys.
+  std::vector<std::string> changed;
+  for (const JsonValue& row : first->find("rows")->items) {
+    const JsonValue* before = row.find("before");
+    const JsonValue* name = row.find("name");
+    EXPECT_EQ(before != nullptr, row.find("meaning_before") != nullptr);
+    if (before == nullptr) continue;
+    changed.push_back(name->text + " " + before->text + " " + row.find("value")->text);
+    EXPECT_EQ(row.find("meaning_before")->kind, JsonValue::Kind::Null);
+  }
+  EXPECT_EQ(changed, (std::vector<std::string>{"FEN 0x0 0x1", "STP2 0x1 0x0"}));
+  // The second line is the second register; there are no others.
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 2);
+}
+
+TEST_F(DiffFiles, ARegisterInOneDumpOnlyIsShownWithNothingOnTheOtherSide) {
+  const std::string before = write("before.pairs", "40034000 1\n40034018 90\n");
+  const std::string after = write("after.pairs", "40034018 90\n40034030 301\n");
+  const RunResult json = diff(before, after, {}, {"-f", "json"});
+  ASSERT_EQ(json.exit_code, 0) << json;
+  std::vector<std::string> sides;
+  std::size_t at = 0;
+  for (std::size_t end = json.out.find('\n'); end != std::string::npos;
+       at = end + 1, end = json.out.find('\n', at)) {
+    const std::optional<JsonValue> line =
+        parse_json_value(std::string_view(json.out).substr(at, end - at));
+    ASSERT_TRUE(line);
+    const auto side = [&](const char* key) {
+      const JsonValue* value = line->find(key);
+      return value->kind == JsonValue::Kind::Null ? std::string("null") : value->text;
+    };
+    sides.push_back(line->find("register")->text + " " + side("before") + " " + side("after") +
+                    " " + line->find("value")->text);
+  }
+  EXPECT_EQ(sides, (std::vector<std::string>{"UARTDR 0x00000001 null 0x00000001",
+                                             "UARTCR null 0x00000301 0x00000301"}));
+
+  const RunResult table = diff(before, after);
+  EXPECT_EQ(table.exit_code, 0) << table;
+  EXPECT_EQ(table.out.find("UARTDR // 0x40034000: 0x00000001 (after: none)\n"), 0u) << table.out;
+  EXPECT_NE(table.out.find("UARTCR // 0x40034030: 0x00000301 (before: none)\n"), std::string::npos);
+}
+
+TEST_F(DiffFiles, TheTableShowsTheBeforeValuesUnderTheAfterValues) {
+  const std::string before = write("before.pairs", "4003402c 70\n");
+  const std::string after = write("after.pairs", "4003402c 60\n");
+  const RunResult result = diff(before, after);
+  EXPECT_EQ(result.exit_code, 0) << result;
+  EXPECT_EQ(result.out,
+            "UARTLCR_H // 0x4003402c: 0x00000060 (before: 0x00000070)\n"
+            "╭─────┬───────┬──────┬──────┬─────┬─────┬─────╮\n"
+            "│ 7   │ 6 - 5 │ 4    │ 3    │ 2   │ 1   │ 0   │\n"
+            "├─────┼───────┼──────┼──────┼─────┼─────┼─────┤\n"
+            "│ SPS │ WLEN  │ FEN  │ STP2 │ EPS │ PEN │ BRK │\n"
+            "├─────┼───────┼──────┼──────┼─────┼─────┼─────┤\n"
+            "│ 0x0 │ 0x3   │ *0x0 │ 0x0  │ 0x0 │ 0x0 │ 0x0 │\n"
+            "├─────┼───────┼──────┼──────┼─────┼─────┼─────┤\n"
+            "│ 0x0 │ 0x3   │ *0x1 │ 0x0  │ 0x0 │ 0x0 │ 0x0 │\n"
+            "╰─────┴───────┴──────┴──────┴─────┴─────┴─────╯\n"
+            "\n");
+
+  // On a terminal the changed values are coloured instead of marked.
+  Invocation coloured = hexlore(
+      {"-j", kChip, "-w", "200", "--color", "always", "-f", "fields", "diff", before, after});
+  coloured.set_env("TERM", "xterm-256color");
+  const RunResult styled = run(coloured);
+  EXPECT_EQ(styled.exit_code, 0) << styled;
+  EXPECT_EQ(styled.out.find("* "), std::string::npos) << styled.out;
+  EXPECT_NE(styled.out.find("\x1b[1m"), std::string::npos) << styled.out;
+}
+
+TEST_F(DiffFiles, ErrorsNameTheDumpTheyAreIn) {
+  const RunResult result = diff(kDumps + "uart0.openocd", write("bad.ihex", ":00000001FE\n"));
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "Error: Reading " + (dir_ / "bad.ihex").string() +
+                            " failed on line 0: ':00000001FE': the checksum of this record is "
+                            "0xff, its last byte says 0xfe\n");
+}
+
+}  // namespace
+}  // namespace hexlore::testing
