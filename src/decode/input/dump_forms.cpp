@@ -3,14 +3,14 @@
 #include <array>
 #include <vector>
 
-#include "decode/input/gdb_form.hpp"
-#include "decode/input/hexdump_form.hpp"
-#include "decode/input/ihex_form.hpp"
-#include "decode/input/jlink_form.hpp"
-#include "decode/input/openocd_form.hpp"
-#include "decode/input/pairs_form.hpp"
-#include "decode/input/srec_form.hpp"
-#include "decode/input/xxd_form.hpp"
+#include "decode/input/forms/gdb.hpp"
+#include "decode/input/forms/hexdump.hpp"
+#include "decode/input/forms/ihex.hpp"
+#include "decode/input/forms/jlink.hpp"
+#include "decode/input/forms/openocd.hpp"
+#include "decode/input/forms/pairs.hpp"
+#include "decode/input/forms/srec.hpp"
+#include "decode/input/forms/xxd.hpp"
 
 namespace hexlore {
 

@@ -1,6 +1,6 @@
-#include "decode/input/gdb_form.hpp"
+#include "decode/input/forms/gdb.hpp"
 
-#include "decode/input/hex_scan.hpp"
+#include "decode/input/forms/hex_scan.hpp"
 
 namespace hexlore {
 

@@ -1,6 +1,6 @@
-#include "decode/input/openocd_form.hpp"
+#include "decode/input/forms/openocd.hpp"
 
-#include "decode/input/hex_scan.hpp"
+#include "decode/input/forms/hex_scan.hpp"
 
 namespace hexlore {
 

@@ -1,8 +1,8 @@
-#include "decode/input/ihex_form.hpp"
+#include "decode/input/forms/ihex.hpp"
 
 #include <string>
 
-#include "decode/input/record_bytes.hpp"
+#include "decode/input/forms/record_bytes.hpp"
 
 namespace hexlore {
 

@@ -1,8 +1,8 @@
-#include "decode/input/srec_form.hpp"
+#include "decode/input/forms/srec.hpp"
 
 #include <array>
 
-#include "decode/input/record_bytes.hpp"
+#include "decode/input/forms/record_bytes.hpp"
 
 namespace hexlore {
 

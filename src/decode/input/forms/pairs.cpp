@@ -1,4 +1,4 @@
-#include "decode/input/pairs_form.hpp"
+#include "decode/input/forms/pairs.hpp"
 
 namespace hexlore {
 

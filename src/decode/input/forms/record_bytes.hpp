@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "decode/input/hex_scan.hpp"
+#include "decode/input/forms/hex_scan.hpp"
 
 namespace hexlore {
 

@@ -1,4 +1,4 @@
-#include "decode/input/line_repeat.hpp"
+#include "decode/input/forms/line_repeat.hpp"
 
 #include <algorithm>
 

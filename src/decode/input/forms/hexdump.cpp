@@ -1,9 +1,9 @@
-#include "decode/input/hexdump_form.hpp"
+#include "decode/input/forms/hexdump.hpp"
 
 #include <array>
 
-#include "decode/input/hex_scan.hpp"
-#include "decode/input/line_repeat.hpp"
+#include "decode/input/forms/hex_scan.hpp"
+#include "decode/input/forms/line_repeat.hpp"
 
 namespace hexlore {
 
