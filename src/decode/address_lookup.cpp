@@ -95,9 +95,11 @@ const Register* AddressIndex::register_at(Word address) const {
 
 void AddressIndex::prefetch(Word address) const {
   // A slot may straddle two cache lines, and the probe often goes on to the next slot.
-  const Slot* slot = &slots_[slot_of(address)];
-  __builtin_prefetch(slot);
-  __builtin_prefetch(reinterpret_cast<const char*>(slot + 2) - 1);
+  // The probe after the last slot goes on at the first one.
+  const std::size_t here = slot_of(address);
+  const std::size_t next = (here + 1) & (slots_.size() - 1);
+  __builtin_prefetch(&slots_[here]);
+  __builtin_prefetch(reinterpret_cast<const char*>(&slots_[next]) + sizeof(Slot) - 1);
 }
 
 }  // namespace hexlore

@@ -7,10 +7,11 @@ namespace hexlore {
 
 namespace {
 
-// The most bytes of a row besides its quoted name and meaning: the keys, the longest kind,
-// two bit numbers (counted as ten digits each), a value of "0x" and sixteen digits, "null"
-// and the comma before the next row. Bounds are kept tight because the room made for a
-// register is filled with zeros before it is written.
+// The room made for a register's object. The room is filled with zeros before it is written,
+// so it is kept near what is needed; a longer object grows it (the writer checks every
+// piece), so a key added here makes no overflow. Per row besides its quoted name and
+// meaning: the keys, the longest kind, two bit numbers (counted as ten digits each), a value
+// of "0x" and sixteen digits, "null" and the comma before the next row.
 constexpr std::size_t kRowBytes = 112;
 // The same for the keys of a register besides its two quoted names, with "{", ",\"rows\":["
 // and "]}\n" around them, the width counted as twenty digits.
@@ -28,13 +29,13 @@ std::string_view kind_text(RowKind kind) {
   return "field";
 }
 
-void put_hex_string(JsonCursor& out, NumberText text) {
+void put_hex_string(PresizedWriter& out, NumberText text) {
   out.put('"');
   out.put(text.view());
   out.put('"');
 }
 
-void put_row(JsonCursor& out, const Row& row, bool for_terminal) {
+void put_row(PresizedWriter& out, const Row& row, bool for_terminal) {
   out.put("{\"kind\":\"");
   out.put(kind_text(row.kind));
   out.put("\",\"high\":");
@@ -43,14 +44,14 @@ void put_row(JsonCursor& out, const Row& row, bool for_terminal) {
   out.put(NumberText::decimal(row.low).view());
   if (row.kind == RowKind::Bits) {
     out.put(",\"name\":");
-    out.put_string(row.name, for_terminal);
+    put_json_string(out, row.name, for_terminal);
   }
   out.put(",\"value\":");
   put_hex_string(out, NumberText::short_hex(row.value));
   if (row.kind == RowKind::Bits) {
     out.put(",\"meaning\":");
     if (row.has_meaning) {
-      out.put_string(row.meaning, for_terminal);
+      put_json_string(out, row.meaning, for_terminal);
     } else {
       out.put("null");
     }
@@ -61,17 +62,17 @@ void put_row(JsonCursor& out, const Row& row, bool for_terminal) {
 }  // namespace
 
 std::size_t register_members_bound(const Located& found) {
-  return kRegisterBytes + JsonCursor::string_bound(found.peripheral->name) +
-         JsonCursor::string_bound(found.reg->name);
+  return kRegisterBytes + json_string_bound(found.peripheral->name) +
+         json_string_bound(found.reg->name);
 }
 
-void put_register_members(JsonCursor& out, const Located& found, const Word* value,
+void put_register_members(PresizedWriter& out, const Located& found, const Word* value,
                           bool for_terminal) {
   const Register& reg = *found.reg;
   out.put("\"peripheral\":");
-  out.put_string(found.peripheral->name, for_terminal);
+  put_json_string(out, found.peripheral->name, for_terminal);
   out.put(",\"register\":");
-  out.put_string(reg.name, for_terminal);
+  put_json_string(out, reg.name, for_terminal);
   out.put(",\"address\":");
   put_hex_string(out, NumberText::padded_hex(reg.addr));
   if (value != nullptr) {
@@ -90,18 +91,17 @@ void JsonView::print(const Located& found, Word value, bool for_terminal, std::s
   register_rows(*found.reg, value, rows_);
   std::size_t bound = register_members_bound(found);
   for (const Row& row : rows_) {
-    bound += kRowBytes + JsonCursor::string_bound(row.name) + JsonCursor::string_bound(row.meaning);
+    bound += kRowBytes + json_string_bound(row.name) + json_string_bound(row.meaning);
   }
-  append_json(out, bound, [&](JsonCursor& cursor) {
-    cursor.put('{');
-    put_register_members(cursor, found, &value, for_terminal);
-    cursor.put(",\"rows\":[");
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-      if (i != 0) cursor.put(',');
-      put_row(cursor, rows_[i], for_terminal);
-    }
-    cursor.put("]}\n");
-  });
+  PresizedWriter writer(out, bound);
+  writer.put('{');
+  put_register_members(writer, found, &value, for_terminal);
+  writer.put(",\"rows\":[");
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    if (i != 0) writer.put(',');
+    put_row(writer, rows_[i], for_terminal);
+  }
+  writer.put("]}\n");
 }
 
 }  // namespace hexlore

@@ -14,20 +14,21 @@ namespace hexlore {
 
 class JsonView {
  public:
-  // `for_terminal`: see JsonCursor::put_string.
+  // `for_terminal`: see put_json_string.
   void print(const Located& found, Word value, bool for_terminal, std::string& out);
 
  private:
   std::vector<Row> rows_;
 };
 
-class JsonCursor;
+class PresizedWriter;
 
 // The keys a decoded register and a listed register share, from "peripheral" to
 // "reset_value"; `value` is written after "address" when given.
-void put_register_members(JsonCursor& out, const Located& found, const Word* value,
+void put_register_members(PresizedWriter& out, const Located& found, const Word* value,
                           bool for_terminal);
-// The most bytes put_register_members writes for `found`, with room for braces to spare.
+// The room to make for put_register_members of `found`, with braces to spare; a low figure
+// would cost a copy, not an overflow.
 std::size_t register_members_bound(const Located& found);
 
 }  // namespace hexlore

@@ -20,6 +20,7 @@
 namespace hexlore {
 
 struct CellSequences;
+class PresizedWriter;
 
 // Bold, or a foreground colour by terminal colour number (0 to 15).
 struct Attribute {
@@ -85,7 +86,7 @@ class Table {
                   const CellSequences* sequences) const;
   // Tables whose cells are one line at most: the bytes they take, and writing them there.
   std::size_t one_line_size(const CellSequences* sequences) const;
-  void render_one_line(char* at, const CellSequences* sequences) const;
+  void render_one_line(PresizedWriter& out, const CellSequences* sequences) const;
 
   // Appends a cell's text to text_.
   void keep_text(std::string_view cell_text);
