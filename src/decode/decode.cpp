@@ -35,7 +35,8 @@ Decoder::Decoder(std::span<const Peripheral> peripherals, Output& out,
       out_(out),
       settings_(settings),
       width_(settings.max_width, query),
-      escape_(settings.styling.escape_controls) {}
+      escape_(settings.styling.escape_controls),
+      table_(settings.devices.one_line_tables) {}
 
 Result<Located> Decoder::find(Word address) {
   if (!index_ && looked_up_) index_.emplace(peripherals_);

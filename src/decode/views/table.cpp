@@ -275,6 +275,10 @@ void Table::render(std::string& out, const CellSequences* sequences) const {
     assert(out.size() == start + size);
     return;
   }
+  render_line_by_line(out, sequences);
+}
+
+void Table::render_line_by_line(std::string& out, const CellSequences* sequences) const {
   render_separator(out, Top);
   for (std::size_t index = 0; index < row_starts_.size(); ++index) {
     if (index != 0) render_separator(out, Middle);

@@ -69,6 +69,9 @@ class Table {
 
   // Appends the table's lines to `out`: styled with `sequences`, plain when it is nullptr.
   void render(std::string& out, const CellSequences* sequences) const;
+  // The same bytes, drawn line by line whatever the cells hold; render() takes this way for
+  // tables with cells of several lines only.
+  void render_line_by_line(std::string& out, const CellSequences* sequences) const;
 
  private:
   struct Cell {

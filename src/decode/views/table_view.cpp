@@ -47,7 +47,11 @@ void TableView::print(const Register& reg, Word address, Word value, std::uint64
   for (std::span<const Field> run = runs.next(); !run.empty(); run = runs.next()) {
     table_columns(reg, run, value, columns_);
     fill(columns_, escape);
-    table_.render(out, styling.cells);
+    if (one_line_tables_) {
+      table_.render(out, styling.cells);
+    } else {
+      table_.render_line_by_line(out, styling.cells);
+    }
   }
   out += '\n';
 }

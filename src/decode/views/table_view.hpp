@@ -19,6 +19,10 @@ Style value_style(bool is_field, Word value);
 
 class TableView {
  public:
+  // `one_line_tables`: tables whose cells are one line each are drawn by Table::render's
+  // fast path; off, every table is drawn line by line (the same bytes).
+  explicit TableView(bool one_line_tables = true) : one_line_tables_(one_line_tables) {}
+
   // Appends the view of `reg` holding `value` to `out`. The columns of each run are worked
   // out just before its table is drawn, so that the trace records of a run stand right
   // above its table.
@@ -30,6 +34,7 @@ class TableView {
 
   std::vector<FieldColumn> columns_;
   Table table_;
+  bool one_line_tables_;
 };
 
 }  // namespace hexlore

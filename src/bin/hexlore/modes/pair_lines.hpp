@@ -3,6 +3,7 @@
 // to come can be announced to the decoder before their turn.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +26,9 @@ class PairLines {
   // How many lines are read ahead of the one handed out.
   static constexpr std::size_t kAhead = Decoder::kLookAhead;
 
-  explicit PairLines(std::string_view text) : lines_(text) {}
+  // `ahead`: how many lines are read ahead, kAhead at most (0 for none).
+  explicit PairLines(std::string_view text, std::size_t ahead = kAhead)
+      : lines_(text), window_size_(std::min(ahead, kAhead) + 1) {}
 
   // The next line that is not blank; nullptr after the last. It stays valid until the next
   // call.
@@ -42,8 +45,9 @@ class PairLines {
   LineCutter lines_;
   std::uint64_t line_number_ = 0;
   std::array<PairLine, kAhead + 1> window_;
-  std::size_t first_ = 0;  // where in window_ the line to hand out next is
-  std::size_t count_ = 0;  // lines in the window, the first of them handed out last
+  std::size_t window_size_;  // lines held at most: the one handed out and those read ahead
+  std::size_t first_ = 0;    // where in window_ the line to hand out next is
+  std::size_t count_ = 0;    // lines in the window, the first of them handed out last
   const PairLine* entered_ = nullptr;
 };
 
