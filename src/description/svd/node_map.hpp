@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <pugixml.hpp>
 #include <type_traits>
 #include <utility>
@@ -75,8 +74,7 @@ class NodeMap {
     const std::size_t capacity = capacity_ == 0 ? 1024 : capacity_ * 2;
     std::size_t bytes = capacity * sizeof(Slot);
     auto* fresh = static_cast<Slot*>(pages::map(bytes));
-    if (fresh == nullptr) return false;
-    std::memset(static_cast<void*>(fresh), 0, capacity * sizeof(Slot));  // every key null
+    if (fresh == nullptr) return false;  // fresh pages are zero: every key null
     Slot* const old = slots_;
     const std::size_t old_capacity = capacity_;
     const std::size_t old_bytes = bytes_;
