@@ -21,7 +21,12 @@ class PresizedWriter {
   static constexpr std::size_t kSlack = 16;
 
   // Room for `estimate` bytes after the end of `out`.
-  PresizedWriter(std::string& out, std::size_t estimate);
+  PresizedWriter(std::string& out, std::size_t estimate) : out_(out) {
+    const std::size_t start = out.size();
+    out.resize(start + estimate + kSlack);
+    at_ = out.data() + start;
+    end_ = at_ + estimate;
+  }
   PresizedWriter(const PresizedWriter&) = delete;
   PresizedWriter& operator=(const PresizedWriter&) = delete;
   // Cuts `out` to the bytes written.
@@ -58,7 +63,9 @@ class PresizedWriter {
   // there and then calls advance(bytes).
   char* room(std::size_t bytes) {
     if (bytes > static_cast<std::size_t>(end_ - at_)) [[unlikely]] {
-      grow(bytes);
+      const Room grown = grow(out_, offset(), bytes);
+      at_ = grown.at;
+      end_ = grown.end;
     }
     assert(at_ + bytes + kSlack <= out_.data() + out_.size());
     return at_;
@@ -95,8 +102,14 @@ class PresizedWriter {
   std::size_t offset() const { return static_cast<std::size_t>(at_ - out_.data()); }
 
  private:
-  // Makes room for at least `bytes` more bytes, moving the room to a larger string.
-  void grow(std::size_t bytes);
+  struct Room {
+    char* at;
+    char* end;
+  };
+  // Makes room for at least `bytes` more bytes after `at` in `out`. A function of its own,
+  // not a member: a writer whose address is never taken keeps its place and end in registers,
+  // where each byte it stores would otherwise make the compiler read them again.
+  static Room grow(std::string& out, std::size_t at, std::size_t bytes);
 
   std::string& out_;
   char* at_ = nullptr;   // the next byte written

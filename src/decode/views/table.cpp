@@ -219,7 +219,10 @@ std::size_t Table::one_line_size(const CellSequences* sequences) const {
   return separator * (row_starts_.size() + 1) + rows;
 }
 
-void Table::render_one_line(PresizedWriter& out, const CellSequences* sequences) const {
+void Table::render_one_line(std::string& to, std::size_t size,
+                            const CellSequences* sequences) const {
+  // The writer is this function's own, so that its place and end stay in registers.
+  PresizedWriter out(to, size);
   const auto put_separator = [&](const SeparatorChars& chars) {
     put_box(out, chars.left);
     for (std::size_t column = 0; column < column_widths_.size(); ++column) {
@@ -268,10 +271,7 @@ void Table::render(std::string& out, const CellSequences* sequences) const {
     // Every size is known before the first byte is written: the string grows once.
     [[maybe_unused]] const std::size_t start = out.size();
     const std::size_t size = one_line_size(sequences);
-    {
-      PresizedWriter writer(out, size);
-      render_one_line(writer, sequences);
-    }
+    render_one_line(out, size, sequences);
     assert(out.size() == start + size);
     return;
   }

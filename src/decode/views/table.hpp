@@ -20,7 +20,6 @@
 namespace hexlore {
 
 struct CellSequences;
-class PresizedWriter;
 
 // Bold, or a foreground colour by terminal colour number (0 to 15).
 struct Attribute {
@@ -87,9 +86,12 @@ class Table {
   void render_separator(std::string& out, std::size_t kind) const;
   void render_row(std::string& out, std::span<const Cell> cells,
                   const CellSequences* sequences) const;
-  // Tables whose cells are one line at most: the bytes they take, and writing them there.
+  // Tables whose cells are one line at most: the bytes they take, and writing them there in
+  // one pass into room made once. Drawn line by line instead, a parse of a million pairs takes
+  // 1.8 times as long, on stm32n657 and on the 100 MB generated description alike
+  // (bench/run-bench).
   std::size_t one_line_size(const CellSequences* sequences) const;
-  void render_one_line(PresizedWriter& out, const CellSequences* sequences) const;
+  void render_one_line(std::string& out, std::size_t size, const CellSequences* sequences) const;
 
   // Appends a cell's text to text_.
   void keep_text(std::string_view cell_text);

@@ -1,6 +1,10 @@
 // The lines of a file of pairs as `parse` goes through them: blank lines passed over, every
 // other line parsed, and a few lines read ahead of the one handed out, so that the pairs still
 // to come can be announced to the decoder before their turn.
+//
+// The window is there for the prefetcher, which cannot be told a pair without it: with
+// neither, a parse of a million pairs takes 1.28 times as long on the 100 MB generated
+// description, 0.94 to 1.03 times on stm32n657 (bench/run-bench).
 #pragma once
 
 #include <algorithm>
