@@ -1,7 +1,7 @@
 // `parse` as the tool runs it, with speed devices turned off by name, so that bench/run-bench
 // can time a run with each device and without it side by side:
 //   device-run [--off DEVICE]... DESCRIPTION PAIRS >OUT
-// DEVICE is read-ahead, prefetch, background-writes or one-line-tables. The output is the
+// DEVICE is read-ahead, prefetch or one-line-tables. The output is the
 // tool's own (the table view, 250 columns wide, no colour), whichever devices are off.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,8 +23,6 @@ bool turn_off(std::string_view name, hexlore::SpeedDevices& devices) {
     devices.read_ahead = false;
   } else if (name == "prefetch") {
     devices.prefetch = false;
-  } else if (name == "background-writes") {
-    devices.background_writes = false;
   } else if (name == "one-line-tables") {
     devices.one_line_tables = false;
   } else {
@@ -35,7 +33,7 @@ bool turn_off(std::string_view name, hexlore::SpeedDevices& devices) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: device-run [--off read-ahead|prefetch|background-writes|one-line-tables]..."
+               "usage: device-run [--off read-ahead|prefetch|one-line-tables]..."
                " DESCRIPTION PAIRS\n");
   return 2;
 }

@@ -41,10 +41,9 @@ class WidthBudget {
 // The devices that make a long run fast, each on unless turned off; the tool leaves them on,
 // bench/ turns each off in turn to show what it gains. None changes a byte of the output.
 struct SpeedDevices {
-  bool read_ahead = true;         // parse reads pairs ahead of the decode (PairLines)
-  bool prefetch = true;           // the records of the pairs read ahead are fetched (Prefetcher)
-  bool background_writes = true;  // full buffers are written by a thread of their own
-  bool one_line_tables = true;    // tables of one-line cells drawn into room sized beforehand
+  bool read_ahead = true;       // parse reads pairs ahead of the decode (PairLines)
+  bool prefetch = true;         // the records of the pairs read ahead are fetched (Prefetcher)
+  bool one_line_tables = true;  // tables of one-line cells drawn into room sized beforehand
 };
 
 struct DecodeSettings {

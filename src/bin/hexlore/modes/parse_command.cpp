@@ -65,15 +65,7 @@ Result<void> run_parse(const silkmap::parsers::Hwio& description, const std::fil
   // of a file means that nothing of it is printed.
   if (!is_valid_utf8(text->view())) return fail("stream did not contain valid UTF-8");
 
-  // Output watched as it comes is written pair by pair anyway; the rest of a long run is
-  // written beside the decoding. A write that failed meanwhile is what the run ended with,
-  // whatever was decoded after it.
-  if (!settings.flush_each_pair && settings.devices.background_writes) {
-    out.start_background_writes();
-  }
-  Result<void> decoded = decode_lines(description, text->view(), ignore_failure, settings, out);
-  Result<void> written = out.end_background_writes();
-  return written ? std::move(decoded) : std::move(written);
+  return decode_lines(description, text->view(), ignore_failure, settings, out);
 }
 
 }  // namespace hexlore
