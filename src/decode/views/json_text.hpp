@@ -9,10 +9,10 @@
 
 namespace hexlore {
 
-// The most bytes put_json_string writes for `text`: every byte escaped as "\u00XX", and
-// quotes.
-constexpr std::size_t json_string_bound(std::string_view text) {
-  return 6 * text.size() + 2;
+// The room to make for put_json_string of `text`: the text and its quotes. Names that need
+// escapes are rare, and their escapes grow the room as they are written.
+constexpr std::size_t json_string_room(std::string_view text) {
+  return text.size() + 2;
 }
 
 // `text` in double quotes: '"', '\' and the bytes below 0x20 escaped ("\n", "\u001b"...),

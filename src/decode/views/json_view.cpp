@@ -62,8 +62,8 @@ void put_row(PresizedWriter& out, const Row& row, bool for_terminal) {
 }  // namespace
 
 std::size_t register_members_bound(const Located& found) {
-  return kRegisterBytes + json_string_bound(found.peripheral->name) +
-         json_string_bound(found.reg->name);
+  return kRegisterBytes + json_string_room(found.peripheral->name) +
+         json_string_room(found.reg->name);
 }
 
 void put_register_members(PresizedWriter& out, const Located& found, const Word* value,
@@ -91,7 +91,7 @@ void JsonView::print(const Located& found, Word value, bool for_terminal, std::s
   register_rows(*found.reg, value, rows_);
   std::size_t bound = register_members_bound(found);
   for (const Row& row : rows_) {
-    bound += kRowBytes + json_string_bound(row.name) + json_string_bound(row.meaning);
+    bound += kRowBytes + json_string_room(row.name) + json_string_room(row.meaning);
   }
   PresizedWriter writer(out, bound);
   writer.put('{');

@@ -3,9 +3,10 @@
 // of the library's each, and the string is resized twice per run, not once per piece.
 //
 // The room is an estimate. A piece that would pass its end grows the string first, so a
-// low estimate costs a copy, never a write out of bounds; the views size their room so that
-// this does not happen. kSlack bytes past the end of every piece stay writable, for
-// fixed-size copies that write a little more than the piece and are overwritten after.
+// low estimate costs a resize, never a write out of bounds. The room is filled with zeros
+// when it is made, so an estimate near the bytes written beats an ample one. kSlack bytes past the
+// end of every piece stay writable, for fixed-size copies that write a little more than the piece
+// and are overwritten after.
 #pragma once
 
 #include <cassert>

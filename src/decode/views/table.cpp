@@ -18,6 +18,10 @@ using silkmap::parsers::LineCutter;
 
 constexpr std::string_view border = "│";
 constexpr std::string_view line = "─";
+// A row's border and the blanks beside it: before the first cell, between two, after the last.
+constexpr std::string_view row_open = "│ ";
+constexpr std::string_view column_gap = " │ ";
+constexpr std::string_view row_close = " │\n";
 
 struct SeparatorChars {
   std::string_view left, junction, right;
@@ -245,10 +249,10 @@ void Table::render_one_line(std::string& to, std::size_t size,
       out.repeat(middle_offset, middle_size);
     }
     const std::span<const Cell> cells = row(index);
-    put_box(out, border);
+    // The border with the blanks on either side goes in as one piece: each piece is checked
+    // against the room, and a cell is a few bytes.
     for (std::size_t column = 0; column < column_widths_.size(); ++column) {
-      if (column != 0) put_box(out, border);
-      out.put(' ');
+      out.put(column == 0 ? row_open : column_gap);
       std::size_t width = 0;
       if (column < cells.size()) {
         const Cell& cell = cells[column];
@@ -258,10 +262,8 @@ void Table::render_one_line(std::string& to, std::size_t size,
       }
       out.blanks(column_widths_[column] - width);
       if (sequences != nullptr) out.put(sequences->reset);
-      out.put(' ');
     }
-    put_box(out, border);
-    out.put('\n');
+    out.put(row_close);
   }
   put_separator(separators[Bottom]);
 }

@@ -33,7 +33,7 @@ TEST(JsonString, EscapedAsJsonRequires) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     std::string out;
-    append_json_string(out, c.text, c.for_terminal, json_string_bound(c.text));
+    append_json_string(out, c.text, c.for_terminal, json_string_room(c.text));
     EXPECT_EQ(out, c.expected);
   }
 }
