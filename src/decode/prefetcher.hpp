@@ -7,7 +7,7 @@
 // hop before has already asked for.
 //
 // What it gains (bench/run-bench, parse of a million pairs, time without it over time with
-// it): 1.25 to 1.30 on the 100 MB generated description; 1.01 to 1.03 on stm32n657, whose
+// it): 1.25 to 1.39 on the 100 MB generated description; 1.01 to 1.03 on stm32n657, whose
 // records mostly stay in the cache anyway.
 #pragma once
 

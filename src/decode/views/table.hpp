@@ -88,7 +88,7 @@ class Table {
                   const CellSequences* sequences) const;
   // Tables whose cells are one line at most: the bytes they take, and writing them there in
   // one pass into room made once. Drawn line by line instead, a parse of a million pairs takes
-  // 1.8 times as long, on stm32n657 and on the 100 MB generated description alike
+  // 1.8 to 2.1 times as long, on stm32n657 and on the 100 MB generated description alike
   // (bench/run-bench).
   std::size_t one_line_size(const CellSequences* sequences) const;
   void render_one_line(std::string& out, std::size_t size, const CellSequences* sequences) const;

@@ -3,7 +3,7 @@
 // to come can be announced to the decoder before their turn.
 //
 // The window is there for the prefetcher, which cannot be told a pair without it: with
-// neither, a parse of a million pairs takes 1.28 times as long on the 100 MB generated
+// neither, a parse of a million pairs takes 1.28 to 1.38 times as long on the 100 MB generated
 // description, 0.94 to 1.03 times on stm32n657 (bench/run-bench).
 #pragma once
 
