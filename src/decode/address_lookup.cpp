@@ -79,9 +79,10 @@ const Register* AddressIndex::register_at(Word address) const {
 
 void AddressIndex::prefetch(Word address) const {
   // A slot may straddle two cache lines, and the probe often goes on to the next slot.
+  // The probe after the last slot goes on at the first one.
   const Slot* slot = table_.home_slot(address);
   __builtin_prefetch(slot);
-  __builtin_prefetch(reinterpret_cast<const char*>(slot + 2) - 1);
+  __builtin_prefetch(reinterpret_cast<const char*>(table_.slot_after(slot)) + sizeof(Slot) - 1);
 }
 
 }  // namespace hexlore

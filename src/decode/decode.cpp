@@ -10,6 +10,7 @@ Decoder::Decoder(std::span<const Peripheral> peripherals, Output& out,
       out_(out),
       settings_(settings),
       escape_(settings.styling.escape_controls),
+      table_(settings.devices.one_line_tables),
       others_(peripherals) {}
 
 Result<Located> Decoder::find(Word address) {

@@ -39,6 +39,14 @@ class FixedWidth final : public WidthSource {
   std::uint64_t width_;
 };
 
+// The devices that make a long run fast, each on unless turned off; the tool leaves them on,
+// bench/ turns each off in turn to show what it gains. None changes a byte of the output.
+struct SpeedDevices {
+  bool read_ahead = true;       // parse reads pairs ahead of the decode (PairLines)
+  bool prefetch = true;         // the records of the pairs read ahead are fetched (Prefetcher)
+  bool one_line_tables = true;  // tables of one-line cells drawn into room sized beforehand
+};
+
 struct DecodeSettings {
   Format format = Format::Table;
   Styling styling;
@@ -46,6 +54,7 @@ struct DecodeSettings {
   bool flush_each_pair = false;  // the output is watched as it comes (a terminal)
   // The descriptions the fields and json views show; nullptr: none.
   const silkmap::parsers::Descriptions* descriptions = nullptr;
+  SpeedDevices devices;
 };
 
 class Decoder {

@@ -5,6 +5,10 @@
 // prefetcher takes one hop of that chain per decode for every pair on its way: the index slot,
 // then the register, then its fields, then their names, each hop reading only lines that the
 // hop before has already asked for.
+//
+// What it gains (bench/run-bench, parse of a million pairs, time without it over time with
+// it): 1.25 to 1.39 on the 100 MB generated description; 1.01 to 1.03 on stm32n657, whose
+// records mostly stay in the cache anyway.
 #pragma once
 
 #include <array>

@@ -41,50 +41,10 @@ int write_all(int fd, std::string_view bytes) {
 
 int Output::write_pending() {
   if (fd_ < 0) return 0;
-  wait_for_background();
   const int error_number = deferred_error_ != 0 ? deferred_error_ : write_all(fd_, buffer_);
   deferred_error_ = 0;
   buffer_.clear();
   return error_number;
-}
-
-void Output::wait_for_background() {
-  if (!background_) return;
-  const int error_number = background_->wait();
-  if (deferred_error_ == 0) deferred_error_ = error_number;
-}
-
-silkmap::parsers::Result<void> Output::hand_over() {
-  if (fd_ < 0) return {};
-  if (!background_) {
-    background_ = BackgroundWriter::start();
-    if (!background_) {
-      background_on_ = false;  // no thread to be had: written here, as without one
-      return flush();
-    }
-    in_flight_.reserve(buffer_.capacity());
-  }
-  wait_for_background();
-  if (const int error_number = deferred_error_) {
-    // The bytes after a failed write are dropped, as a failed flush drops its own.
-    deferred_error_ = 0;
-    buffer_.clear();
-    return silkmap::parsers::fail(silkmap::parsers::os_error_text(error_number));
-  }
-  in_flight_.swap(buffer_);
-  buffer_.clear();
-  background_->write(fd_, in_flight_);
-  return {};
-}
-
-silkmap::parsers::Result<void> Output::end_background_writes() {
-  background_on_ = false;
-  if (!background_) return {};
-  const int error_number = background_->wait();
-  background_.reset();
-  if (error_number == 0) return {};
-  buffer_.clear();
-  return silkmap::parsers::fail(silkmap::parsers::os_error_text(error_number));
 }
 
 }  // namespace hexlore

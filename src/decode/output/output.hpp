@@ -4,17 +4,16 @@
 // calls while the two streams sent to one file keep their order. A failed write comes back as
 // an error value with the system's text instead of being lost.
 //
-// A long run can have its full buffers written by a thread of their own while the next one
-// fills (start_background_writes); every other flush waits for that write first, so the bytes
-// and their order stay the same, and a failed write is reported at the next flush.
+// Full buffers are written here, not by a thread of their own while the next one fills: such
+// a thread gained 0.96 to 1.16 (about 1.04) of the time of a parse of a million pairs into a
+// pipe or a file, on stm32n657 and on the 100 MB generated description alike, too little
+// for a second thread and its hand-over.
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
 
-#include "decode/output/background_writer.hpp"
 #include "description/diagnostics/error.hpp"
 
 namespace hexlore {
@@ -44,21 +43,11 @@ class Output {
   // reported here, once.
   silkmap::parsers::Result<void> flush();
 
-  // flush() once the pending bytes reach kFullSize; success otherwise. Writing in the
-  // background, the full buffer is handed to the thread instead, and what fails is the
-  // hand-over after a failed write.
+  // flush() once the pending bytes reach kFullSize; success otherwise.
   silkmap::parsers::Result<void> flush_if_full() {
     if (buffer_.size() < kFullSize) return {};
-    return background_on_ ? hand_over() : flush();
+    return flush();
   }
-
-  // From now on full buffers are written by a thread of their own. The thread is started at
-  // the first full buffer, so a short run never has one.
-  void start_background_writes() { background_on_ = true; }
-
-  // Back to writing here: waits for the thread's write. When that write failed, the pending
-  // bytes are dropped (nothing after a failed write goes out) and its error comes back.
-  silkmap::parsers::Result<void> end_background_writes();
 
   // Writes the pending bytes for a caller that cannot stop on a failure (a log record about
   // to go to standard error); the failure waits for the next flush().
@@ -68,17 +57,9 @@ class Output {
   int write_pending();
 
  private:
-  silkmap::parsers::Result<void> hand_over();
-  // Waits for the thread's write, if there is a thread; a failure of it becomes the
-  // deferred error unless one is there already.
-  void wait_for_background();
-
   int fd_;
   int deferred_error_ = 0;
   std::string buffer_;
-  bool background_on_ = false;
-  std::unique_ptr<BackgroundWriter> background_;
-  std::string in_flight_;  // the bytes the thread is writing
 };
 
 }  // namespace hexlore

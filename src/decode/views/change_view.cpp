@@ -239,44 +239,43 @@ void ChangeView::print_json(const Located& found, const Change& change, bool for
   const Word shown = change.shown();
   std::size_t bound = register_members_bound(found) + 2 * 24;
   for (const PairedRow& row : paired_) {
-    bound += row_bound(row.shape) + 48 + JsonCursor::string_bound(row.before.meaning);
+    bound += row_bound(row.shape) + 48 + json_string_room(row.before.meaning);
   }
-  const auto put_side = [](JsonCursor& cursor, const std::optional<Word>& value) {
+  const auto put_side = [](PresizedWriter& cursor, const std::optional<Word>& value) {
     if (value) {
       put_hex_string(cursor, NumberText::padded_hex(*value));
     } else {
       cursor.put("null");
     }
   };
-  append_json(out, bound, [&](JsonCursor& cursor) {
+  PresizedWriter cursor(out, bound);
+  cursor.put('{');
+  put_register_members(cursor, found, &shown, for_terminal);
+  cursor.put(",\"before\":");
+  put_side(cursor, change.before);
+  cursor.put(",\"after\":");
+  put_side(cursor, change.after);
+  cursor.put(",\"rows\":[");
+  for (std::size_t i = 0; i < paired_.size(); ++i) {
+    const PairedRow& row = paired_[i];
+    if (i != 0) cursor.put(',');
     cursor.put('{');
-    put_register_members(cursor, found, &shown, for_terminal);
-    cursor.put(",\"before\":");
-    put_side(cursor, change.before);
-    cursor.put(",\"after\":");
-    put_side(cursor, change.after);
-    cursor.put(",\"rows\":[");
-    for (std::size_t i = 0; i < paired_.size(); ++i) {
-      const PairedRow& row = paired_[i];
-      if (i != 0) cursor.put(',');
-      cursor.put('{');
-      put_row_members(cursor, row.shape, for_terminal);
-      if (change.both() && row.changed()) {
-        cursor.put(",\"before\":");
-        put_hex_string(cursor, NumberText::short_hex(row.before.value));
-        if (row.shape.kind == SpanKind::Bits) {
-          cursor.put(",\"meaning_before\":");
-          if (row.before.has_meaning) {
-            cursor.put_string(row.before.meaning, for_terminal);
-          } else {
-            cursor.put("null");
-          }
+    put_row_members(cursor, row.shape, for_terminal);
+    if (change.both() && row.changed()) {
+      cursor.put(",\"before\":");
+      put_hex_string(cursor, NumberText::short_hex(row.before.value));
+      if (row.shape.kind == SpanKind::Bits) {
+        cursor.put(",\"meaning_before\":");
+        if (row.before.has_meaning) {
+          put_json_string(cursor, row.before.meaning, for_terminal);
+        } else {
+          cursor.put("null");
         }
       }
-      cursor.put('}');
     }
-    cursor.put("]}\n");
-  });
+    cursor.put('}');
+  }
+  cursor.put("]}\n");
 }
 
 }  // namespace hexlore

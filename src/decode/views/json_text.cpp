@@ -48,8 +48,8 @@ char short_escape(unsigned char byte) {
 
 }  // namespace
 
-void JsonCursor::put_string(std::string_view text, bool for_terminal) {
-  put('"');
+void put_json_string(PresizedWriter& out, std::string_view text, bool for_terminal) {
+  out.put('"');
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   std::size_t plain_from = 0;
@@ -59,11 +59,11 @@ void JsonCursor::put_string(std::string_view text, bool for_terminal) {
     if (stop != Always && !for_terminal) continue;
     const bool c1 = stop == C1Lead;
     if (c1 && (at + 1 == size || bytes[at + 1] < 0x80 || bytes[at + 1] > 0x9f)) continue;
-    put(text.substr(plain_from, at - plain_from));
+    out.put(text.substr(plain_from, at - plain_from));
     const unsigned char code = c1 ? bytes[++at] : bytes[at];
     if (const char letter = c1 ? 0 : short_escape(code); letter != 0) {
-      put('\\');
-      put(letter);
+      out.put('\\');
+      out.put(letter);
     } else {
       const char escape[] = {'\\',
                              'u',
@@ -71,12 +71,12 @@ void JsonCursor::put_string(std::string_view text, bool for_terminal) {
                              '0',
                              silkmap::parsers::kLowerHexDigits[code >> 4],
                              silkmap::parsers::kLowerHexDigits[code & 0xf]};
-      put(std::string_view(escape, sizeof escape));
+      out.put(std::string_view(escape, sizeof escape));
     }
     plain_from = at + 1;
   }
-  put(text.substr(plain_from));
-  put('"');
+  out.put(text.substr(plain_from));
+  out.put('"');
 }
 
 }  // namespace hexlore

@@ -7,10 +7,11 @@ namespace hexlore {
 
 namespace {
 
-// The most bytes of a row besides its quoted name and meaning: the keys, the longest kind,
-// two bit numbers (counted as ten digits each), a value of "0x" and sixteen digits, "null"
-// and the comma before the next row. Bounds are kept tight because the room made for a
-// register is filled with zeros before it is written.
+// The room made for a register's object. The room is filled with zeros before it is written,
+// so it is kept near what is needed; a longer object grows it (the writer checks every
+// piece), so a key added here makes no overflow. Per row besides its quoted name and
+// meaning: the keys, the longest kind, two bit numbers (counted as ten digits each), a value
+// of "0x" and sixteen digits, "null" and the comma before the next row.
 constexpr std::size_t kRowBytes = 112;
 // The same for the keys of a register besides its two quoted names, with "{", ",\"rows\":["
 // and "]}\n" around them, the width counted as twenty digits.
@@ -29,30 +30,30 @@ std::string_view kind_text(SpanKind kind) {
 }
 
 // The key "description" with the record's, when there is one to show.
-void put_description(JsonCursor& out, const silkmap::parsers::Descriptions* descriptions,
+void put_description(PresizedWriter& out, const silkmap::parsers::Descriptions* descriptions,
                      const void* record, bool for_terminal) {
   if (descriptions == nullptr) return;
   const std::string_view text = descriptions->of(record);
   if (text.empty()) return;
   out.put(",\"description\":");
-  out.put_string(text, for_terminal);
+  put_json_string(out, text, for_terminal);
 }
 
 std::size_t description_bound(const silkmap::parsers::Descriptions* descriptions,
                               const void* record) {
   // The key and its quotes, the comma before it.
-  return descriptions == nullptr ? 0 : 20 + JsonCursor::string_bound(descriptions->of(record));
+  return descriptions == nullptr ? 0 : 20 + json_string_room(descriptions->of(record));
 }
 
 }  // namespace
 
-void put_hex_string(JsonCursor& out, NumberText text) {
+void put_hex_string(PresizedWriter& out, NumberText text) {
   out.put('"');
   out.put(text.view());
   out.put('"');
 }
 
-void put_row_members(JsonCursor& out, const BitSpan& row, bool for_terminal,
+void put_row_members(PresizedWriter& out, const BitSpan& row, bool for_terminal,
                      const silkmap::parsers::Descriptions* descriptions) {
   out.put("\"kind\":\"");
   out.put(kind_text(row.kind));
@@ -62,14 +63,14 @@ void put_row_members(JsonCursor& out, const BitSpan& row, bool for_terminal,
   out.put(NumberText::decimal(row.low).view());
   if (row.kind == SpanKind::Bits) {
     out.put(",\"name\":");
-    out.put_string(row.name, for_terminal);
+    put_json_string(out, row.name, for_terminal);
   }
   out.put(",\"value\":");
   put_hex_string(out, NumberText::short_hex(row.value));
   if (row.kind == SpanKind::Bits) {
     out.put(",\"meaning\":");
     if (row.has_meaning) {
-      out.put_string(row.meaning, for_terminal);
+      put_json_string(out, row.meaning, for_terminal);
     } else {
       out.put("null");
     }
@@ -78,25 +79,24 @@ void put_row_members(JsonCursor& out, const BitSpan& row, bool for_terminal,
 }
 
 std::size_t row_bound(const BitSpan& row, const silkmap::parsers::Descriptions* descriptions) {
-  std::size_t bound =
-      kRowBytes + JsonCursor::string_bound(row.name) + JsonCursor::string_bound(row.meaning);
+  std::size_t bound = kRowBytes + json_string_room(row.name) + json_string_room(row.meaning);
   if (row.field != nullptr) bound += description_bound(descriptions, row.field);
   return bound;
 }
 
 std::size_t register_members_bound(const Located& found,
                                    const silkmap::parsers::Descriptions* descriptions) {
-  return kRegisterBytes + JsonCursor::string_bound(found.peripheral->name) +
-         JsonCursor::string_bound(found.reg->name) + description_bound(descriptions, found.reg);
+  return kRegisterBytes + json_string_room(found.peripheral->name) +
+         json_string_room(found.reg->name) + description_bound(descriptions, found.reg);
 }
 
-void put_register_members(JsonCursor& out, const Located& found, const Word* value,
+void put_register_members(PresizedWriter& out, const Located& found, const Word* value,
                           bool for_terminal, const silkmap::parsers::Descriptions* descriptions) {
   const Register& reg = *found.reg;
   out.put("\"peripheral\":");
-  out.put_string(found.peripheral->name, for_terminal);
+  put_json_string(out, found.peripheral->name, for_terminal);
   out.put(",\"register\":");
-  out.put_string(reg.name, for_terminal);
+  put_json_string(out, reg.name, for_terminal);
   out.put(",\"address\":");
   put_hex_string(out, NumberText::padded_hex(reg.addr));
   if (value != nullptr) {
@@ -117,18 +117,17 @@ void JsonView::print(const Located& found, Word value, bool for_terminal, std::s
   register_rows(*found.reg, value, rows_);
   std::size_t bound = register_members_bound(found, descriptions);
   for (const BitSpan& row : rows_) bound += row_bound(row, descriptions);
-  append_json(out, bound, [&](JsonCursor& cursor) {
+  PresizedWriter cursor(out, bound);
+  cursor.put('{');
+  put_register_members(cursor, found, &value, for_terminal, descriptions);
+  cursor.put(",\"rows\":[");
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    if (i != 0) cursor.put(',');
     cursor.put('{');
-    put_register_members(cursor, found, &value, for_terminal, descriptions);
-    cursor.put(",\"rows\":[");
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-      if (i != 0) cursor.put(',');
-      cursor.put('{');
-      put_row_members(cursor, rows_[i], for_terminal, descriptions);
-      cursor.put('}');
-    }
-    cursor.put("]}\n");
-  });
+    put_row_members(cursor, rows_[i], for_terminal, descriptions);
+    cursor.put('}');
+  }
+  cursor.put("]}\n");
 }
 
 }  // namespace hexlore

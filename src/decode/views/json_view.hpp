@@ -9,6 +9,7 @@
 
 #include "decode/layout.hpp"
 #include "decode/views/number_text.hpp"
+#include "decode/views/presized_writer.hpp"
 #include "decode/views/view.hpp"
 #include "description/descriptions.hpp"
 
@@ -16,7 +17,7 @@ namespace hexlore {
 
 class JsonView {
  public:
-  // `for_terminal`: see JsonCursor::put_string.
+  // `for_terminal`: see put_json_string.
   // With `descriptions`, the register and its field rows carry a "description" where they
   // have one.
   void print(const Located& found, Word value, bool for_terminal, std::string& out,
@@ -26,24 +27,23 @@ class JsonView {
   std::vector<BitSpan> rows_;
 };
 
-class JsonCursor;
-
 // The keys a decoded register and a listed register share, from "peripheral" to
 // "reset_value", then "description" when `descriptions` has the register's; `value` is
 // written after "address" when given.
-void put_register_members(JsonCursor& out, const Located& found, const Word* value,
+void put_register_members(PresizedWriter& out, const Located& found, const Word* value,
                           bool for_terminal,
                           const silkmap::parsers::Descriptions* descriptions = nullptr);
 // The keys of one row, from "kind" to "meaning" (and "description" with `descriptions`),
 // without the braces around them.
-void put_row_members(JsonCursor& out, const BitSpan& row, bool for_terminal,
+void put_row_members(PresizedWriter& out, const BitSpan& row, bool for_terminal,
                      const silkmap::parsers::Descriptions* descriptions = nullptr);
-// The most bytes of a row in braces and the comma after it.
+// The room to make for a row in braces and the comma after it.
 std::size_t row_bound(const BitSpan& row,
                       const silkmap::parsers::Descriptions* descriptions = nullptr);
 // A number of the text views in quotes.
-void put_hex_string(JsonCursor& out, NumberText text);
-// The most bytes put_register_members writes for `found`, with room for braces to spare.
+void put_hex_string(PresizedWriter& out, NumberText text);
+// The room to make for put_register_members of `found`, with braces to spare; a low figure
+// would cost a copy, not an overflow.
 std::size_t register_members_bound(const Located& found,
                                    const silkmap::parsers::Descriptions* descriptions = nullptr);
 

@@ -1,9 +1,11 @@
 #include "decode/views/table.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "decode/terminal/terminfo.hpp"
+#include "decode/views/presized_writer.hpp"
 #include "description/text/line_cutter.hpp"
 #include "description/text/width.hpp"
 
@@ -16,6 +18,10 @@ using silkmap::parsers::LineCutter;
 
 constexpr std::string_view border = "│";
 constexpr std::string_view line = "─";
+// A row's border and the blanks beside it: before the first cell, between two, after the last.
+constexpr std::string_view row_open = "│ ";
+constexpr std::string_view column_gap = " │ ";
+constexpr std::string_view row_close = " │\n";
 
 struct SeparatorChars {
   std::string_view left, junction, right;
@@ -50,73 +56,24 @@ std::string_view line_of(std::string_view text, std::uint32_t index) {
   return *current;
 }
 
-// Writes into memory already sized for it: the hot path of rendering, without a capacity
-// check per piece.
-// The memory ends kSlack bytes after the last byte written, so that short runs of blanks
-// can be stored in one piece.
-constexpr std::size_t kSlack = 16;
-
-// Cell texts are mostly a few bytes: two overlapping fixed-size copies do them without a
-// call into the library. Exactly text.size() bytes are read and written.
-inline void copy_text(char* to, std::string_view text) {
-  const std::size_t size = text.size();
-  const char* from = text.data();
-  if (size >= 8 && size <= 16) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + size - 8, from + size - 8, 8);
-  } else if (size >= 4 && size < 8) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + size - 4, from + size - 4, 4);
-  } else if (size < 4) {
-    // One to three bytes as three single ones that may fall on the same byte.
-    if (size != 0) {
-      to[0] = from[0];
-      to[size / 2] = from[size / 2];
-      to[size - 1] = from[size - 1];
-    }
-  } else {
-    std::memcpy(to, from, size);
+// A column's line is a few dozen bytes: fixed 16-byte copies that each step on by five
+// characters keep the three-byte pattern in phase, where a copy of the exact length would be
+// a slow string move. The last copy ends at most 13 bytes past the line, inside the writer's
+// slack.
+void put_lines(PresizedWriter& out, std::size_t count) {
+  static_assert(PresizedWriter::kSlack >= 16 && kLineStep % kBoxBytes == 0 && kLineStep < 16);
+  const std::size_t bytes = count * kBoxBytes;
+  char* to = out.room(bytes);
+  for (std::size_t done = 0; done < bytes; done += kLineStep) {
+    std::memcpy(to + done, line_run.data(), 16);
   }
+  out.advance(bytes);
 }
 
-class Cursor {
- public:
-  explicit Cursor(char* at) : at_(at) {}
-  void put(std::string_view text) {
-    copy_text(at_, text);
-    at_ += text.size();
-  }
-  void put(char c) { *at_++ = c; }
-  void blanks(std::size_t count) {
-    static constexpr char sixteen[kSlack + 1] = "                ";
-    if (count <= kSlack) {
-      std::memcpy(at_, sixteen, kSlack);
-    } else {
-      std::memset(at_, ' ', count);
-    }
-    at_ += count;
-  }
-  void box(std::string_view piece) {
-    std::memcpy(at_, piece.data(), kBoxBytes);
-    at_ += kBoxBytes;
-  }
-  // A column's line is a few dozen bytes: fixed 16-byte copies that each step on by five
-  // characters keep the three-byte pattern in phase, where a copy of the exact length would
-  // be a slow string move. The last copy ends at most 13 bytes past the line, inside the
-  // slack.
-  void lines(std::size_t count) {
-    static_assert(kSlack >= 16 && kLineStep % kBoxBytes == 0 && kLineStep < 16);
-    const std::size_t bytes = count * kBoxBytes;
-    for (std::size_t done = 0; done < bytes; done += kLineStep) {
-      std::memcpy(at_ + done, line_run.data(), 16);
-    }
-    at_ += bytes;
-  }
-  char* at() const { return at_; }
-
- private:
-  char* at_;
-};
+void put_box(PresizedWriter& out, std::string_view piece) {
+  std::memcpy(out.room(kBoxBytes), piece.data(), kBoxBytes);
+  out.advance(kBoxBytes);
+}
 
 // The description's sequences of `ink`, in the order they are written.
 std::array<std::string_view, 2> ink_sequences(const Ink& ink, const CellSequences& sequences) {
@@ -132,7 +89,7 @@ std::size_t ink_size(const Ink& ink, const CellSequences& sequences) {
   return size;
 }
 
-void put_ink(Cursor& out, const Ink& ink, const CellSequences& sequences) {
+void put_ink(PresizedWriter& out, const Ink& ink, const CellSequences& sequences) {
   for (const std::string_view sequence : ink_sequences(ink, sequences)) out.put(sequence);
 }
 
@@ -156,7 +113,7 @@ inline void Table::keep_text(std::string_view cell_text) {
   if (text_.size() - text_size_ < cell_text.size()) {
     text_.resize(std::max(2 * text_.size(), text_size_ + cell_text.size()));
   }
-  copy_text(text_.data() + text_size_, cell_text);
+  PresizedWriter::copy_text(text_.data() + text_size_, cell_text);
   text_size_ += cell_text.size();
 }
 
@@ -256,33 +213,36 @@ std::size_t Table::one_line_size(const CellSequences* sequences) const {
   return separator * (row_starts_.size() + 1) + rows;
 }
 
-void Table::render_one_line(char* at, const CellSequences* sequences) const {
-  Cursor out(at);
+void Table::render_one_line(std::string& to, std::size_t size,
+                            const CellSequences* sequences) const {
+  // The writer is this function's own, so that its place and end stay in registers.
+  PresizedWriter out(to, size);
   const auto put_separator = [&](const SeparatorChars& chars) {
-    out.box(chars.left);
+    put_box(out, chars.left);
     for (std::size_t column = 0; column < column_widths_.size(); ++column) {
-      if (column != 0) out.box(chars.junction);
-      out.lines(column_widths_[column] + 2);
+      if (column != 0) put_box(out, chars.junction);
+      put_lines(out, column_widths_[column] + 2);
     }
-    out.box(chars.right);
+    put_box(out, chars.right);
     out.put('\n');
   };
   put_separator(separators[Top]);
   // The lines between rows are all the same: the first is drawn, the others copied from it.
-  std::string_view middle;
+  std::size_t middle_offset = 0;
+  std::size_t middle_size = 0;
   for (std::size_t index = 0; index < row_starts_.size(); ++index) {
     if (index == 1) {
-      const char* start = out.at();
+      middle_offset = out.offset();
       put_separator(separators[Middle]);
-      middle = std::string_view(start, static_cast<std::size_t>(out.at() - start));
+      middle_size = out.offset() - middle_offset;
     } else if (index > 1) {
-      out.put(middle);
+      out.repeat(middle_offset, middle_size);
     }
     const std::span<const Cell> cells = row(index);
-    out.box(border);
+    // The border with the blanks on either side goes in as one piece: each piece is checked
+    // against the room, and a cell is a few bytes.
     for (std::size_t column = 0; column < column_widths_.size(); ++column) {
-      if (column != 0) out.box(border);
-      out.put(' ');
+      out.put(column == 0 ? row_open : column_gap);
       std::size_t width = 0;
       if (column < cells.size()) {
         const Cell& cell = cells[column];
@@ -292,24 +252,25 @@ void Table::render_one_line(char* at, const CellSequences* sequences) const {
       }
       out.blanks(column_widths_[column] - width);
       if (sequences != nullptr) out.put(sequences->reset);
-      out.put(' ');
     }
-    out.box(border);
-    out.put('\n');
+    out.put(row_close);
   }
   put_separator(separators[Bottom]);
 }
 
 void Table::render(std::string& out, const CellSequences* sequences) const {
   if (!multi_line_ && !column_widths_.empty()) {
-    // Every size is known before the first byte is written: grow the buffer once.
-    const std::size_t start = out.size();
+    // Every size is known before the first byte is written: the string grows once.
+    [[maybe_unused]] const std::size_t start = out.size();
     const std::size_t size = one_line_size(sequences);
-    out.resize(start + size + kSlack);
-    render_one_line(out.data() + start, sequences);
-    out.resize(start + size);
+    render_one_line(out, size, sequences);
+    assert(out.size() == start + size);
     return;
   }
+  render_line_by_line(out, sequences);
+}
+
+void Table::render_line_by_line(std::string& out, const CellSequences* sequences) const {
   render_separator(out, Top);
   for (std::size_t index = 0; index < row_starts_.size(); ++index) {
     if (index != 0) render_separator(out, Middle);

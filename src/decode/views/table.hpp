@@ -34,6 +34,9 @@ class Table {
 
   // Appends the table's lines to `out`: styled with `sequences`, plain when it is nullptr.
   void render(std::string& out, const CellSequences* sequences) const;
+  // The same bytes, drawn line by line whatever the cells hold; render() takes this way for
+  // tables with cells of several lines only.
+  void render_line_by_line(std::string& out, const CellSequences* sequences) const;
 
  private:
   struct Cell {
@@ -49,9 +52,12 @@ class Table {
   void render_separator(std::string& out, std::size_t kind) const;
   void render_row(std::string& out, std::span<const Cell> cells,
                   const CellSequences* sequences) const;
-  // Tables whose cells are one line at most: the bytes they take, and writing them there.
+  // Tables whose cells are one line at most: the bytes they take, and writing them there in
+  // one pass into room made once. Drawn line by line instead, a parse of a million pairs takes
+  // 1.8 to 2.1 times as long, on stm32n657 and on the 100 MB generated description alike
+  // (bench/run-bench).
   std::size_t one_line_size(const CellSequences* sequences) const;
-  void render_one_line(char* at, const CellSequences* sequences) const;
+  void render_one_line(std::string& out, std::size_t size, const CellSequences* sequences) const;
 
   // Appends a cell's text to text_.
   void keep_text(std::string_view cell_text);

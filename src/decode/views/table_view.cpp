@@ -53,7 +53,11 @@ Result<void> TableView::print(const Register& reg, Word address, Word value, std
     own_fields.fields = run;
     table_columns(overlaps_shown ? reg : own_fields, run, value, columns_);
     fill(columns_, escape);
-    table_.render(out.buffer(), styling.cells);
+    if (one_line_tables_) {
+      table_.render(out.buffer(), styling.cells);
+    } else {
+      table_.render_line_by_line(out.buffer(), styling.cells);
+    }
     if (Result<void> written = out.flush_if_full(); !written) return written;
   }
   out.buffer() += '\n';

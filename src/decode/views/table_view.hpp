@@ -25,6 +25,10 @@ void add_heading_rows(Table& table, std::span<const BitSpan> columns, ControlEsc
 
 class TableView {
  public:
+  // `one_line_tables`: tables whose cells are one line each are drawn by Table::render's
+  // fast path; off, every table is drawn line by line (the same bytes).
+  explicit TableView(bool one_line_tables = true) : one_line_tables_(one_line_tables) {}
+
   // Writes the view of `reg` holding `value` into `out`, table by table, so that the output of
   // a register of many fields goes out as it is made instead of being held whole; a failed
   // write is its error. The columns of each run are worked out just before its table is
@@ -42,6 +46,7 @@ class TableView {
   ColumnBound bound_;
   std::vector<BitSpan> columns_;
   Table table_;
+  bool one_line_tables_;
 };
 
 }  // namespace hexlore

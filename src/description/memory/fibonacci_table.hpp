@@ -62,6 +62,10 @@ class FibonacciTable {
 
   // The slot a search for `key` starts at, to be brought into the cache ahead.
   const Slot* home_slot(std::uint64_t key) const { return slots_ + home(key); }
+  // The slot a search goes on to after `slot`: past the last one, the first.
+  const Slot* slot_after(const Slot* slot) const {
+    return slot + 1 == slots_ + capacity_ ? slots_ : slot + 1;
+  }
 
  private:
   // The top bits of the product are the best mixed: keys that differ only in their low bits

@@ -3,9 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdint>
-#include <mutex>
 
 namespace silkmap::parsers::pages {
 
@@ -21,69 +19,6 @@ std::size_t page_size() {
   static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   return size;
 }
-
-// Ranges handed back below this size are kept for the next map of about their size instead
-// of being returned to the system: a program that loads one description after another would
-// otherwise have every page of each faulted in and zeroed afresh, which on a small file
-// takes longer than parsing it. Larger ranges are few, and their pages are better returned.
-constexpr std::size_t kLargestKept = kHugePage;
-// At most this many ranges of this many bytes in all: those of a load or two.
-constexpr std::size_t kKeptRanges = 16;
-constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
-
-// The kept ranges, oldest first; the oldest is returned to the system to make room.
-class KeptRanges {
- public:
-  // A kept range of at least `bytes` and at most twice that, the smallest there is, or
-  // nullptr; `bytes` is set to its size.
-  void* take(std::size_t& bytes) {
-    const std::lock_guard lock(mutex_);
-    std::size_t best = count_;
-    for (std::size_t i = 0; i < count_; ++i) {
-      const std::size_t size = ranges_[i].bytes;
-      if (size >= bytes && size / 2 <= bytes && (best == count_ || size < ranges_[best].bytes)) {
-        best = i;
-      }
-    }
-    if (best == count_) return nullptr;
-    const Range range = ranges_[best];
-    remove(best);
-    bytes = range.bytes;
-    return range.address;
-  }
-
-  // False when the range is too large to keep.
-  bool keep(void* address, std::size_t bytes) {
-    if (bytes >= kLargestKept) return false;
-    const std::lock_guard lock(mutex_);
-    while (count_ == kKeptRanges || (count_ > 0 && total_ + bytes > kKeptBytes)) {
-      ::munmap(ranges_[0].address, ranges_[0].bytes);
-      remove(0);
-    }
-    ranges_[count_++] = Range{address, bytes};
-    total_ += bytes;
-    return true;
-  }
-
- private:
-  struct Range {
-    void* address;
-    std::size_t bytes;
-  };
-
-  void remove(std::size_t i) {
-    total_ -= ranges_[i].bytes;
-    for (; i + 1 < count_; ++i) ranges_[i] = ranges_[i + 1];
-    --count_;
-  }
-
-  std::mutex mutex_;
-  std::array<Range, kKeptRanges> ranges_{};
-  std::size_t count_ = 0;
-  std::size_t total_ = 0;
-};
-
-constinit KeptRanges kept;
 
 void* map_anonymous(std::size_t bytes) {
   void* address = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
@@ -114,7 +49,6 @@ void* map(std::size_t& bytes) {
     return map_huge(bytes);
   }
   bytes = round_up(bytes == 0 ? 1 : bytes, page_size());
-  if (void* reused = kept.take(bytes)) return reused;
   return map_anonymous(bytes);
 }
 
@@ -127,8 +61,7 @@ void* remap(void* address, std::size_t old_bytes, std::size_t& new_bytes) {
 }
 
 void unmap(void* address, std::size_t bytes) {
-  bytes = round_up(bytes, page_size());
-  if (!kept.keep(address, bytes)) ::munmap(address, bytes);
+  ::munmap(address, round_up(bytes, page_size()));
 }
 
 }  // namespace silkmap::parsers::pages

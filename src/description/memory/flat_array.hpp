@@ -17,9 +17,10 @@
 namespace silkmap::parsers {
 
 namespace pages {
-// Anonymous read-write pages for at least `bytes` bytes, or nullptr. `bytes` is rounded up
-// to whole pages (or to the size of the range given) in `bytes` itself. The pages hold what
-// their last user left: small ranges that are unmapped are kept to be mapped again.
+// Anonymous read-write pages for at least `bytes` bytes, zero-filled, or nullptr. `bytes` is
+// rounded up to whole pages in `bytes` itself. Every range comes fresh from the system and
+// goes back to it: the tool loads one description a run, so a range handed back would not be
+// asked for again (keeping small ranges for the next map gained nothing measurable on a load).
 void* map(std::size_t& bytes);
 // The same pages, grown to at least `new_bytes` (rounded up in place), or nullptr when the
 // system has no room; the old range stays valid then.

@@ -8,9 +8,10 @@
 namespace hexlore {
 namespace {
 
-void append_json_string(std::string& out, std::string_view text, bool for_terminal) {
-  append_json(out, JsonCursor::string_bound(text),
-              [&](JsonCursor& cursor) { cursor.put_string(text, for_terminal); });
+void append_json_string(std::string& out, std::string_view text, bool for_terminal,
+                        std::size_t room) {
+  PresizedWriter writer(out, room);
+  put_json_string(writer, text, for_terminal);
 }
 
 TEST(JsonString, EscapedAsJsonRequires) {
@@ -32,9 +33,24 @@ TEST(JsonString, EscapedAsJsonRequires) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     std::string out;
-    append_json_string(out, c.text, c.for_terminal);
+    append_json_string(out, c.text, c.for_terminal, json_string_room(c.text));
     EXPECT_EQ(out, c.expected);
   }
+}
+
+// The room made for a string is only an estimate: escapes that run past a room of none
+// still come out whole.
+TEST(JsonString, LongerThanItsRoom) {
+  std::string text;
+  std::string expected = "\"";
+  for (int i = 0; i < 200; ++i) {
+    text += "\x1b\n\u009b";
+    expected += "\\u001b\\n\\u009b";
+  }
+  expected += '"';
+  std::string out = "[";
+  append_json_string(out, text, true, 0);
+  EXPECT_EQ(out, "[" + expected);
 }
 
 }  // namespace

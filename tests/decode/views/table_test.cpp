@@ -21,10 +21,20 @@ Table table_of(const Rows& rows) {
   return table;
 }
 
+// The table as render() draws it, checked against the line-by-line drawing that render()
+// leaves for tables with cells of several lines: the two must agree byte for byte.
+std::string rendered(const Table& table, const CellSequences* sequences) {
+  std::string out = "kept|";
+  table.render(out, sequences);
+  std::string line_by_line = "kept|";
+  table.render_line_by_line(line_by_line, sequences);
+  EXPECT_EQ(out, line_by_line);
+  EXPECT_TRUE(out.starts_with("kept|"));
+  return out.substr(5);
+}
+
 std::string plain(const Table& table) {
-  std::string out;
-  table.render(out, nullptr);
-  return out;
+  return rendered(table, nullptr);
 }
 
 std::string lines(const std::vector<std::string>& each) {
@@ -70,6 +80,13 @@ TEST(Table, Layout) {
        {{"1", "0"}, {"ab\ncde", "X"}, {"\n", "y\r\nzz\n"}},
        {"╭─────┬────╮", "│ 1   │ 0  │", "├─────┼────┤", "│ ab  │ X  │", "│ cde │    │",
         "├─────┼────┤", "│     │ y  │", "│     │ zz │", "╰─────┴────╯"}},
+      {"columns wider than sixteen bytes, and more rows than three",
+       {{"0", "1"}, {"A_NAME_LONGER_THAN_SIXTEEN", "B"}, {"0x0", "0x1"}, {"", "C"}},
+       {"╭────────────────────────────┬─────╮", "│ 0                          │ 1   │",
+        "├────────────────────────────┼─────┤", "│ A_NAME_LONGER_THAN_SIXTEEN │ B   │",
+        "├────────────────────────────┼─────┤", "│ 0x0                        │ 0x1 │",
+        "├────────────────────────────┼─────┤", "│                            │ C   │",
+        "╰────────────────────────────┴─────╯"}},
       {"a row shorter than the others is filled with empty cells",
        {{"1", "0"}, {"A"}, {"B", "C"}},
        {"╭───┬───╮", "│ 1 │ 0 │", "├───┼───┤", "│ A │   │", "├───┼───┤", "│ B │ C │", "╰───┴───╯"}},
@@ -118,17 +135,15 @@ TEST(Table, StyledCellsCarryTheirSequencesAndAReset) {
   table.add_cell("0x1", Ink::of(Colour::BrightRed));
 
   const CellSequences sequences = marked_sequences();
-  std::string out;
-  table.render(out, &sequences);
-  EXPECT_EQ(out, lines({
-                     "╭───────┬───────╮",
-                     "│ <B>7 - 4<R> │ <B><G>3 - 0<R> │",
-                     "├───────┼───────┤",
-                     "│ <G>MODE <R> │ <W>EN   <R> │",
-                     "├───────┼───────┤",
-                     "│ ?    <R> │ 0x1  <R> │",
-                     "╰───────┴───────╯",
-                 }));
+  EXPECT_EQ(rendered(table, &sequences), lines({
+                                             "╭───────┬───────╮",
+                                             "│ <B>7 - 4<R> │ <B><G>3 - 0<R> │",
+                                             "├───────┼───────┤",
+                                             "│ <G>MODE <R> │ <W>EN   <R> │",
+                                             "├───────┼───────┤",
+                                             "│ ?    <R> │ 0x1  <R> │",
+                                             "╰───────┴───────╯",
+                                         }));
 }
 
 TEST(Table, StyledExtraLinesKeepTheCellStyle) {
@@ -137,9 +152,8 @@ TEST(Table, StyledExtraLinesKeepTheCellStyle) {
   table.add_cell("a\nb", Ink::of(Colour::BrightGreen));
   table.add_cell("c");
   const CellSequences sequences = marked_sequences();
-  std::string out;
-  table.render(out, &sequences);
-  EXPECT_EQ(out, lines({"╭───┬───╮", "│ <G>a<R> │ c<R> │", "│ <G>b<R> │  <R> │", "╰───┴───╯"}));
+  EXPECT_EQ(rendered(table, &sequences),
+            lines({"╭───┬───╮", "│ <G>a<R> │ c<R> │", "│ <G>b<R> │  <R> │", "╰───┴───╯"}));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ const PairLine* PairLines::next() {
     --count_;
   }
   entered_ = nullptr;
-  while (count_ < window_.size() && read_one()) {
+  while (count_ < window_size_ && read_one()) {
   }
   return count_ != 0 ? &window_[first_] : nullptr;
 }

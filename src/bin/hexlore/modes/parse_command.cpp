@@ -42,9 +42,11 @@ Error parse_failure(std::uint64_t line_number, std::string_view line, const Erro
 Result<void> decode_lines(const silkmap::parsers::Hwio& description, std::string_view text,
                           bool ignore_failure, const DecodeSettings& settings, Output& out) {
   Decoder decoder(description.peripherals, out, settings);
-  PairLines lines(text);
+  const SpeedDevices& devices = settings.devices;
+  PairLines lines(text, devices.read_ahead ? PairLines::kAhead : 0);
+  const bool prefetch = devices.read_ahead && devices.prefetch;
   while (const PairLine* line = lines.next()) {
-    if (const PairLine* coming = lines.entered(); coming != nullptr && coming->pair) {
+    if (const PairLine* coming = lines.entered(); prefetch && coming != nullptr && coming->pair) {
       decoder.expect(coming->pair->address);
     }
     if (!line->pair) {
@@ -103,13 +105,7 @@ Result<void> run_parse(const silkmap::parsers::Hwio& description, const std::fil
   // of a file means that nothing of it is printed.
   if (!is_valid_utf8(text->view())) return fail(kNotUtf8);
 
-  // Output watched as it comes is written pair by pair anyway; the rest of a long run is
-  // written beside the decoding. A write that failed meanwhile is what the run ended with,
-  // whatever was decoded after it.
-  if (!settings.flush_each_pair) out.start_background_writes();
-  Result<void> decoded = decode_lines(description, text->view(), ignore_failure, settings, out);
-  Result<void> written = out.end_background_writes();
-  return written ? std::move(decoded) : std::move(written);
+  return decode_lines(description, text->view(), ignore_failure, settings, out);
 }
 
 }  // namespace hexlore

@@ -26,13 +26,12 @@ void append_line(std::string& out, const Located& found, Format format, ControlE
       out += '.';
       out += escape(found.reg->name);
       break;
-    case Format::Json:
-      append_json(out, register_members_bound(found, descriptions), [&](JsonCursor& cursor) {
-        cursor.put('{');
-        put_register_members(cursor, found, nullptr, escape.on(), descriptions);
-        cursor.put('}');
-      });
-      break;
+    case Format::Json: {
+      PresizedWriter writer(out, register_members_bound(found, descriptions));
+      writer.put('{');
+      put_register_members(writer, found, nullptr, escape.on(), descriptions);
+      writer.put('}');
+    } break;
   }
   out += '\n';
 }

@@ -18,9 +18,9 @@ struct Seen {
 };
 constexpr std::uint64_t kNone = ~std::uint64_t{0};
 
-std::vector<Seen> walk(const std::string& text) {
+std::vector<Seen> walk(const std::string& text, std::size_t ahead = PairLines::kAhead) {
   std::vector<Seen> seen;
-  PairLines lines(text);
+  PairLines lines(text, ahead);
   for (const PairLine* line = lines.next(); line; line = lines.next()) {
     const PairLine* entered = lines.entered();
     seen.push_back({line->number, std::string(line->text), line->pair.has_value(),
@@ -48,18 +48,22 @@ TEST(PairLines, HandsOutEveryLineThatIsNotBlankInOrder) {
   EXPECT_TRUE(walk("\n \n\t").empty());
 }
 
-TEST(PairLines, EachCallReadsTheLineKAheadOfTheOneItHandsOut) {
-  // Blank lines between the pairs do not count towards the distance.
+TEST(PairLines, EachCallReadsTheLineItsDistanceAheadOfTheOneItHandsOut) {
+  // Blank lines between the pairs do not count towards the distance. A distance of 0 reads
+  // no line ahead: each call enters the line it hands out.
   std::string text;
   const std::size_t pairs = PairLines::kAhead + 3;
   for (std::size_t i = 0; i < pairs; ++i) text += std::to_string(i) + " 0\n\n";
-  const std::vector<Seen> seen = walk(text);
-  ASSERT_EQ(seen.size(), pairs);
-  for (std::size_t i = 0; i < pairs; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(seen[i].address, Word{i});
-    const std::size_t ahead = i + PairLines::kAhead;
-    EXPECT_EQ(seen[i].entered, ahead < pairs ? 2 * ahead : kNone);
+  for (const std::size_t distance : {std::size_t{0}, std::size_t{1}, PairLines::kAhead}) {
+    SCOPED_TRACE(distance);
+    const std::vector<Seen> seen = walk(text, distance);
+    ASSERT_EQ(seen.size(), pairs);
+    for (std::size_t i = 0; i < pairs; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(seen[i].address, Word{i});
+      const std::size_t ahead = i + distance;
+      EXPECT_EQ(seen[i].entered, ahead < pairs ? 2 * ahead : kNone);
+    }
   }
 }
 
