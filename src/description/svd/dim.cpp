@@ -36,6 +36,36 @@ bool is_letter(std::string_view text) {
          ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
 }
 
+struct Range {
+  bool is_range = false;
+  std::uint64_t from = 0;
+  std::uint64_t to = 0;
+  bool letters = false;
+};
+
+// A range entry such as `0-7` or `A-D`; anything else is a name of its own.
+Range range_of(std::string_view entry) {
+  const std::size_t dash = entry.find('-');
+  if (dash == std::string_view::npos || dash == 0) return {};
+  const std::string_view first = trim(entry.substr(0, dash));
+  const std::string_view last = trim(entry.substr(dash + 1));
+  const auto from = decimal(first);
+  const auto to = decimal(last);
+  if (from && to && *from <= *to) return {true, *from, *to, false};
+  if (is_letter(first) && is_letter(last) && first[0] <= last[0] &&
+      (first[0] >= 'a') == (last[0] >= 'a')) {
+    return {true, static_cast<std::uint64_t>(first[0]), static_cast<std::uint64_t>(last[0]), true};
+  }
+  return {};
+}
+
+std::uint64_t names_in_entry(std::string_view entry) {
+  const Range range = range_of(entry);
+  if (!range.is_range) return 1;
+  const std::uint64_t span = range.to - range.from;
+  return span == ~std::uint64_t{0} ? span : span + 1;
+}
+
 }  // namespace
 
 void DimIndices::add(std::uint64_t index) {
@@ -50,27 +80,37 @@ void DimIndices::add(std::string_view index) {
 }
 
 void DimIndices::add_entry(std::string_view entry, std::size_t count) {
-  const std::size_t dash = entry.find('-');
-  if (dash != std::string_view::npos && dash > 0) {
-    const std::string_view first = trim(entry.substr(0, dash));
-    const std::string_view last = trim(entry.substr(dash + 1));
-    const auto from = decimal(first);
-    const auto to = decimal(last);
-    if (from && to && *from <= *to) {
-      for (std::uint64_t i = *from; i <= *to && size() < count; ++i) add(i);
-      return;
-    }
-    if (is_letter(first) && is_letter(last) && first[0] <= last[0] &&
-        (first[0] >= 'a') == (last[0] >= 'a')) {
-      for (char c = first[0]; c <= last[0] && size() < count; ++c) add(std::string_view(&c, 1));
-      return;
-    }
+  const Range range = range_of(entry);
+  if (!range.is_range) {
+    add(entry);
+    return;
   }
-  add(entry);
+  for (std::uint64_t i = range.from; size() < count; ++i) {
+    if (range.letters) {
+      const char c = static_cast<char>(i);
+      add(std::string_view(&c, 1));
+    } else {
+      add(i);
+    }
+    if (i == range.to) break;
+  }
+}
+
+std::uint64_t DimIndices::names_in(std::string_view dim_index) {
+  std::uint64_t names = 0;
+  dim_index = trim(dim_index);
+  while (!dim_index.empty()) {
+    const std::size_t comma = dim_index.find(',');
+    const std::uint64_t more = names_in_entry(trim(dim_index.substr(0, comma)));
+    names = more > ~std::uint64_t{0} - names ? ~std::uint64_t{0} : names + more;
+    if (comma == std::string_view::npos) break;
+    dim_index.remove_prefix(comma + 1);
+  }
+  return names;
 }
 
 void DimIndices::assign(std::string_view dim_index, std::uint64_t count) {
-  const std::size_t kept = static_cast<std::size_t>(std::min<std::uint64_t>(count, kMaxDim));
+  const auto kept = static_cast<std::size_t>(count);
   dim_index = trim(dim_index);
   if (dim_index.empty() && numbered_) {
     if (size() > kept) {

@@ -11,16 +11,15 @@
 
 namespace silkmap::parsers::svd {
 
-// Arrays longer than this keep their first elements only: some files describe whole
-// memories as arrays of registers.
-inline constexpr std::size_t kMaxDim = 4096;
-
 class DimIndices {
  public:
-  // The index texts of `count` elements (at most kMaxDim are kept) from a `dimIndex` text:
-  // comma-separated entries, each a decimal range `0-7`, a letter range `A-D` or a text of
-  // its own. Entries past `count` are cut; missing ones are the element's decimal index.
+  // The index texts of the first `count` elements from a `dimIndex` text: comma-separated
+  // entries, each a decimal range `0-7`, a letter range `A-D` or a text of its own. Entries
+  // past `count` are cut; missing ones are the element's decimal index.
   void assign(std::string_view dim_index, std::uint64_t count);
+
+  // How many names a `dimIndex` text lists, counted without making them (saturating).
+  static std::uint64_t names_in(std::string_view dim_index);
 
   std::size_t size() const { return ends_.size(); }
   std::string_view operator[](std::size_t i) const {

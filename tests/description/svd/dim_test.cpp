@@ -28,13 +28,41 @@ TEST(SvdDim, IndexTextsFromRangesLettersAndLists) {
   EXPECT_EQ(indices("0-4294967295", 2), "0,1");
 }
 
-TEST(SvdDim, ArraysKeepTheirFirst4096Elements) {
+TEST(SvdDim, LongArraysAreNotCut) {
   DimIndices list;
   list.assign("", 9000);
-  ASSERT_EQ(list.size(), kMaxDim);
-  EXPECT_EQ(list[kMaxDim - 1], "4095");
+  ASSERT_EQ(list.size(), 9000u);
+  EXPECT_EQ(list[8999], "8999");
   list.assign("0-9999", 5000);
-  EXPECT_EQ(list.size(), kMaxDim);
+  ASSERT_EQ(list.size(), 5000u);
+  EXPECT_EQ(list[4999], "4999");
+}
+
+// The count must agree with what assign makes of the same text, without making the names:
+// a range may list more than memory holds.
+TEST(SvdDim, NamesInCountsWhatTheTextLists) {
+  const std::pair<std::string_view, std::uint64_t> cases[] = {
+      {"", 0},
+      {"a", 1},
+      {" x , Y-Z ", 3},
+      {"3-4,b-c", 4},
+      {"1-2,X,4-5", 5},
+      {"A-z", 1},
+      {"5-3", 1},
+      {"a,b,", 2},
+      {"a,,b", 3},
+      {"0-4294967295", 4294967296},
+      {"0-9999999999999999999,0-9999999999999999999", ~std::uint64_t{0}},
+  };
+  for (const auto& [text, names] : cases) {
+    EXPECT_EQ(DimIndices::names_in(text), names) << text;
+    if (names < 100) {
+      // One element more than the text lists is filled with its decimal index.
+      DimIndices list;
+      list.assign(text, names + 1);
+      EXPECT_EQ(list[names], std::to_string(names)) << text;
+    }
+  }
 }
 
 TEST(SvdDim, AListAssignedAgainHoldsOnlyItsNewIndices) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "description/diagnostics/log.hpp"
 #include "description/hwio.hpp"
 
 namespace silkmap::parsers {
@@ -197,14 +198,12 @@ TEST(SvdReader, ArraysAndListsExpandIntoOneRecordPerElement) {
                      <register><dim>2</dim><name>C</name><addressOffset>0x20</addressOffset></register>)"),
        "P @0x1000\n A0 @0x1000 +0x0\n A1 @0x1004 +0x4\n B0_X @0x1010 +0x10\n B1_X @0x1014 +0x14\n"
        " C0 @0x1020 +0x20\n C1 @0x1020 +0x20\n"},
-      {"dimIndex ranges, letters and lists; too few are filled with the index, too many cut",
-       peripheral(R"(<register><dim>5</dim><dimIndex>3-4,b-c</dimIndex><name>A%s</name></register>
-                     <register><dim>4</dim><dimIndex> x , Y-Z </dimIndex><name>B%s</name></register>
-                     <register><dim>2</dim><dimIndex>a,b,c</dimIndex><name>C%s</name></register>)"),
+      {"dimIndex ranges, letters and lists",
+       peripheral(R"(<register><dim>5</dim><dimIndex>3-4,b-c,4</dimIndex><name>A%s</name></register>
+                     <register><dim>3</dim><dimIndex> x , Y-Z </dimIndex><name>B%s</name></register>)"),
        "P @0x1000\n A3 @0x1000 +0x0\n A4 @0x1000 +0x0\n Ab @0x1000 +0x0\n Ac @0x1000 +0x0\n A4 "
        "@0x1000 +0x0\n"
-       " Bx @0x1000 +0x0\n BY @0x1000 +0x0\n BZ @0x1000 +0x0\n B3 @0x1000 +0x0\n Ca @0x1000 +0x0\n"
-       " Cb @0x1000 +0x0\n"},
+       " Bx @0x1000 +0x0\n BY @0x1000 +0x0\n BZ @0x1000 +0x0\n"},
       {"a name holding %s without dim just loses it",
        peripheral(
            R"(<register><name>A[%s]</name></register><register><name>B%s</name></register>)"),
@@ -231,14 +230,14 @@ TEST(SvdReader, ArraysAndListsExpandIntoOneRecordPerElement) {
   });
 }
 
-TEST(SvdReader, ArraysKeepTheirFirst4096Elements) {
+TEST(SvdReader, LongArraysKeepEveryElement) {
   const Result<Hwio> hwio = parse_svd(peripheral(
-      "<register><dim>5000</dim><dimIncrement>4</dimIncrement><name>M%s</name></register>"));
+      "<register><dim>8192</dim><dimIncrement>4</dimIncrement><name>M%s</name></register>"));
   ASSERT_TRUE(hwio) << hwio.error().message();
   const auto& registers = hwio->peripherals[0].registers;
-  ASSERT_EQ(registers.size(), 4096u);
-  EXPECT_EQ(registers.back().name, "M4095");
-  EXPECT_EQ(registers.back().addr, 0x1000u + 4095 * 4);
+  ASSERT_EQ(registers.size(), 8192u);
+  EXPECT_EQ(registers.back().name, "M8191");
+  EXPECT_EQ(registers.back().addr, 0x1000u + 8191 * 4);
 }
 
 TEST(SvdReader, RegisterPropertiesInheritFromDeviceToRegister) {
@@ -270,15 +269,14 @@ TEST(SvdReader, FieldPositionsGiveMasks) {
                        <field><name>C</name><lsb>8</lsb><msb>15</msb></field>
                        <field><name>D</name><bitRange>[31:16]</bitRange></field></fields></register>)"),
        "P @0x1000\n R @0x1000 +0x0\n  A 0x8\n  B 0xf0\n  C 0xff00\n  D 0xffff0000\n"},
-      {"a width below 1 gives mask 0; a mask is cut to 64 bits",
-       peripheral(R"(<register><name>R</name><fields>
-                       <field><name>ZERO</name><bitOffset>4</bitOffset><bitWidth>0</bitWidth></field>
-                       <field><name>BACKWARDS</name><lsb>8</lsb><msb>7</msb></field>
-                       <field><name>TOP</name><bitOffset>60</bitOffset><bitWidth>8</bitWidth></field>
+      {"one bit by lsb and msb; the top bits of 64",
+       peripheral(R"(<register><name>R</name><size>64</size><fields>
+                       <field><name>ONE</name><lsb>7</lsb><msb>7</msb></field>
+                       <field><name>TOP</name><bitOffset>56</bitOffset><bitWidth>8</bitWidth></field>
                        <field><name>ALL</name><bitRange>[63:0]</bitRange></field>
-                       <field><name>PAST</name><bitOffset>64</bitOffset></field></fields></register>)"),
-       "P @0x1000\n R @0x1000 +0x0\n  ZERO 0x0\n  BACKWARDS 0x0\n  TOP 0xf000000000000000\n"
-       "  ALL 0xffffffffffffffff\n  PAST 0x0\n"},
+                       <field><name>LAST</name><bitOffset>63</bitOffset></field></fields></register>)"),
+       "P @0x1000\n R @0x1000 +0x0 w64\n  ONE 0x80\n  TOP 0xff00000000000000\n"
+       "  ALL 0xffffffffffffffff\n  LAST 0x8000000000000000\n"},
   });
 }
 
@@ -290,7 +288,7 @@ TEST(SvdReader, ValuesComeFromEveryBlockAndOnlyFromEntriesWithAValue) {
                        <enumeratedValues><enumeratedValue><name>A</name><value>#1x1</value></enumeratedValue>
                          <enumeratedValue><name>OTHER</name><isDefault>true</isDefault></enumeratedValue></enumeratedValues>
                        <enumeratedValues><enumeratedValue><value>0b10</value></enumeratedValue>
-                         <enumeratedValue><name>BIG</name><value>0x1ffffffffffffffff</value></enumeratedValue></enumeratedValues>
+                         <enumeratedValue><name>BIG</name><value>0xffffffffffffffff</value></enumeratedValue></enumeratedValues>
                      </field></fields></register>)"),
        "P @0x1000\n R @0x1000 +0x0\n  F 0x7 A=0x5 =0x2 BIG=0xffffffffffffffff\n"},
   });
@@ -311,10 +309,10 @@ TEST(SvdReader, DocumentFormsThatReadTheSame) {
        "<baseAddress>0x1000</baseAddress><registers><register><!-- r --><name>R</name></register>"
        "</registers></peripheral></peripherals></device>",
        records},
-      {"a wrapping address",
+      {"an address at the top of 64 bits",
        device(R"(<peripheral><name>P</name><baseAddress>0xfffffffffffffff0</baseAddress>
-                                       <registers><register><name>R</name><addressOffset>0x20</addressOffset></register></registers></peripheral>)"),
-       "P @0xfffffffffffffff0\n R @0x10 +0x20\n"},
+                                       <registers><register><name>R</name><addressOffset>0xf</addressOffset></register></registers></peripheral>)"),
+       "P @0xfffffffffffffff0\n R @0xffffffffffffffff +0xf\n"},
       {"no peripherals at all", "<device><name>chip</name></device>", ""},
   });
   EXPECT_EQ(load(plain), records);
@@ -375,6 +373,108 @@ TEST(SvdReader, ErrorsNameWhatIsWrongAndWhere) {
     SCOPED_TRACE(message);
     EXPECT_EQ(load(svd), "error: " + message);
   }
+}
+
+// What a broken file says is never changed into something else: each is an error naming
+// the element by its path.
+TEST(SvdReader, BrokenValuesAreRefusedNamingTheElement) {
+  const auto uart = [](std::string_view registers) {
+    return device("<peripheral><name>UART0</name><baseAddress>0x40000000</baseAddress><registers>" +
+                  std::string(registers) + "</registers></peripheral>");
+  };
+  const auto field = [&](std::string_view position) {
+    return uart("<register><name>CTRL</name><fields><field><name>MODE</name>" +
+                std::string(position) + "</field></fields></register>");
+  };
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {uart("<register><name>CTRL</name><addressOffset>0x10000000000000000</addressOffset></"
+            "register>"),
+       "UART0.CTRL: addressOffset 0x10000000000000000 does not fit in 64 bits"},
+      {device("<peripheral><name>P</name><baseAddress>0x12345678123456789</baseAddress></"
+              "peripheral>"),
+       "P: baseAddress 0x12345678123456789 does not fit in 64 bits"},
+      {uart("<register><name>CTRL</name><resetValue>16777216T</resetValue></register>"),
+       "UART0.CTRL: resetValue 16777216T does not fit in 64 bits"},
+      {uart("<register><name>CTRL</name><dim>18446744073709551616</dim></register>"),
+       "UART0.CTRL: dim 18446744073709551616 does not fit in 64 bits"},
+      {device("<peripheral><name>P</name><baseAddress>0</baseAddress></peripheral>",
+              "<resetValue>0b1" + std::string(64, '0') + "</resetValue>"),
+       "device: resetValue 0b1" + std::string(64, '0') + " does not fit in 64 bits"},
+      {field("<bitOffset>0</bitOffset><enumeratedValues><name>E</name><enumeratedValue><name>"
+             "V</name><value>0x1ffffffffffffffff</value></enumeratedValue></enumeratedValues>"),
+       "UART0.CTRL.MODE.E.V: value 0x1ffffffffffffffff does not fit in 64 bits"},
+      {uart("<register><name>CTRL</name><size>4294967328</size></register>"),
+       "UART0.CTRL: size 4294967328 is more than the 64 bits a register may hold"},
+      {uart("<register><name>CTRL</name><size>128</size></register>"),
+       "UART0.CTRL: size 128 is more than the 64 bits a register may hold"},
+      {uart("<register><name>CTRL</name><size>0</size></register>"),
+       "UART0.CTRL: size 0 gives a register no bits"},
+      {uart("<cluster><name>CH</name><size>72</size><register><name>R</name></register></"
+            "cluster>"),
+       "UART0.CH: size 72 is more than the 64 bits a register may hold"},
+      {uart("<register><name>R%s</name><dim>3</dim><dimIncrement>0x8000000000000000</"
+            "dimIncrement></register>"),
+       "UART0.R%s: its address passes 2^64 (0x0 + 0x8000000000000000 * 2)"},
+      {device(R"(<peripheral><name>P</name><baseAddress>0xfffffffffffffff0</baseAddress>
+                   <registers><register><name>R</name><addressOffset>0x10</addressOffset></register></registers></peripheral>)"),
+       "P.R: its address passes 2^64 (0xfffffffffffffff0 + 0x10)"},
+      {uart("<cluster><name>C</name><addressOffset>0xffffffffffffffff</addressOffset>"
+            "<cluster><name>D</name><addressOffset>1</addressOffset><register><name>R</name></"
+            "register></cluster></cluster>"),
+       "UART0.C.D: its address passes 2^64 (0xffffffffffffffff + 0x1)"},
+      {device("<peripheral><name>T%s</name><dim>2</dim><dimIncrement>0x10</dimIncrement>"
+              "<baseAddress>0xfffffffffffffff8</baseAddress></peripheral>"),
+       "T%s: its address passes 2^64 (0xfffffffffffffff8 + 0x10 * 1)"},
+      {uart("<register><name>CH%s</name><dim>4</dim><dimIndex>A,B</dimIndex></register>"),
+       "UART0.CH%s: dimIndex lists 2 names for dim 4"},
+      {uart("<cluster><name>CH</name><dim>4</dim><dimIndex>0-2,X,Y</dimIndex>"
+            "<register><name>R</name></register></cluster>"),
+       "UART0.CH: dimIndex lists 5 names for dim 4"},
+      {field("<bitRange>[1:2]</bitRange>"),
+       "UART0.CTRL.MODE: bitRange [1:2] has its lsb above its msb"},
+      {field("<lsb>2</lsb><msb>1</msb>"), "UART0.CTRL.MODE: lsb 2 is above msb 1"},
+      {field("<bitOffset>1000</bitOffset>"),
+       "UART0.CTRL.MODE: bitOffset 1000 and bitWidth 1 pass the 64 bits a register may hold"},
+      {field("<bitOffset>3</bitOffset><bitWidth>0</bitWidth>"),
+       "UART0.CTRL.MODE: bitWidth 0 gives the field no bits"},
+      {field("<bitOffset>1</bitOffset><bitWidth>64</bitWidth>"),
+       "UART0.CTRL.MODE: bitOffset 1 and bitWidth 64 pass the 64 bits a register may hold"},
+      {field("<bitOffset>0</bitOffset><bitWidth>18446744073709551615</bitWidth>"),
+       "UART0.CTRL.MODE: bitOffset 0 and bitWidth 18446744073709551615 pass the 64 bits a "
+       "register may hold"},
+      {field("<bitRange>[64:0]</bitRange>"),
+       "UART0.CTRL.MODE: bitRange [64:0] passes the 64 bits a register may hold"},
+      {field("<dim>3</dim><dimIncrement>30</dimIncrement><bitOffset>4</bitOffset>"
+             "<bitWidth>2</bitWidth>"),
+       "UART0.CTRL.MODE: element 2 of its array passes the 64 bits a register may hold"},
+  };
+  for (const auto& [svd, message] : cases) {
+    SCOPED_TRACE(message);
+    EXPECT_EQ(load(svd), "error: " + message);
+  }
+}
+
+// Vendors ship fields past their register's size: they are kept as the file gives them, with
+// a debug record that says so and nothing at any other level.
+TEST(SvdReader, AFieldPastItsRegisterIsKeptWithAWarningRecord) {
+  static std::vector<std::pair<hexlore::log::Level, std::string>> records;
+  records.clear();
+  const hexlore::log::State saved = hexlore::log::state;
+  const std::string svd = peripheral(R"(<register><name>R</name><size>32</size><fields>
+      <field><name>WIDE</name><bitOffset>0</bitOffset><bitWidth>40</bitWidth></field>
+      <field><name>IN</name><bitRange>[31:0]</bitRange></field></fields></register>)");
+  for (const hexlore::log::Level level : {hexlore::log::Level::Debug, hexlore::log::Level::Info}) {
+    hexlore::log::install(level, [](hexlore::log::Level at, std::string_view message) {
+      records.emplace_back(at, std::string(message));
+    });
+    EXPECT_EQ(load(svd), "P @0x1000\n R @0x1000 +0x0\n  WIDE 0xffffffffff\n  IN 0xffffffff\n");
+  }
+  hexlore::log::state = saved;
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].first, hexlore::log::Level::Debug);
+  EXPECT_EQ(records[0].second,
+            "warning: P.R.WIDE: bits up to 39 lie beyond the 32 bits of register P.R; kept as the "
+            "file gives them");
 }
 
 // Each level of clusters is a call of the walk: a file cannot nest them until the stack

@@ -1,0 +1,195 @@
+#include "description/svd/expansion.hpp"
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+
+#include "description/diagnostics/os_error.hpp"
+#include "description/svd/number.hpp"
+
+namespace silkmap::parsers::svd {
+
+namespace {
+
+constexpr std::uint64_t kMost = ~std::uint64_t{0};
+
+std::uint64_t add(std::uint64_t a, std::uint64_t b) {
+  return a > kMost - b ? kMost : a + b;
+}
+
+std::uint64_t times(std::uint64_t a, std::uint64_t b) {
+  return b != 0 && a > kMost / b ? kMost : a * b;
+}
+
+void add(Expanded& total, const Expanded& more) {
+  total.registers = add(total.registers, more.registers);
+  total.fields = add(total.fields, more.fields);
+  total.values = add(total.values, more.values);
+}
+
+Expanded times(const Expanded& each, std::uint64_t count) {
+  return {times(each.registers, count), times(each.fields, count), times(each.values, count)};
+}
+
+// How many elements an array has. A dim that is no number counts as one element here: the
+// walk that makes the records reports it where it stands.
+std::uint64_t element_count(const Element& element) {
+  if (!element.has(Slot::Dim)) return 1;
+  return parse_number(element.text(Slot::Dim)).value_or(1);
+}
+
+// 4194304 as "4,194,304".
+std::string grouped(std::uint64_t value) {
+  const std::string digits = std::to_string(value);
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+bool Expansion::check(pugi::xml_node device) {
+  Expanded total;
+  std::uint64_t peripherals = 0;
+  const pugi::xml_node list = child_element(device, "peripherals");
+  for (pugi::xml_node p = list.first_child(); !is_null(p); p = p.next_sibling()) {
+    if (is_element(p, "peripheral") && !peripheral(p, peripherals, total)) return false;
+  }
+  if (peripherals > kMaxPeripherals) {
+    return tree_.fail("the device expands to " + grouped(peripherals) +
+                      " peripherals, more than the " + grouped(kMaxPeripherals) +
+                      " a description may hold");
+  }
+  return within_bounds(device, total);
+}
+
+bool Expansion::holds_no_register(pugi::xml_node node) const {
+  const Entry* entry = known_.find(raw(node));
+  return entry != nullptr && !entry->counting && entry->each.registers == 0;
+}
+
+bool Expansion::peripheral(pugi::xml_node node, std::uint64_t& peripherals, Expanded& total) {
+  Element element;
+  if (!tree_.resolve(Kind::Peripheral, node, element)) return false;
+  Expanded each;
+  if (!members(first_in_slot(element[Slot::Registers], Slot::Members), 0, each)) return false;
+  const std::uint64_t count = element_count(element);
+  if (!known_.insert(raw(node), Entry{each, count, false})) {
+    return tree_.fail(os_error_text(ENOMEM));
+  }
+  const Expanded all = times(each, count);
+  if (!within_bounds(node, all)) return false;
+  peripherals = add(peripherals, count);
+  add(total, all);
+  return true;
+}
+
+bool Expansion::members(pugi::xml_node first, std::size_t depth, Expanded& out) {
+  for (pugi::xml_node node = first; !is_null(node); node = next_in_slot(node, Slot::Members)) {
+    Expanded one;
+    if (!member(node, depth, one)) return false;
+    // A member past the bound is named itself rather than what encloses it.
+    if (depth == 0 && !within_bounds(node, one)) return false;
+    add(out, one);
+  }
+  return true;
+}
+
+bool Expansion::member(pugi::xml_node node, std::size_t depth, Expanded& out) {
+  if (const Entry* entry = known_.find(raw(node))) {
+    if (!entry->counting) {
+      out = times(entry->each, entry->elements);
+      return true;
+    }
+    return tree_.fail(std::string(local_name(node)) + " " + tree_.path_of(node) +
+                      " contains itself through derivedFrom");
+  }
+  if (!known_.insert(raw(node), Entry{{}, 1, true})) return tree_.fail(os_error_text(ENOMEM));
+  const bool is_register = is_element(node, "register");
+  Element element;
+  if (!tree_.resolve(is_register ? Kind::Register : Kind::Cluster, node, element)) return false;
+  Expanded each;
+  if (is_register) {
+    each.registers = 1;
+    if (!fields(element[Slot::Fields], each)) return false;
+  } else if (depth < kMaxClusterDepth) {  // deeper, the walk reports the nesting
+    if (!members(element[Slot::Members], depth + 1, each)) return false;
+  }
+  const std::uint64_t count = element_count(element);
+  if (!known_.insert(raw(node), Entry{each, count, false})) {
+    return tree_.fail(os_error_text(ENOMEM));
+  }
+  out = times(each, count);
+  return true;
+}
+
+bool Expansion::fields(pugi::xml_node fields, Expanded& out) {
+  if (is_null(fields)) return true;
+  if (const Entry* entry = known_.find(raw(fields))) {
+    add(out, entry->each);
+    return true;
+  }
+  Expanded all;
+  for (pugi::xml_node f = fields.first_child(); !is_null(f); f = f.next_sibling()) {
+    if (!is_element(f, "field")) continue;
+    Element element;
+    if (!tree_.resolve(Kind::Field, f, element)) return false;
+    Expanded each{0, 1, 0};
+    for (pugi::xml_node block = element[Slot::EnumeratedValues]; !is_null(block);
+         block = next_in_slot(block, Slot::EnumeratedValues)) {
+      std::uint64_t values = 0;
+      if (!this->values(block, values)) return false;
+      each.values = add(each.values, values);
+    }
+    add(all, times(each, element_count(element)));
+  }
+  if (!known_.insert(raw(fields), Entry{all, 1, false})) return tree_.fail(os_error_text(ENOMEM));
+  add(out, all);
+  return true;
+}
+
+// The entries with a value of a block, or of its base when it derives: as the walk reads them.
+bool Expansion::values(pugi::xml_node block, std::uint64_t& out) {
+  if (const Entry* entry = known_.find(raw(block))) {
+    out = entry->each.values;
+    return true;
+  }
+  pugi::xml_node entry = first_in_slot(block, Slot::EnumeratedValue);
+  if (!is_null(block.attribute("derivedFrom"))) {
+    Element resolved;
+    if (!tree_.resolve(Kind::EnumeratedValues, block, resolved)) return false;
+    entry = resolved[Slot::EnumeratedValue];
+  }
+  std::uint64_t count = 0;
+  for (; !is_null(entry); entry = next_in_slot(entry, Slot::EnumeratedValue)) {
+    if (!is_null(first_in_slot(entry, Slot::Value))) ++count;
+  }
+  if (!known_.insert(raw(block), Entry{{0, 0, count}, 1, false})) {
+    return tree_.fail(os_error_text(ENOMEM));
+  }
+  out = count;
+  return true;
+}
+
+bool Expansion::within_bounds(pugi::xml_node node, const Expanded& expanded) {
+  const auto refuse = [&](std::uint64_t count, std::string_view what, std::uint64_t bound) {
+    const std::string path = tree_.path_of(node);
+    return tree_.fail((path.empty() ? std::string("the device") : path) + " expands to " +
+                      (count == kMost ? "more than " : "") + grouped(count) + " " +
+                      std::string(what) + ", more than the " + grouped(bound) +
+                      " a description may hold");
+  };
+  if (expanded.registers > kMaxRegisters) {
+    return refuse(expanded.registers, "registers", kMaxRegisters);
+  }
+  if (expanded.fields > kMaxFields) return refuse(expanded.fields, "fields", kMaxFields);
+  if (expanded.values > kMaxValues) {
+    return refuse(expanded.values, "enumerated values", kMaxValues);
+  }
+  return true;
+}
+
+}  // namespace silkmap::parsers::svd
