@@ -161,7 +161,49 @@ void append_plain_name(std::string& out, std::string_view name) {
   out += name.substr(placeholder.at + placeholder.length);
 }
 
-bool names_element(std::string_view name, const DimIndices& indices, std::string_view wanted) {
+namespace {
+
+// `text` as the decimal index assign writes: no sign, no leading zero.
+std::optional<std::uint64_t> canonical_decimal(std::string_view text) {
+  const auto value = decimal(text);
+  if (!value || (text.size() > 1 && text[0] == '0')) return std::nullopt;
+  return value;
+}
+
+// Whether one of the first `count` index texts that assign makes of `dim_index` is `index`,
+// found without making them.
+bool lists_index(std::string_view dim_index, std::uint64_t count, std::string_view index) {
+  const auto number = canonical_decimal(index);
+  std::uint64_t position = 0;  // of the entry's first element
+  dim_index = trim(dim_index);
+  while (!dim_index.empty() && position < count) {
+    const std::size_t comma = dim_index.find(',');
+    const std::string_view entry = trim(dim_index.substr(0, comma));
+    const Range range = range_of(entry);
+    if (!range.is_range) {
+      if (entry == index) return true;
+      ++position;
+    } else {
+      std::optional<std::uint64_t> at;
+      if (range.letters && is_letter(index)) at = static_cast<std::uint64_t>(index[0]);
+      if (!range.letters) at = number;
+      if (at && *at >= range.from && *at <= range.to && *at - range.from < count - position) {
+        return true;
+      }
+      const std::uint64_t span = range.to - range.from;
+      position = span >= count - position ? count : position + span + 1;
+    }
+    if (comma == std::string_view::npos) break;
+    dim_index.remove_prefix(comma + 1);
+  }
+  // The elements past the entries are named by their decimal index.
+  return number && *number >= position && *number < count;
+}
+
+}  // namespace
+
+bool names_element(std::string_view name, std::string_view dim_index, std::uint64_t count,
+                   std::string_view wanted) {
   const Placeholder placeholder = find_placeholder(name);
   if (placeholder.at == std::string_view::npos) return false;
   const std::string_view before = name.substr(0, placeholder.at);
@@ -170,12 +212,8 @@ bool names_element(std::string_view name, const DimIndices& indices, std::string
       !wanted.ends_with(after)) {
     return false;
   }
-  const std::string_view index =
-      wanted.substr(before.size(), wanted.size() - before.size() - after.size());
-  for (std::size_t i = 0; i < indices.size(); ++i) {
-    if (indices[i] == index) return true;
-  }
-  return false;
+  return lists_index(dim_index, count,
+                     wanted.substr(before.size(), wanted.size() - before.size() - after.size()));
 }
 
 }  // namespace silkmap::parsers::svd

@@ -55,7 +55,10 @@ void append_element_name(std::string& out, std::string_view name, std::string_vi
 // Appends `name` without its placeholder: the name of an element that has `%s` but no `dim`.
 void append_plain_name(std::string& out, std::string_view name);
 
-// True when `name`, with a placeholder, gives `wanted` for one of the `indices`.
-bool names_element(std::string_view name, const DimIndices& indices, std::string_view wanted);
+// True when `name`, with a placeholder, gives `wanted` for one of the first `count` indices
+// of `dim_index` (as DimIndices::assign makes them), found without making them: the count
+// may be past what memory holds.
+bool names_element(std::string_view name, std::string_view dim_index, std::uint64_t count,
+                   std::string_view wanted);
 
 }  // namespace silkmap::parsers::svd

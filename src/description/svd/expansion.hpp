@@ -46,7 +46,7 @@ class Expansion {
   struct Entry {
     Expanded each;               // of one element of the array
     std::uint64_t elements = 1;  // of the array
-    bool counting = false;  // on the way down: met again, the element contains itself
+    bool counting = false;       // on the way down: met again, the element contains itself
   };
 
   bool peripheral(pugi::xml_node node, std::uint64_t& peripherals, Expanded& total);

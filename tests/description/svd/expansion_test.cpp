@@ -67,9 +67,8 @@ TEST(SvdExpansion, AFilePastTheBoundIsRefusedNamingTheElement) {
   const std::string cluster_4096 = array("cluster", "D%s", 4096, register_4096);
   const std::string field_4097 =
       array("field", "F%s", 4097, "<bitOffset>0</bitOffset><dimIncrement>0</dimIncrement>");
-  const std::string field_64 = array("field", "F%s", 64,
-                                     "<bitOffset>0</bitOffset><dimIncrement>0</dimIncrement>" +
-                                         values(65));
+  const std::string field_64 = array(
+      "field", "F%s", 64, "<bitOffset>0</bitOffset><dimIncrement>0</dimIncrement>" + values(65));
   const std::string half = array("cluster", "C%s", 2049, array("register", "R%s", 1024));
   std::string six_deep = "<register><name>R</name></register>";
   for (int i = 0; i < 6; ++i) six_deep = array("cluster", "C" + std::to_string(i), 4096, six_deep);
@@ -79,7 +78,8 @@ TEST(SvdExpansion, AFilePastTheBoundIsRefusedNamingTheElement) {
        "hold"},
       {doubling(30),
        "P.L23 expands to 8,388,608 registers, more than the 4,194,304 a description may hold"},
-      {device(peripheral("P", array("register", "R%s", 4096, "<fields>" + field_4097 + "</fields>"))),
+      {device(
+           peripheral("P", array("register", "R%s", 4096, "<fields>" + field_4097 + "</fields>"))),
        "P.R%s expands to 16,781,312 fields, more than the 16,777,216 a description may hold"},
       {device(peripheral("P", array("register", "R%s", 4096, "<fields>" + field_64 + "</fields>"))),
        "P.R%s expands to 17,039,360 enumerated values, more than the 16,777,216 a description "
@@ -97,7 +97,8 @@ TEST(SvdExpansion, AFilePastTheBoundIsRefusedNamingTheElement) {
       {device(peripheral("P", six_deep)),
        "P.C5 expands to more than 18,446,744,073,709,551,615 registers, more than the 4,194,304 "
        "a description may hold"},
-      {device(peripheral("P", array("cluster", "C", 1ull << 40, "<register><name>R</name></register>"))),
+      {device(peripheral("P",
+                         array("cluster", "C", 1ull << 40, "<register><name>R</name></register>"))),
        "P.C expands to 1,099,511,627,776 registers, more than the 4,194,304 a description may "
        "hold"},
       {device(peripheral("P", R"(<cluster><name>C</name><register><name>R</name></register>
@@ -120,8 +121,8 @@ TEST(SvdExpansion, EachBoundIsTheMostAllowed) {
     Expansion expansion(tree);
     return expansion.check(xml.document_element());
   };
-  const std::string field = "<fields>" + array("field", "F%s", 4096, "<bitOffset>0</bitOffset>") +
-                            "</fields>";
+  const std::string field =
+      "<fields>" + array("field", "F%s", 4096, "<bitOffset>0</bitOffset>") + "</fields>";
   for (const std::uint64_t more : {0, 1}) {
     SCOPED_TRACE(more);
     EXPECT_EQ(passes(device(peripheral("P", array("register", "R%s", kMaxRegisters + more)))),
@@ -129,16 +130,17 @@ TEST(SvdExpansion, EachBoundIsTheMostAllowed) {
     EXPECT_EQ(passes(device(array("peripheral", "P%s", kMaxPeripherals + more,
                                   "<baseAddress>0</baseAddress>"))),
               more == 0);
-    EXPECT_EQ(passes(device(peripheral(
-                  "P", array("register", "R%s", kMaxFields / 4096 + more, field)))),
-              more == 0);
+    EXPECT_EQ(
+        passes(device(peripheral("P", array("register", "R%s", kMaxFields / 4096 + more, field)))),
+        more == 0);
   }
 }
 
 // An array whose elements hold no register makes no record however long it is, and its
 // first element is still read for its faults.
 TEST(SvdExpansion, ArraysOfNothingCostNothing) {
-  const std::string empty = array("cluster", "C%s", 1ull << 40, "<cluster><name>D</name></cluster>");
+  const std::string empty =
+      array("cluster", "C%s", 1ull << 40, "<cluster><name>D</name></cluster>");
   const Result<Hwio> hwio =
       parse_svd(device(peripheral("P", empty + "<register><name>R</name></register>")));
   ASSERT_TRUE(hwio) << hwio.error().message();

@@ -67,10 +67,16 @@ struct Case {
   const char* records;
 };
 
+// A case without records expects the last line of the listing to be a copy of size 8.
 void expect_records(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rule);
-    EXPECT_EQ(load(c.svd), c.records);
+    const std::string records = load(c.svd);
+    if (c.records != nullptr) {
+      EXPECT_EQ(records, c.records);
+    } else {
+      EXPECT_TRUE(records.ends_with(" C @0x1004 +0x4 w8\n")) << records.substr(0, 200);
+    }
   }
 }
 
@@ -147,6 +153,20 @@ TEST(SvdReader, DerivedElementsCopyTheirBaseWithTheirOwnChildrenInstead) {
                        <field derivedFrom="A"><name>B</name><bitOffset>4</bitOffset></field>
                        <field derivedFrom="P.R.B"><name>C</name><bitOffset>8</bitOffset></field></fields></register>)"),
        "P @0x1000\n R @0x1000 +0x0\n  A 0x3\n  B 0x30\n  C 0x300\n"},
+      {"of two that a name gives, the first in document order, by its own name or an element's",
+       peripheral(R"(<register><name>X</name><size>8</size></register>
+                     <register><name>X</name><size>16</size></register>
+                     <register><dim>2</dim><name>R%s</name><size>8</size></register>
+                     <register><name>R1</name><size>16</size></register>
+                     <register derivedFrom="X"><name>A</name></register>
+                     <register derivedFrom="R1"><name>B</name></register>)"),
+       "P @0x1000\n X @0x1000 +0x0 w8\n X @0x1000 +0x0 w16\n R0 @0x1000 +0x0 w8\n"
+       " R1 @0x1000 +0x0 w8\n R1 @0x1000 +0x0 w16\n A @0x1000 +0x0 w8\n B @0x1000 +0x0 w8\n"},
+      {"a base is named by any element of a long array",
+       peripheral(R"(<register><dim>100000</dim><dimIndex>0-99999</dimIndex><name>M%s</name>
+                       <size>8</size></register>
+                     <register derivedFrom="M99999"><name>C</name><addressOffset>4</addressOffset></register>)"),
+       nullptr},
       {"dim is inherited only while the derived element's name holds %s",
        peripheral(R"(<register><dim>2</dim><dimIncrement>4</dimIncrement><name>A%s</name></register>
                      <register derivedFrom="A%s"><name>B%s</name><addressOffset>0x10</addressOffset></register>
@@ -175,6 +195,17 @@ TEST(SvdReader, EnumeratedValuesDeriveByNameFromTheNearestScope) {
        "P @0x1000\n R0 @0x1000 +0x0\n  G 0x1 PERIPHERAL=0x1\n R1 @0x1000 +0x0\n  H 0x2 "
        "REGISTER=0x2\n"
        "  F 0x4 FIELD=0x3 FIELD=0x3 FIELD=0x3\n"},
+      {"in the peripheral, first in document order across registers and fields",
+       peripheral(R"(<register><name>A</name><fields>
+                       <field><name>G</name><bitOffset>0</bitOffset><enumeratedValues><name>E</name>
+                         <enumeratedValue><name>FIRST</name><value>1</value></enumeratedValue></enumeratedValues></field>
+                       <field><name>H</name><bitOffset>1</bitOffset><enumeratedValues><name>E</name>
+                         <enumeratedValue><name>SECOND</name><value>1</value></enumeratedValue></enumeratedValues></field>
+                     </fields></register>
+                     <register><name>B</name><fields><field><name>F</name><bitOffset>0</bitOffset>
+                       <enumeratedValues derivedFrom="E"/></field></fields></register>)"),
+       "P @0x1000\n A @0x1000 +0x0\n  G 0x1 FIRST=0x1\n  H 0x2 SECOND=0x1\n B @0x1000 +0x0\n"
+       "  F 0x1 FIRST=0x1\n"},
       {"anywhere in the device, first in document order; nowhere keeps its own",
        device(
            R"(<peripheral><name>A</name><baseAddress>0</baseAddress><registers><register><name>R</name><fields>
