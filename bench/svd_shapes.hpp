@@ -41,9 +41,10 @@ inline std::string registers_file(std::size_t count, bool derived) {
     registers += "      <register><name>B" + std::to_string(b) + "</name><addressOffset>" +
                  std::to_string(b * 4) + "</addressOffset>" + shape_fields(b) + "</register>\n";
   }
-  return svd_device("    <peripheral><name>P</name><baseAddress>0x40000000</baseAddress>"
-                    "<registers>\n" +
-                    registers + "    </registers></peripheral>\n");
+  return svd_device(
+      "    <peripheral><name>P</name><baseAddress>0x40000000</baseAddress>"
+      "<registers>\n" +
+      registers + "    </registers></peripheral>\n");
 }
 
 // `count` peripherals of one register each, copies of the bases or written out.
@@ -80,9 +81,10 @@ inline std::string fields_file(std::size_t count, bool derived) {
     fields += "<field><name>B" + std::to_string(b) + "</name><bitOffset>" + std::to_string(b % 32) +
               "</bitOffset></field>\n";
   }
-  return svd_device("<peripheral><name>P</name><baseAddress>0</baseAddress><registers>"
-                    "<register><name>R</name><fields>\n" +
-                    fields + "</fields></register></registers></peripheral>\n");
+  return svd_device(
+      "<peripheral><name>P</name><baseAddress>0</baseAddress><registers>"
+      "<register><name>R</name><fields>\n" +
+      fields + "</fields></register></registers></peripheral>\n");
 }
 
 inline std::string value_blocks_file(std::size_t count, bool derived) {
@@ -110,8 +112,8 @@ inline std::string value_blocks_file(std::size_t count, bool derived) {
 inline std::string nested_arrays_file(int levels) {
   std::string inside = "<register><name>R%s</name><dim>4096</dim></register>";
   for (int i = 1; i < levels; ++i) {
-    inside = "<cluster><name>C" + std::to_string(i) + "%s</name><dim>4096</dim>" + inside +
-             "</cluster>";
+    inside =
+        "<cluster><name>C" + std::to_string(i) + "%s</name><dim>4096</dim>" + inside + "</cluster>";
   }
   return svd_device("<peripheral><name>UART0</name><baseAddress>0</baseAddress><registers>" +
                     inside + "</registers></peripheral>\n");

@@ -11,6 +11,7 @@
 #include "description/diagnostics/os_error.hpp"
 #include "description/files/file_bytes.hpp"
 #include "description/json/reader.hpp"
+#include "description/svd/encoding.hpp"
 #include "description/svd/reader.hpp"
 
 namespace silkmap::parsers {
@@ -19,10 +20,15 @@ Result<Hwio> load_from_descriptor(int fd) {
   // The bytes go when the parse is over: the records hold copies of every text.
   Result<FileBytes> bytes = map_or_read(fd);
   if (!bytes) return Unexpected(std::move(bytes).error());
-  return bytes->read([](std::string_view document) {
-    // SVD files are XML; everything else is read as the JSON description.
-    return looks_like_xml(document) ? parse_svd(document) : parse_json(document);
-  });
+  return bytes->read(parse_description);
+}
+
+Result<Hwio> parse_description(std::string_view document) {
+  // SVD files are XML; everything else is read as the JSON description.
+  if (const std::string_view wide = svd::wide_xml_encoding(document); !wide.empty()) {
+    return fail(svd::wide_encoding_message(wide));
+  }
+  return looks_like_xml(document) ? parse_svd(document) : parse_json(document);
 }
 
 Result<Hwio> Hwio::load_from_json(const std::filesystem::path& path) {

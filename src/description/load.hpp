@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 #include "description/diagnostics/error.hpp"
 #include "description/hwio.hpp"
@@ -15,5 +16,8 @@ inline Result<Hwio> load_from_json(const std::filesystem::path& path) {
 
 // The same for a descriptor that is already open, such as standard input; it is left open.
 Result<Hwio> load_from_descriptor(int fd);
+
+// The bytes of a description file, of either kind: what the two above read.
+Result<Hwio> parse_description(std::string_view document);
 
 }  // namespace silkmap::parsers

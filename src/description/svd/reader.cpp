@@ -15,12 +15,13 @@
 #include "description/diagnostics/os_error.hpp"
 #include "description/hwio_builder.hpp"
 #include "description/svd/dim.hpp"
+#include "description/svd/encoding.hpp"
 #include "description/svd/expansion.hpp"
 #include "description/svd/node_map.hpp"
 #include "description/svd/number.hpp"
+#include "description/svd/references.hpp"
 #include "description/svd/tree.hpp"
 #include "description/text/position.hpp"
-#include "description/text/utf8.hpp"
 
 namespace silkmap::parsers {
 
@@ -776,15 +777,6 @@ std::string position_text(std::string_view document, std::size_t offset) {
   return at_line_column(position.line, position.bytes_before + (offset < document.size() ? 1 : 0));
 }
 
-// The offset in the file of the byte at `converted` in its UTF-8 conversion from Latin-1.
-std::size_t latin1_offset(std::string_view document, std::size_t converted) {
-  std::size_t offset = 0;
-  for (std::size_t at = 0; offset < document.size() && at < converted; ++offset) {
-    at += static_cast<unsigned char>(document[offset]) < 0x80 ? 1 : 2;
-  }
-  return offset;
-}
-
 // Converts in one walk, with texts in an arena of the document's size. When the texts of
 // the expanded arrays need more, or that arena cannot be had, the walk is made twice:
 // counting first, then adding into storage reserved exactly.
@@ -822,27 +814,36 @@ bool looks_like_xml(std::string_view document) {
 }
 
 Result<Hwio> parse_svd(std::string_view document) {
-  // Some files declare UTF-8 and hold Latin-1.
-  const bool latin1 = !is_valid_utf8(document);
-  std::string_view bytes = document;
-  if (latin1 && bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+  svd::Utf8Text utf8;
+  std::string error;
+  if (!utf8.read(document, error)) return fail(error);
+  const std::string_view text = utf8.text();
+  const auto where = [&](std::size_t offset) {
+    return position_text(utf8.document(), utf8.document_offset(offset));
+  };
+
+  std::string_view reference;
+  if (const std::size_t bad = svd::find_bad_character_reference(text, reference);
+      bad != std::string_view::npos) {
+    constexpr std::size_t kShown = 24;
+    const std::string shown = reference.size() <= kShown
+                                  ? std::string(reference)
+                                  : std::string(reference.substr(0, kShown)) + "...";
+    return fail("the character reference `" + shown + "` names no Unicode character" + where(bad));
+  }
 
   pugi::xml_document xml;
   const pugi::xml_parse_result parsed =
-      xml.load_buffer(bytes.data(), bytes.size(), kParseOptions,
-                      latin1 ? pugi::encoding_latin1 : pugi::encoding_auto);
+      xml.load_buffer(text.data(), text.size(), kParseOptions,
+                      utf8.converted() ? pugi::encoding_utf8 : pugi::encoding_auto);
   if (parsed.status == pugi::status_out_of_memory) return fail(os_error_text(ENOMEM));
-  if (!parsed) {
-    const auto offset = static_cast<std::size_t>(parsed.offset);
-    return fail(parsed.description() +
-                position_text(bytes, latin1 ? latin1_offset(bytes, offset) : offset));
-  }
+  if (!parsed) return fail(parsed.description() + where(static_cast<std::size_t>(parsed.offset)));
   const pugi::xml_node device = xml.document_element();
   if (svd::local_name(device) != "device") {
     return fail("the root element is `" + std::string(svd::local_name(device)) + "`, not `device`");
   }
 
-  return convert(device, bytes.size());
+  return convert(device, text.size());
 }
 
 }  // namespace silkmap::parsers

@@ -349,11 +349,87 @@ TEST(SvdReader, DocumentFormsThatReadTheSame) {
   EXPECT_EQ(load(plain), records);
 }
 
-TEST(SvdReader, BytesNotValidInTheDeclaredEncodingAreLatin1) {
-  const Result<Hwio> hwio =
-      parse_svd("<?xml version=\"1.0\" encoding=\"UTF-8\"?><device><name>caf\xE9</name></device>");
-  ASSERT_TRUE(hwio) << hwio.error().message();
-  EXPECT_EQ(hwio->name, "caf\xC3\xA9");
+// The name of a device in a document with `declaration`.
+std::string device_named(std::string_view declaration, std::string_view name) {
+  return std::string(declaration) + "<device><name>" + std::string(name) + "</name></device>";
+}
+
+std::string name_or_error(const std::string& svd) {
+  const Result<Hwio> hwio = parse_svd(svd);
+  return hwio ? std::string(hwio->name) : "error: " + hwio.error().message();
+}
+
+TEST(SvdReader, TextIsReadAsUtf8ByTheDeclaredEncoding) {
+  const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  const struct {
+    const char* rule;
+    std::string svd;
+    std::string name;
+  } cases[] = {
+      {"valid UTF-8 is kept as it is", device_named(utf8, "GPIO_\xC2\xB5s"), "GPIO_\xC2\xB5s"},
+      {"beside a stray byte, every valid sequence is kept; the stray byte is Windows-1252",
+       device_named(utf8, "GPIO_\xC2\xB5s_\xB5s_\xE2\x82\xAC"),
+       "GPIO_\xC2\xB5s_\xC2\xB5s_\xE2\x82\xAC"},
+      {"Windows-1252 above 0x7f: the euro sign, and a byte it leaves undefined",
+       device_named("", "\x80\x81\x9F\xFF"), "\xE2\x82\xAC\xC2\x81\xC5\xB8\xC3\xBF"},
+      {"a sequence cut short is stray bytes", device_named("", "\xE2\x82x"),
+       "\xC3\xA2\xE2\x80\x9Ax"},
+      {"a byte-order mark before stray bytes", "\xEF\xBB\xBF" + device_named("", "\xB5"),
+       "\xC2\xB5"},
+      {"declared ISO-8859-1: every byte is Latin-1, valid UTF-8 or not",
+       device_named("<?xml version='1.0' encoding='ISO-8859-1'?>", "\xC2\xB5\x80"),
+       "\xC3\x82\xC2\xB5\xC2\x80"},
+      {"declared Windows-1252, in any case",
+       device_named("<?xml version=\"1.0\" encoding = \"WINDOWS-1252\" ?>", "\xC2\x80"),
+       "\xC3\x82\xE2\x82\xAC"},
+      {"character references of every kind of character",
+       device_named(utf8, "&#x41;&#955;&#x1F600;&#65;"),
+       "A\xCE\xBB\xF0\x9F\x98\x80"
+       "A"},
+      {"no reference in comments and CDATA sections",
+       "<!-- &#0; --><device><name><![CDATA[&#0;]]></name><?pi &#xD800;?></device>", "&#0;"},
+      {"an incomplete reference is text", device_named("", "&amp;#0 &#x;"), "&#0 &#x;"},
+      {"another encoding is refused by name",
+       device_named("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>", "x"),
+       "error: the file declares the encoding `Shift_JIS`; hexlore reads UTF-8, ISO-8859-1 and "
+       "Windows-1252"},
+      {"a reference to a surrogate", device_named(utf8 + "\n", "ok\xB5&#xD800;"),
+       "error: the character reference `&#xD800;` names no Unicode character at line 2 column 18"},
+      {"a reference past U+10FFFF, in an attribute",
+       "<device derivedFrom=\"&#x110000;\"><name>x</name></device>",
+       "error: the character reference `&#x110000;` names no Unicode character at line 1 column "
+       "22"},
+      {"a reference to 0, decimal", device_named("", "a&#00;b"),
+       "error: the character reference `&#00;` names no Unicode character at line 1 column 16"},
+      {"a reference of too many digits, shown cut",
+       device_named("", "&#" + std::string(40, '9') + ";"),
+       "error: the character reference `&#9999999999999999999999...` names no Unicode character at "
+       "line 1 column 15"},
+      {"positions count the file's bytes, not the conversion's",
+       "<device><name>\x80\x80\xB5</name>\n<x>\x80</device>",
+       "error: Start-end tags mismatch at line 2 column 7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    EXPECT_EQ(name_or_error(c.svd), c.name);
+  }
+}
+
+TEST(SvdReader, StrayBytesAreSaidInADebugRecord) {
+  static std::vector<std::string> records;
+  records.clear();
+  const hexlore::log::State saved = hexlore::log::state;
+  hexlore::log::install(hexlore::log::Level::Debug, [](hexlore::log::Level, std::string_view text) {
+    records.emplace_back(text);
+  });
+  EXPECT_EQ(name_or_error(device_named("<?xml version=\"1.0\"?>\n", "\xC2\xB5\xB5\xB6")),
+            "\xC2\xB5\xC2\xB5\xC2\xB6");
+  EXPECT_EQ(name_or_error(device_named("", "plain")), "plain");
+  hexlore::log::state = saved;
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0],
+            "warning: the file is not UTF-8 at line 2 column 17 (the byte 0xb5); each byte that is "
+            "not UTF-8 is read as Windows-1252");
 }
 
 TEST(SvdReader, ErrorsNameWhatIsWrongAndWhere) {
