@@ -136,10 +136,10 @@ bool Utf8Text::read(std::string_view document, std::string& error) {
     rule_ = Rule::StrayBytes;
     if (hexlore::log::enabled(hexlore::log::Level::Debug)) {
       const TextPosition at = text_position(body, valid);
-      hexlore::log::debug("warning: the file is not UTF-8{} (the byte 0x{:02x}); each byte that is not "
-                 "UTF-8 is read as Windows-1252",
-                 at_line_column(at.line, at.bytes_before + 1),
-                 static_cast<unsigned char>(body[valid]));
+      hexlore::log::debug(
+          "warning: the file is not UTF-8{} (the byte 0x{:02x}); each byte that is not "
+          "UTF-8 is read as Windows-1252",
+          at_line_column(at.line, at.bytes_before + 1), static_cast<unsigned char>(body[valid]));
     }
   } else if (is_one_of(declared, {"ISO-8859-1", "ISO8859-1", "ISO_8859-1", "latin1", "latin-1"})) {
     rule_ = Rule::Latin1;
@@ -163,9 +163,8 @@ std::size_t Utf8Text::converted_length(std::size_t at, std::size_t& consumed) co
   if (*p < 0x80) return 1;
   switch (rule_) {
     case Rule::StrayBytes: {
-      const std::size_t length =
-          utf8_sequence_length(p, reinterpret_cast<const unsigned char*>(document_.data()) +
-                                      document_.size());
+      const std::size_t length = utf8_sequence_length(
+          p, reinterpret_cast<const unsigned char*>(document_.data()) + document_.size());
       if (length > 0) {
         consumed = length;
         return length;
