@@ -571,7 +571,8 @@ class Walker {
                                          " of its array passes the 64 bits a register may hold");
     }
     const std::uint64_t high = last_low + at.width - 1;
-    if (high >= register_width && hexlore::log::enabled(hexlore::log::Level::Debug)) {
+    if (high >= register_width && hexlore::log::enabled(hexlore::log::Level::Debug) &&
+        tree_.first_warning(element.node())) {
       hexlore::log::debug(
           "warning: {}: bits up to {} lie beyond the {} bits of register {}; kept "
           "as the file gives them",

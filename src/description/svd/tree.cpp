@@ -221,6 +221,13 @@ bool Tree::fail(std::string message) {
   return false;
 }
 
+bool Tree::first_warning(pugi::xml_node node) {
+  if (warned_.find(raw(node)) != nullptr) return false;
+  // Without the memory to remember it, the warning is said again rather than lost.
+  [[maybe_unused]] const bool kept = warned_.insert(raw(node), true);
+  return true;
+}
+
 std::string Tree::path_of(pugi::xml_node node) const {
   std::vector<pugi::xml_node> chain;
   for (; node && node != device_; node = node.parent()) {

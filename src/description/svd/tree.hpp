@@ -109,6 +109,10 @@ class Tree {
   bool fail(std::string message);
   const std::string& error() const { return error_; }
 
+  // True the first time it is asked about `node`: the conversion may walk the document more
+  // than once, and says what it warns about once.
+  bool first_warning(pugi::xml_node node);
+
  private:
   bool find_base(Kind kind, pugi::xml_node node, std::string_view wanted, pugi::xml_node& base);
   pugi::xml_node find_peripheral(std::string_view wanted);
@@ -149,6 +153,7 @@ class Tree {
   pugi::xml_node peripherals_;
   std::vector<pugi::xml_node> resolving_;
   NodeMap<pugi::xml_node_struct*> bases_;
+  NodeMap<bool> warned_;
   // The enumeratedValues blocks of the fields, registers, peripherals and the device
   // searched so far.
   std::unordered_map<pugi::xml_node_struct*, BlockIndex> block_indices_;

@@ -565,23 +565,43 @@ TEST(SvdReader, BrokenValuesAreRefusedNamingTheElement) {
 // a debug record that says so and nothing at any other level.
 TEST(SvdReader, AFieldPastItsRegisterIsKeptWithAWarningRecord) {
   static std::vector<std::pair<hexlore::log::Level, std::string>> records;
-  records.clear();
   const hexlore::log::State saved = hexlore::log::state;
-  const std::string svd = peripheral(R"(<register><name>R</name><size>32</size><fields>
-      <field><name>WIDE</name><bitOffset>0</bitOffset><bitWidth>40</bitWidth></field>
-      <field><name>IN</name><bitRange>[31:0]</bitRange></field></fields></register>)");
-  for (const hexlore::log::Level level : {hexlore::log::Level::Debug, hexlore::log::Level::Info}) {
+  const auto listen = [](hexlore::log::Level level) {
+    records.clear();
     hexlore::log::install(level, [](hexlore::log::Level at, std::string_view message) {
       records.emplace_back(at, std::string(message));
     });
-    EXPECT_EQ(load(svd), "P @0x1000\n R @0x1000 +0x0\n  WIDE 0xffffffffff\n  IN 0xffffffff\n");
-  }
-  hexlore::log::state = saved;
+  };
+  const std::string svd = peripheral(R"(<register><name>R</name><size>32</size><fields>
+      <field><name>WIDE</name><bitOffset>0</bitOffset><bitWidth>40</bitWidth></field>
+      <field><name>IN</name><bitRange>[31:0]</bitRange></field></fields></register>)");
+  const std::string records_of_svd =
+      "P @0x1000\n R @0x1000 +0x0\n  WIDE 0xffffffffff\n  IN 0xffffffff\n";
+
+  listen(hexlore::log::Level::Info);
+  EXPECT_EQ(load(svd), records_of_svd);
+  EXPECT_TRUE(records.empty());
+
+  listen(hexlore::log::Level::Debug);
+  EXPECT_EQ(load(svd), records_of_svd);
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].first, hexlore::log::Level::Debug);
   EXPECT_EQ(records[0].second,
             "warning: P.R.WIDE: bits up to 39 lie beyond the 32 bits of register P.R; kept as the "
             "file gives them");
+
+  // Names that outgrow the first arena make the reader walk the file three times: the
+  // warning is still said once.
+  listen(hexlore::log::Level::Debug);
+  const Result<Hwio> long_names = parse_svd(peripheral(
+      R"(<register><dim>2000</dim><name>A_REGISTER_OF_A_RATHER_LONG_NAME_%s</name><fields>
+           <field><name>WIDE</name><bitOffset>0</bitOffset><bitWidth>40</bitWidth></field></fields></register>)"));
+  hexlore::log::state = saved;
+  ASSERT_TRUE(long_names) << long_names.error().message();
+  EXPECT_EQ(long_names->peripherals[0].registers.size(), 2000u);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_TRUE(records[0].second.starts_with("warning: P.A_REGISTER_OF_A_RATHER_LONG_NAME_%s.WIDE:"))
+      << records[0].second;
 }
 
 // Each level of clusters is a call of the walk: a file cannot nest them until the stack
