@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
   register_shape("peripherals", bench::peripherals_file);
   register_shape("fields", bench::fields_file);
   register_shape("value_blocks", bench::value_blocks_file);
+  register_shape("array_elements", bench::array_elements_file);
   benchmark::RegisterBenchmark("nested_arrays_refused", nested)
       ->DenseRange(3, 6)
       ->Unit(benchmark::kMicrosecond);

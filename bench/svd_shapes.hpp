@@ -107,6 +107,27 @@ inline std::string value_blocks_file(std::size_t count, bool derived) {
       blocks + "</field></fields></register></registers></peripheral>\n");
 }
 
+// Copies that name one element each of an array, behind as many arrays of one element
+// named alike: every search passes over those to the one array that has the element.
+inline std::string array_elements_file(std::size_t count, bool derived) {
+  const std::size_t copies = count / 2;
+  std::string registers;
+  for (std::size_t c = 1; c <= copies; ++c) {
+    const std::string own = "<name>D" + std::to_string(c) + "</name><addressOffset>" +
+                            std::to_string(c * 4) + "</addressOffset>";
+    registers +=
+        derived ? "<register derivedFrom=\"X" + std::to_string(c) + "\">" + own + "</register>\n"
+                : "<register>" + own + shape_fields(0) + "</register>\n";
+  }
+  for (std::size_t a = 0; a < count - copies; ++a) {
+    registers += "<register><name>X%s</name><dim>1</dim>" + shape_fields(0) + "</register>\n";
+  }
+  registers += "<register><name>X%s</name><dim>" + std::to_string(copies + 1) +
+               "</dim><dimIncrement>4</dimIncrement>" + shape_fields(0) + "</register>\n";
+  return svd_device("<peripheral><name>P</name><baseAddress>0</baseAddress><registers>\n" +
+                    registers + "</registers></peripheral>\n");
+}
+
 // `levels` clusters nested in each other, each an array of 4,096: 4096^levels registers
 // from a few hundred bytes.
 inline std::string nested_arrays_file(int levels) {

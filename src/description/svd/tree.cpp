@@ -323,6 +323,27 @@ bool Tree::find_base(Kind kind, pugi::xml_node node, std::string_view wanted,
   return ok;
 }
 
+namespace {
+
+// An array that is not numbered 0, 1, ... is scanned; one that gives no count names nothing.
+template <class Index, class Named>
+void add_array(Index& index, pugi::xml_node node, std::string_view name, const Named& named) {
+  const auto count = parse_number(text_of(child_element(node, "dim")));
+  if (!count) return;
+  const NameParts parts = split_at_placeholder(name);
+  if (!text_of(child_element(node, "dimIndex")).empty()) {
+    index.listed[parts.before].push_back(named);
+    return;
+  }
+  auto& numbered = index.numbered[parts.before][parts.after];
+  const std::uint64_t longest = numbered.longest.empty() ? 0 : numbered.longest.back();
+  numbered.arrays.push_back(named);
+  numbered.counts.push_back(*count);
+  numbered.longest.push_back(std::max(longest, *count));
+}
+
+}  // namespace
+
 const Tree::NameIndex& Tree::index_of(pugi::xml_node parent, std::string_view tag) {
   const std::uint64_t tag_id = tag == "peripheral" ? 0
                                : tag == "register" ? 1
@@ -347,7 +368,7 @@ const Tree::NameIndex& Tree::index_of(pugi::xml_node parent, std::string_view ta
     } else if (firsts[1].node == nullptr) {
       firsts[1] = named;
     }
-    if (has_placeholder(name)) index.arrays[split_at_placeholder(name).before].push_back(named);
+    if (has_placeholder(name)) add_array(index, child, name, named);
     if (peripherals) {
       plain.clear();
       append_plain_name(plain, name);
@@ -370,11 +391,15 @@ pugi::xml_node Tree::first_named(const NameIndex& index, std::string_view wanted
   }
   if (!arrays) return handle(best.node);
   // An array's element name is the text before its placeholder, an index and the rest: each
-  // start of `wanted` is looked up, and only an array ahead of the best so far tried.
+  // start of `wanted` is looked up, and only an array ahead of the best so far is taken.
   for (std::size_t length = 0; length <= wanted.size(); ++length) {
-    const auto entry = index.arrays.find(wanted.substr(0, length));
-    if (entry == index.arrays.end()) continue;
-    for (const Named& named : entry->second) {
+    const std::string_view before = wanted.substr(0, length);
+    if (const auto numbered = index.numbered.find(before); numbered != index.numbered.end()) {
+      first_numbered(numbered->second, wanted.substr(length), exclude, best);
+    }
+    const auto listed = index.listed.find(before);
+    if (listed == index.listed.end()) continue;
+    for (const Named& named : listed->second) {
       if (named.order >= best.order) break;
       if (named.node != raw(exclude) && names_by_element(handle(named.node), wanted)) {
         best = named;
@@ -383,6 +408,32 @@ pugi::xml_node Tree::first_named(const NameIndex& index, std::string_view wanted
     }
   }
   return handle(best.node);
+}
+
+// `rest` is an index then the text after the placeholder: the index a decimal number
+// without leading zeros, as numbered arrays name their elements.
+void Tree::first_numbered(const std::unordered_map<std::string_view, NumberedArrays>& arrays,
+                          std::string_view rest, pugi::xml_node exclude, Named& best) {
+  constexpr std::size_t kMostDigits = 19;  // every such number fits 64 bits
+  std::uint64_t index = 0;
+  for (std::size_t digits = 1; digits <= std::min(rest.size(), kMostDigits); ++digits) {
+    const char c = rest[digits - 1];
+    if (c < '0' || c > '9' || (digits > 1 && rest[0] == '0')) return;
+    index = index * 10 + static_cast<std::uint64_t>(c - '0');
+    const auto entry = arrays.find(rest.substr(digits));
+    if (entry == arrays.end()) continue;
+    const NumberedArrays& run = entry->second;
+    const auto first = std::upper_bound(run.longest.begin(), run.longest.end(), index);
+    for (auto at = static_cast<std::size_t>(first - run.longest.begin()); at < run.arrays.size();
+         ++at) {
+      const Named& named = run.arrays[at];
+      if (named.order >= best.order) break;
+      if (run.counts[at] > index && named.node != raw(exclude)) {
+        best = named;
+        break;
+      }
+    }
+  }
 }
 
 // The first peripheral of that name, else of that name once placeholders are removed (from

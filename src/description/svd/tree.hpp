@@ -133,10 +133,20 @@ class Tree {
     std::uint32_t order = ~std::uint32_t{0};  // among the parent's children
   };
   using FirstTwo = std::array<Named, 2>;
+  // Arrays named alike, with elements numbered 0, 1, ... (no dimIndex), in document order;
+  // with the longest so far at each, the first that has an element is a binary search away.
+  struct NumberedArrays {
+    std::vector<Named> arrays;
+    std::vector<std::uint64_t> counts;
+    std::vector<std::uint64_t> longest;  // the most elements of arrays[0] to arrays[i]
+  };
   struct NameIndex {
     std::unordered_map<std::string_view, FirstTwo> exact;
-    // Names with a placeholder by the text before it, which starts each element's name.
-    std::unordered_map<std::string_view, std::vector<Named>> arrays;
+    // Names with a placeholder by the text before it, which starts each element's name;
+    // numbered arrays then by the text after it.
+    std::unordered_map<std::string_view, std::unordered_map<std::string_view, NumberedArrays>>
+        numbered;
+    std::unordered_map<std::string_view, std::vector<Named>> listed;  // with a dimIndex
     // Names without their placeholder, for the peripherals.
     std::unordered_map<std::string, Named> plain;
   };
@@ -145,6 +155,8 @@ class Tree {
   // `arrays`, by the name of one of its array's elements too.
   static pugi::xml_node first_named(const NameIndex& index, std::string_view wanted,
                                     pugi::xml_node exclude, bool arrays);
+  static void first_numbered(const std::unordered_map<std::string_view, NumberedArrays>& arrays,
+                             std::string_view rest, pugi::xml_node exclude, Named& best);
 
   using BlockIndex = std::unordered_map<std::string_view, std::array<pugi::xml_node_struct*, 2>>;
   const BlockIndex& blocks_in(pugi::xml_node scope);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -67,16 +68,10 @@ struct Case {
   const char* records;
 };
 
-// A case without records expects the last line of the listing to be a copy of size 8.
 void expect_records(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rule);
-    const std::string records = load(c.svd);
-    if (c.records != nullptr) {
-      EXPECT_EQ(records, c.records);
-    } else {
-      EXPECT_TRUE(records.ends_with(" C @0x1004 +0x4 w8\n")) << records.substr(0, 200);
-    }
+    EXPECT_EQ(load(c.svd), c.records);
   }
 }
 
@@ -162,11 +157,6 @@ TEST(SvdReader, DerivedElementsCopyTheirBaseWithTheirOwnChildrenInstead) {
                      <register derivedFrom="R1"><name>B</name></register>)"),
        "P @0x1000\n X @0x1000 +0x0 w8\n X @0x1000 +0x0 w16\n R0 @0x1000 +0x0 w8\n"
        " R1 @0x1000 +0x0 w8\n R1 @0x1000 +0x0 w16\n A @0x1000 +0x0 w8\n B @0x1000 +0x0 w8\n"},
-      {"a base is named by any element of a long array",
-       peripheral(R"(<register><dim>100000</dim><dimIndex>0-99999</dimIndex><name>M%s</name>
-                       <size>8</size></register>
-                     <register derivedFrom="M99999"><name>C</name><addressOffset>4</addressOffset></register>)"),
-       nullptr},
       {"dim is inherited only while the derived element's name holds %s",
        peripheral(R"(<register><dim>2</dim><dimIncrement>4</dimIncrement><name>A%s</name></register>
                      <register derivedFrom="A%s"><name>B%s</name><addressOffset>0x10</addressOffset></register>
@@ -174,6 +164,35 @@ TEST(SvdReader, DerivedElementsCopyTheirBaseWithTheirOwnChildrenInstead) {
        "P @0x1000\n A0 @0x1000 +0x0\n A1 @0x1004 +0x4\n B0 @0x1010 +0x10\n B1 @0x1014 +0x14\n"
        " C @0x1020 +0x20\n"},
   });
+}
+
+// The width of each copy tells which base it found.
+TEST(SvdReader, BasesAreFoundByTheNamesOfArrayElements) {
+  const Result<Hwio> within = parse_svd(peripheral(R"(
+      <register><dim>1</dim><name>X%s</name><size>8</size></register>
+      <register><dim>3</dim><name>X%s</name><size>16</size></register>
+      <register><dim>1</dim><dimIndex>7</dimIndex><name>Z%s</name><size>8</size></register>
+      <register><dim>8</dim><name>Z%s</name><size>16</size></register>
+      <register><dim>8</dim><name>W%s</name><size>8</size></register>
+      <register><dim>1</dim><dimIndex>7</dimIndex><name>W%s</name><size>16</size></register>
+      <register><dim>100000</dim><dimIndex>0-99999</dimIndex><name>M%s</name><size>24</size></register>
+      <register derivedFrom="X2"><name>FIRST_WITH_2</name></register>
+      <register derivedFrom="X0"><name>FIRST_WITH_0</name></register>
+      <register derivedFrom="Z7"><name>LISTED_BEFORE</name></register>
+      <register derivedFrom="Z6"><name>NUMBERED_ONLY</name></register>
+      <register derivedFrom="W7"><name>NUMBERED_BEFORE</name></register>
+      <register derivedFrom="M99999"><name>LONG_LIST</name></register>)"));
+  ASSERT_TRUE(within) << within.error().message();
+  const std::vector<std::pair<std::string_view, std::uint32_t>> widths = {
+      {"FIRST_WITH_2", 16},  {"FIRST_WITH_0", 8},    {"LISTED_BEFORE", 8},
+      {"NUMBERED_ONLY", 16}, {"NUMBERED_BEFORE", 8}, {"LONG_LIST", 24}};
+  const auto& registers = within->peripherals[0].registers;
+  for (const auto& [name, width] : widths) {
+    const auto found = std::find_if(registers.begin(), registers.end(),
+                                    [&](const Register& r) { return r.name == name; });
+    ASSERT_NE(found, registers.end()) << name;
+    EXPECT_EQ(found->width, width) << name;
+  }
 }
 
 // Fields F of registers whose value blocks derive, each with what it resolves to.
