@@ -1,5 +1,6 @@
 #include "description/svd/expansion.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <string_view>
@@ -25,10 +26,12 @@ void add(Expanded& total, const Expanded& more) {
   total.registers = add(total.registers, more.registers);
   total.fields = add(total.fields, more.fields);
   total.values = add(total.values, more.values);
+  total.name_bytes = add(total.name_bytes, more.name_bytes);
 }
 
 Expanded times(const Expanded& each, std::uint64_t count) {
-  return {times(each.registers, count), times(each.fields, count), times(each.values, count)};
+  return {times(each.registers, count), times(each.fields, count), times(each.values, count),
+          times(each.name_bytes, count)};
 }
 
 // How many elements an array has. A dim that is no number counts as one element here: the
@@ -36,6 +39,16 @@ Expanded times(const Expanded& each, std::uint64_t count) {
 std::uint64_t element_count(const Element& element) {
   if (!element.has(Slot::Dim)) return 1;
   return parse_number(element.text(Slot::Dim)).value_or(1);
+}
+
+// At least the bytes of the name of each element: the name, and the longest index an
+// element can have (no entry of a dimIndex is longer than the whole text).
+std::uint64_t name_bytes(const Element& element) {
+  const std::uint64_t name = element.text(Slot::Name).size();
+  if (!element.has(Slot::Dim)) return name;
+  const std::uint64_t count = element_count(element);
+  const std::uint64_t digits = count <= 1 ? 1 : std::to_string(count - 1).size();
+  return add(name, std::max<std::uint64_t>(digits, element.text(Slot::DimIndex).size()));
 }
 
 // 4194304 as "4,194,304".
@@ -53,6 +66,7 @@ std::string grouped(std::uint64_t value) {
 
 bool Expansion::check(pugi::xml_node device) {
   Expanded total;
+  named_once_ = 0;
   std::uint64_t peripherals = 0;
   const pugi::xml_node list = child_element(device, "peripherals");
   for (pugi::xml_node p = list.first_child(); !is_null(p); p = p.next_sibling()) {
@@ -63,6 +77,7 @@ bool Expansion::check(pugi::xml_node device) {
                       " peripherals, more than the " + grouped(kMaxPeripherals) +
                       " a description may hold");
   }
+  total.name_bytes = add(total.name_bytes, named_once_);
   return within_bounds(device, total);
 }
 
@@ -80,6 +95,7 @@ bool Expansion::peripheral(pugi::xml_node node, std::uint64_t& peripherals, Expa
   if (!known_.insert(raw(node), Entry{each, count, false})) {
     return tree_.fail(os_error_text(ENOMEM));
   }
+  each.name_bytes = add(each.name_bytes, name_bytes(element));
   const Expanded all = times(each, count);
   if (!within_bounds(node, all)) return false;
   peripherals = add(peripherals, count);
@@ -114,9 +130,12 @@ bool Expansion::member(pugi::xml_node node, std::size_t depth, Expanded& out) {
   Expanded each;
   if (is_register) {
     each.registers = 1;
+    each.name_bytes = name_bytes(element);
     if (!fields(element[Slot::Fields], each)) return false;
   } else if (depth < kMaxClusterDepth) {  // deeper, the walk reports the nesting
     if (!members(element[Slot::Members], depth + 1, each)) return false;
+    // Each register inside is named behind the cluster's name and `_`.
+    each.name_bytes = add(each.name_bytes, times(each.registers, add(name_bytes(element), 1)));
   }
   const std::uint64_t count = element_count(element);
   if (!known_.insert(raw(node), Entry{each, count, false})) {
@@ -137,14 +156,19 @@ bool Expansion::fields(pugi::xml_node fields, Expanded& out) {
     if (!is_element(f, "field")) continue;
     Element element;
     if (!tree_.resolve(Kind::Field, f, element)) return false;
-    Expanded each{0, 1, 0};
+    Expanded each{0, 1, 0, 0};
+    std::uint64_t value_names = 0;
     for (pugi::xml_node block = element[Slot::EnumeratedValues]; !is_null(block);
          block = next_in_slot(block, Slot::EnumeratedValues)) {
       std::uint64_t values = 0;
-      if (!this->values(block, values)) return false;
+      std::uint64_t names = 0;
+      if (!this->values(block, values, names)) return false;
       each.values = add(each.values, values);
+      value_names = add(value_names, names);
     }
-    add(all, times(each, element_count(element)));
+    const std::uint64_t count = element_count(element);
+    add(all, times(each, count));
+    named_once_ = add(named_once_, add(times(name_bytes(element), count), value_names));
   }
   if (!known_.insert(raw(fields), Entry{all, 1, false})) return tree_.fail(os_error_text(ENOMEM));
   add(out, all);
@@ -152,9 +176,10 @@ bool Expansion::fields(pugi::xml_node fields, Expanded& out) {
 }
 
 // The entries with a value of a block, or of its base when it derives: as the walk reads them.
-bool Expansion::values(pugi::xml_node block, std::uint64_t& out) {
+bool Expansion::values(pugi::xml_node block, std::uint64_t& count, std::uint64_t& name_bytes) {
   if (const Entry* entry = known_.find(raw(block))) {
-    out = entry->each.values;
+    count = entry->each.values;
+    name_bytes = entry->each.name_bytes;
     return true;
   }
   pugi::xml_node entry = first_in_slot(block, Slot::EnumeratedValue);
@@ -163,14 +188,16 @@ bool Expansion::values(pugi::xml_node block, std::uint64_t& out) {
     if (!tree_.resolve(Kind::EnumeratedValues, block, resolved)) return false;
     entry = resolved[Slot::EnumeratedValue];
   }
-  std::uint64_t count = 0;
+  count = 0;
+  name_bytes = 0;
   for (; !is_null(entry); entry = next_in_slot(entry, Slot::EnumeratedValue)) {
-    if (!is_null(first_in_slot(entry, Slot::Value))) ++count;
+    if (is_null(first_in_slot(entry, Slot::Value))) continue;
+    ++count;
+    name_bytes += text_of(first_in_slot(entry, Slot::Name)).size();
   }
-  if (!known_.insert(raw(block), Entry{{0, 0, count}, 1, false})) {
+  if (!known_.insert(raw(block), Entry{{0, 0, count, name_bytes}, 1, false})) {
     return tree_.fail(os_error_text(ENOMEM));
   }
-  out = count;
   return true;
 }
 
@@ -188,6 +215,9 @@ bool Expansion::within_bounds(pugi::xml_node node, const Expanded& expanded) {
   if (expanded.fields > kMaxFields) return refuse(expanded.fields, "fields", kMaxFields);
   if (expanded.values > kMaxValues) {
     return refuse(expanded.values, "enumerated values", kMaxValues);
+  }
+  if (expanded.name_bytes > kMaxNameBytes) {
+    return refuse(expanded.name_bytes, "bytes of names", kMaxNameBytes);
   }
   return true;
 }

@@ -17,6 +17,8 @@ inline constexpr std::uint64_t kMaxRegisters = std::uint64_t{1} << 22;
 inline constexpr std::uint64_t kMaxPeripherals = kMaxRegisters;
 inline constexpr std::uint64_t kMaxFields = std::uint64_t{1} << 24;
 inline constexpr std::uint64_t kMaxValues = std::uint64_t{1} << 24;
+// The names of the records: 64 bytes for each of the most registers.
+inline constexpr std::uint64_t kMaxNameBytes = std::uint64_t{1} << 28;
 
 // Clusters nest no deeper than this: each level is a call of the walks.
 inline constexpr std::size_t kMaxClusterDepth = 256;
@@ -26,6 +28,9 @@ struct Expanded {
   std::uint64_t registers = 0;
   std::uint64_t fields = 0;
   std::uint64_t values = 0;
+  // Of the names that repeat with their element: registers' (behind their clusters') and
+  // peripherals'. Fields and values are named once wherever their register repeats.
+  std::uint64_t name_bytes = 0;
 };
 
 class Expansion {
@@ -53,11 +58,12 @@ class Expansion {
   bool member(pugi::xml_node node, std::size_t depth, Expanded& out);
   bool members(pugi::xml_node first, std::size_t depth, Expanded& out);
   bool fields(pugi::xml_node fields, Expanded& out);
-  bool values(pugi::xml_node block, std::uint64_t& out);
+  bool values(pugi::xml_node block, std::uint64_t& count, std::uint64_t& name_bytes);
   bool within_bounds(pugi::xml_node node, const Expanded& expanded);
 
   Tree& tree_;
   NodeMap<Entry> known_;
+  std::uint64_t named_once_ = 0;  // the bytes of the names of fields and values
 };
 
 }  // namespace silkmap::parsers::svd

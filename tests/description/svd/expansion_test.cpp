@@ -101,6 +101,15 @@ TEST(SvdExpansion, AFilePastTheBoundIsRefusedNamingTheElement) {
                          array("cluster", "C", 1ull << 40, "<register><name>R</name></register>"))),
        "P.C expands to 1,099,511,627,776 registers, more than the 4,194,304 a description may "
        "hold"},
+      {device(peripheral("P", array("register", std::string(60, 'N') + "%s", 4194304))),
+       "P." + std::string(60, 'N') +
+           "%s expands to 289,406,976 bytes of names, more than the 268,435,456 a description "
+           "may hold"},
+      {device(peripheral("P", array("cluster", std::string(100, 'C') + "%s", 2048,
+                                    array("register", std::string(100, 'R') + "%s", 1024)))),
+       "P." + std::string(100, 'C') +
+           "%s expands to 446,693,376 bytes of names, more than the 268,435,456 a description "
+           "may hold"},
       {device(peripheral("P", R"(<cluster><name>C</name><register><name>R</name></register>
                                    <cluster derivedFrom="C"><name>D</name></cluster></cluster>)")),
        "cluster P.C.D contains itself through derivedFrom"},
@@ -134,6 +143,12 @@ TEST(SvdExpansion, EachBoundIsTheMostAllowed) {
         passes(device(peripheral("P", array("register", "R%s", kMaxFields / 4096 + more, field)))),
         more == 0);
   }
+  // Fields are named once wherever their register repeats: 4096 copies of 4096 long names
+  // are 4 MB of names, not 17 GB.
+  const std::string long_fields =
+      "<fields>" + array("field", std::string(1000, 'F') + "%s", 4096, "<bitOffset>0</bitOffset>") +
+      "</fields>";
+  EXPECT_TRUE(passes(device(peripheral("P", array("register", "R%s", 4096, long_fields)))));
 }
 
 // An array whose elements hold no register makes no record however long it is, and its
