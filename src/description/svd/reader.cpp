@@ -1,11 +1,13 @@
 #include "description/svd/reader.hpp"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <array>
 #include <cassert>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+
 #include <pugixml.hpp>
 #include <string>
 #include <utility>
@@ -220,22 +222,12 @@ bool offset_sum(std::uint64_t a, std::uint64_t b, std::uint64_t i, std::uint64_t
   return !__builtin_mul_overflow(b, i, &product) && !__builtin_add_overflow(a, product, &out);
 }
 
-std::string hex_text(std::uint64_t value) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), kDigits[value & 0xf]);
-    value >>= 4;
-  } while (value != 0);
-  return "0x" + digits;
-}
-
-// Where a field lies, as its element gives it, for the messages about it.
+// Where a field lies, and in which of the three forms its element gives it.
 struct Position {
+  enum class Form : std::uint8_t { OffsetAndWidth, LsbAndMsb, BitRange };
   std::uint64_t low = 0;
   std::uint64_t width = 0;
-  std::string written;  // "bitRange [7:0]", "lsb 0 and msb 7", "bitOffset 0 and bitWidth 8"
-  bool plural = false;  // `written` names two numbers
+  Form form = Form::OffsetAndWidth;
 };
 
 template <class Sink>
@@ -523,9 +515,6 @@ class Walker {
         return false;
       }
       if (at.width == 0) return position_fails(element, ": bitWidth 0 gives the field no bits");
-      at.written =
-          "bitOffset " + std::to_string(at.low) + " and bitWidth " + std::to_string(at.width);
-      at.plural = true;
       return true;
     }
     std::uint64_t high = 0;
@@ -537,13 +526,13 @@ class Walker {
         return position_fails(
             element, ": lsb " + std::to_string(at.low) + " is above msb " + std::to_string(high));
       }
-      at.written = "lsb " + std::to_string(at.low) + " and msb " + std::to_string(high);
-      at.plural = true;
+      at.form = Position::Form::LsbAndMsb;
     } else if (element.has(Slot::BitRange)) {
       if (!bit_range(element, at.low, high)) return false;
-      at.written = "bitRange " + std::string(element.text(Slot::BitRange));
-      if (at.low > high)
-        return position_fails(element, ": " + at.written + " has its lsb above its msb");
+      at.form = Position::Form::BitRange;
+      if (at.low > high) {
+        return position_fails(element, ": " + written(element, at) + " has its lsb above its msb");
+      }
     } else {
       return missing(element, "bit position");
     }
@@ -555,12 +544,26 @@ class Walker {
     return tree_.fail(tree_.path_of(element.node()) + what);
   }
 
+  // The position as the element writes it, for the messages about it.
+  static std::string written(const Element& element, const Position& at) {
+    switch (at.form) {
+      case Position::Form::OffsetAndWidth:
+        return "bitOffset " + std::to_string(at.low) + " and bitWidth " + std::to_string(at.width);
+      case Position::Form::LsbAndMsb:
+        return "lsb " + std::to_string(at.low) + " and msb " + std::string(element.text(Slot::Msb));
+      case Position::Form::BitRange:
+        break;
+    }
+    return "bitRange " + std::string(element.text(Slot::BitRange));
+  }
+
   // Every element of the field lies within 64 bits. One beyond its register's width is kept
   // as the file gives it, since vendors ship such files, and said so in the log.
   bool fits(const Element& element, const Position& at, const Elements& elements,
             pugi::xml_node reg, std::uint32_t register_width) {
     if (at.low >= 64 || at.width > 64 - at.low) {
-      return position_fails(element, ": " + at.written + (at.plural ? " pass" : " passes") +
+      const bool two = at.form != Position::Form::BitRange;
+      return position_fails(element, ": " + written(element, at) + (two ? " pass" : " passes") +
                                          " the 64 bits a register may hold");
     }
     std::uint64_t last_low = at.low;
@@ -733,7 +736,7 @@ class Walker {
   }
   [[gnu::cold]] bool address_passes(const std::string& path, std::uint64_t start,
                                     std::uint64_t increment, std::uint64_t i) {
-    std::string sum = hex_text(start) + " + " + hex_text(increment);
+    std::string sum = fmt::format("{:#x} + {:#x}", start, increment);
     if (i != kNoElement) sum += " * " + std::to_string(i);
     return tree_.fail(path + ": its address passes 2^64 (" + sum + ")");
   }
