@@ -54,22 +54,35 @@ std::size_t past_markup(std::string_view text, std::size_t at) {
 
 }  // namespace
 
+// References are rare and markup is everywhere: each `&` is found by itself, and only a bad
+// reference is checked against the markup before it. `outside` is where that check has
+// come to, a place outside any comment, CDATA section or processing instruction.
 std::size_t find_bad_character_reference(std::string_view text, std::string_view& reference) {
-  for (std::size_t at = text.find_first_of("<&"); at != std::string_view::npos;
-       at = text.find_first_of("<&", at)) {
-    if (text[at] == '<') {
-      const std::size_t end = past_markup(text, at);
-      at = end == at ? at + 1 : end;
-      continue;
-    }
+  std::size_t outside = 0;
+  for (std::size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', at)) {
     std::uint32_t value = 0;
     std::size_t length = 0;
-    if (at + 1 < text.size() && text[at + 1] == '#' && reference_at(text, at, value, length) &&
-        !is_scalar_value(value)) {
+    if (at + 1 >= text.size() || text[at + 1] != '#' || !reference_at(text, at, value, length) ||
+        is_scalar_value(value)) {
+      ++at;
+      continue;
+    }
+    bool in_markup = false;
+    while (outside < at) {
+      const std::size_t open = text.find('<', outside);
+      if (open == std::string_view::npos || open >= at) {
+        outside = at;
+        break;
+      }
+      const std::size_t end = past_markup(text, open);
+      outside = end == open ? open + 1 : end;
+      if (end > at) in_markup = true;
+    }
+    if (!in_markup) {
       reference = text.substr(at, length);
       return at;
     }
-    ++at;
+    at = outside;
   }
   return std::string_view::npos;
 }

@@ -418,6 +418,9 @@ TEST(SvdReader, TextIsReadAsUtf8ByTheDeclaredEncoding) {
        "<device derivedFrom=\"&#x110000;\"><name>x</name></device>",
        "error: the character reference `&#x110000;` names no Unicode character at line 1 column "
        "22"},
+      {"a reference after the same one in a comment",
+       "<!-- &#0; <x> -->\n<?pi &#0;?><device><name>&#0;</name></device>",
+       "error: the character reference `&#0;` names no Unicode character at line 2 column 26"},
       {"a reference to 0, decimal", device_named("", "a&#00;b"),
        "error: the character reference `&#00;` names no Unicode character at line 1 column 16"},
       {"a reference of too many digits, shown cut",
