@@ -156,13 +156,15 @@ bool Expansion::fields(pugi::xml_node fields, Expanded& out) {
     if (!is_element(f, "field")) continue;
     Element element;
     if (!tree_.resolve(Kind::Field, f, element)) return false;
+    // A derived field's blocks may be its base's, met before.
+    const bool derived = !is_null(f.attribute("derivedFrom"));
     Expanded each{0, 1, 0, 0};
     std::uint64_t value_names = 0;
     for (pugi::xml_node block = element[Slot::EnumeratedValues]; !is_null(block);
          block = next_in_slot(block, Slot::EnumeratedValues)) {
       std::uint64_t values = 0;
       std::uint64_t names = 0;
-      if (!this->values(block, values, names)) return false;
+      if (!this->values(block, derived, values, names)) return false;
       each.values = add(each.values, values);
       value_names = add(value_names, names);
     }
@@ -176,14 +178,19 @@ bool Expansion::fields(pugi::xml_node fields, Expanded& out) {
 }
 
 // The entries with a value of a block, or of its base when it derives: as the walk reads them.
-bool Expansion::values(pugi::xml_node block, std::uint64_t& count, std::uint64_t& name_bytes) {
-  if (const Entry* entry = known_.find(raw(block))) {
+// A block is counted again wherever a derived field or block reaches it, so those counts are
+// kept; the blocks of a field of its own are counted with the field alone.
+bool Expansion::values(pugi::xml_node block, bool reached_again, std::uint64_t& count,
+                       std::uint64_t& name_bytes) {
+  const bool derives = !is_null(block.attribute("derivedFrom"));
+  const bool kept = reached_again || derives;
+  if (const Entry* entry = kept ? known_.find(raw(block)) : nullptr) {
     count = entry->each.values;
     name_bytes = entry->each.name_bytes;
     return true;
   }
   pugi::xml_node entry = first_in_slot(block, Slot::EnumeratedValue);
-  if (!is_null(block.attribute("derivedFrom"))) {
+  if (derives) {
     Element resolved;
     if (!tree_.resolve(Kind::EnumeratedValues, block, resolved)) return false;
     entry = resolved[Slot::EnumeratedValue];
@@ -191,11 +198,19 @@ bool Expansion::values(pugi::xml_node block, std::uint64_t& count, std::uint64_t
   count = 0;
   name_bytes = 0;
   for (; !is_null(entry); entry = next_in_slot(entry, Slot::EnumeratedValue)) {
-    if (is_null(first_in_slot(entry, Slot::Value))) continue;
+    pugi::xml_node name = handle(nullptr);
+    bool valued = false;
+    for (pugi::xml_node child = entry.first_child(); !is_null(child);
+         child = child.next_sibling()) {
+      const Slot slot = slot_of(child);
+      if (slot == Slot::Value) valued = true;
+      if (slot == Slot::Name && is_null(name)) name = child;
+    }
+    if (!valued) continue;
     ++count;
-    name_bytes += text_of(first_in_slot(entry, Slot::Name)).size();
+    name_bytes += text_of(name).size();
   }
-  if (!known_.insert(raw(block), Entry{{0, 0, count, name_bytes}, 1, false})) {
+  if (kept && !known_.insert(raw(block), Entry{{0, 0, count, name_bytes}, 1, false})) {
     return tree_.fail(os_error_text(ENOMEM));
   }
   return true;

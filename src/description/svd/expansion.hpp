@@ -58,7 +58,8 @@ class Expansion {
   bool member(pugi::xml_node node, std::size_t depth, Expanded& out);
   bool members(pugi::xml_node first, std::size_t depth, Expanded& out);
   bool fields(pugi::xml_node fields, Expanded& out);
-  bool values(pugi::xml_node block, std::uint64_t& count, std::uint64_t& name_bytes);
+  bool values(pugi::xml_node block, bool reached_again, std::uint64_t& count,
+              std::uint64_t& name_bytes);
   bool within_bounds(pugi::xml_node node, const Expanded& expanded);
 
   Tree& tree_;
