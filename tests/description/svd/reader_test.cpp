@@ -187,11 +187,11 @@ TEST(SvdReader, BasesAreFoundByTheNamesOfArrayElements) {
       {"FIRST_WITH_2", 16},  {"FIRST_WITH_0", 8},    {"LISTED_BEFORE", 8},
       {"NUMBERED_ONLY", 16}, {"NUMBERED_BEFORE", 8}, {"LONG_LIST", 24}};
   const auto& registers = within->peripherals[0].registers;
-  for (const auto& [name, width] : widths) {
+  for (const auto& wanted : widths) {
     const auto found = std::find_if(registers.begin(), registers.end(),
-                                    [&](const Register& r) { return r.name == name; });
-    ASSERT_NE(found, registers.end()) << name;
-    EXPECT_EQ(found->width, width) << name;
+                                    [&](const Register& r) { return r.name == wanted.first; });
+    ASSERT_NE(found, registers.end()) << wanted.first;
+    EXPECT_EQ(found->width, wanted.second) << wanted.first;
   }
 }
 
