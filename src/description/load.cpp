@@ -11,6 +11,7 @@
 #include "description/diagnostics/os_error.hpp"
 #include "description/files/file_bytes.hpp"
 #include "description/json/reader.hpp"
+#include "description/svd/encoding.hpp"
 #include "description/svd/reader.hpp"
 
 namespace silkmap::parsers {
@@ -21,11 +22,8 @@ Result<Hwio> load_from_descriptor(int fd, MappingGuard* guard, const ReadOptions
   // The bytes go when the parse is over: the records hold copies of every text.
   Result<FileBytes> bytes = map_or_read(fd, guard);
   if (!bytes) return Unexpected(std::move(bytes).error());
-  return bytes->read([&options](std::string_view document) {
-    // SVD files are XML; everything else is read as the JSON description, which has no
-    // descriptions to keep.
-    return looks_like_xml(document) ? parse_svd(document, options) : parse_json(document);
-  });
+  return bytes->read(
+      [&options](std::string_view document) { return parse_description(document, options); });
 }
 
 Result<Hwio> load_from_path(const std::filesystem::path& path, MappingGuard* guard,
@@ -36,6 +34,15 @@ Result<Hwio> load_from_path(const std::filesystem::path& path, MappingGuard* gua
 }
 
 }  // namespace
+
+Result<Hwio> parse_description(std::string_view document, const ReadOptions& options) {
+  // SVD files are XML; everything else is read as the JSON description, which has no
+  // descriptions to keep.
+  if (const std::string_view wide = svd::wide_xml_encoding(document); !wide.empty()) {
+    return fail(svd::wide_encoding_message(wide));
+  }
+  return looks_like_xml(document) ? parse_svd(document, options) : parse_json(document);
+}
 
 Result<Hwio> load_description(const DescriptionSource& source, MappingGuard* guard,
                               const ReadOptions& options) {

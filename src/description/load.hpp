@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 #include <variant>
 
 #include "description/diagnostics/error.hpp"
@@ -24,5 +25,8 @@ using DescriptionSource = std::variant<std::filesystem::path, OpenDescriptor>;
 // A regular file is mapped, rather than read, when `guard` is given (file_bytes.hpp).
 Result<Hwio> load_description(const DescriptionSource& source, MappingGuard* guard = nullptr,
                               const ReadOptions& options = {});
+
+// The bytes of a description file, of either kind: what load_description reads.
+Result<Hwio> parse_description(std::string_view document, const ReadOptions& options = {});
 
 }  // namespace silkmap::parsers

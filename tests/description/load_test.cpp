@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
+#include "description/json/reader.hpp"
 #include "description/memory_limit.hpp"
 
 // A failed allocation must come back as a failure, also under the address sanitizer, whose
@@ -60,6 +62,51 @@ TEST_F(LoadTest, EmptyFilesEndBeforeAnyValue) {
   EXPECT_EQ(error_of(write("empty.json", "")), "EOF while parsing a value at line 1 column 0");
   EXPECT_EQ(error_of(write("lines.json", "\n\n\n")),
             "EOF while parsing a value at line 4 column 0");
+}
+
+// `text` (ASCII) in UTF-16 or UTF-32 of either byte order, with or without a byte-order mark.
+std::string wide(std::string_view text, std::size_t unit, bool big, bool mark) {
+  std::string out;
+  const auto put = [&](std::uint32_t c) {
+    for (std::size_t i = 0; i < unit; ++i) {
+      const std::size_t shift = 8 * (big ? unit - 1 - i : i);
+      out += static_cast<char>((c >> shift) & 0xFF);
+    }
+  };
+  if (mark) put(0xFEFF);
+  for (const char c : text) put(static_cast<unsigned char>(c));
+  return out;
+}
+
+TEST(ParseDescription, XmlInAWideEncodingIsRefusedByName) {
+  const std::string svd = " \n<?xml version=\"1.0\"?><device><name>x</name></device>";
+  for (const std::size_t unit : {2, 4}) {
+    for (const bool big : {false, true}) {
+      for (const bool mark : {false, true}) {
+        SCOPED_TRACE(std::to_string(unit) + (big ? " big" : " little") + (mark ? " mark" : ""));
+        const Result<Hwio> hwio = parse_description(wide(svd, unit, big, mark));
+        ASSERT_FALSE(hwio);
+        const std::string name = unit == 2 ? "UTF-16" : "UTF-32";
+        EXPECT_EQ(hwio.error().message(), "the file is " + name +
+                                              "; hexlore reads UTF-8 (convert it with iconv -f " +
+                                              name + " -t UTF-8)");
+      }
+    }
+  }
+}
+
+// Only XML is refused for its encoding: other files keep the errors the JSON reader gives.
+TEST(ParseDescription, OtherFilesGoToTheJsonReaderAsBefore) {
+  for (const std::string& document :
+       {wide("{\"name\":1}", 2, false, false), wide("{}", 2, true, true), std::string("\0{}", 3),
+        std::string("\0\0\0x", 4), std::string("\xFF\xFE{", 3)}) {
+    const Result<Hwio> hwio = parse_description(document);
+    const Result<Hwio> json = parse_json(document);
+    ASSERT_FALSE(hwio);
+    ASSERT_FALSE(json);
+    EXPECT_EQ(hwio.error().message(), json.error().message());
+  }
+  EXPECT_TRUE(parse_description("<device><name>x</name></device>"));
 }
 
 TEST_F(LoadTest, GoodFileLoadsWhole) {

@@ -11,16 +11,15 @@
 
 namespace silkmap::parsers::svd {
 
-// Arrays longer than this keep their first elements only: some files describe whole
-// memories as arrays of registers.
-inline constexpr std::size_t kMaxDim = 4096;
-
 class DimIndices {
  public:
-  // The index texts of `count` elements (at most kMaxDim are kept) from a `dimIndex` text:
-  // comma-separated entries, each a decimal range `0-7`, a letter range `A-D` or a text of
-  // its own. Entries past `count` are cut; missing ones are the element's decimal index.
+  // The index texts of the first `count` elements from a `dimIndex` text: comma-separated
+  // entries, each a decimal range `0-7`, a letter range `A-D` or a text of its own. Entries
+  // past `count` are cut; missing ones are the element's decimal index.
   void assign(std::string_view dim_index, std::uint64_t count);
+
+  // How many names a `dimIndex` text lists, counted without making them (saturating).
+  static std::uint64_t names_in(std::string_view dim_index);
 
   std::size_t size() const { return ends_.size(); }
   std::string_view operator[](std::size_t i) const {
@@ -53,7 +52,10 @@ NameParts split_at_placeholder(std::string_view name);
 // Appends `name` without its placeholder: the name of an element that has `%s` but no `dim`.
 void append_plain_name(std::string& out, std::string_view name);
 
-// True when `name`, with a placeholder, gives `wanted` for one of the `indices`.
-bool names_element(std::string_view name, const DimIndices& indices, std::string_view wanted);
+// True when `name`, with a placeholder, gives `wanted` for one of the first `count` indices
+// of `dim_index` (as DimIndices::assign makes them), found without making them: the count
+// may be past what memory holds.
+bool names_element(std::string_view name, std::string_view dim_index, std::uint64_t count,
+                   std::string_view wanted);
 
 }  // namespace silkmap::parsers::svd

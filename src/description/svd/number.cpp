@@ -7,16 +7,10 @@ namespace silkmap::parsers::svd {
 
 namespace {
 
-// Today every value past 64 bits keeps its low 64 bits, as addresses wrap.
-std::optional<std::uint64_t> kept_value(DigitsReading reading) {
-  if (reading.fault == DigitsFault::None || reading.fault == DigitsFault::Overflow) {
-    return reading.value;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::uint64_t> parse_hex(std::string_view digits) {
-  return kept_value(read_digits(digits, 16, OnOverflow::Wrap));
+// Digits are read on past an overflow, so that a bad digit anywhere makes the text no number
+// rather than a number too large.
+DigitsReading read_hex(std::string_view digits) {
+  return read_digits(digits, 16, OnOverflow::Wrap);
 }
 
 // The don't-care digit x reads as 0.
@@ -25,8 +19,8 @@ constexpr unsigned binary_digit_value(unsigned char c) {
   return c == '0' || c == '1' ? static_cast<unsigned>(c - '0') : 2u;
 }
 
-std::optional<std::uint64_t> parse_binary(std::string_view digits) {
-  return kept_value(read_digits_by(digits, 2, OnOverflow::Wrap, binary_digit_value));
+DigitsReading read_binary(std::string_view digits) {
+  return read_digits_by(digits, 2, OnOverflow::Wrap, binary_digit_value);
 }
 
 int suffix_shift(char c) {
@@ -48,31 +42,43 @@ int suffix_shift(char c) {
   }
 }
 
-std::optional<std::uint64_t> parse_decimal(std::string_view digits) {
+DigitsReading read_decimal(std::string_view digits) {
   int shift = 0;
   if (!digits.empty() && (shift = suffix_shift(digits.back())) >= 0) {
     digits.remove_suffix(1);
   } else {
     shift = 0;
   }
-  const std::optional<std::uint64_t> value = kept_value(read_digits(digits, 10, OnOverflow::Wrap));
-  if (!value) return std::nullopt;
-  return *value << shift;
+  DigitsReading reading = read_digits(digits, 10, OnOverflow::Wrap);
+  if (reading.fault != DigitsFault::None || shift == 0) return reading;
+  if ((reading.value >> (64 - shift)) != 0) return {0, DigitsFault::Overflow};
+  reading.value <<= shift;
+  return reading;
+}
+
+DigitsReading read_number(std::string_view text) {
+  text = trim_xml_space(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    return read_hex(text.substr(2));
+  }
+  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'b' || text[1] == 'B')) {
+    return read_binary(text.substr(2));
+  }
+  if (!text.empty() && text[0] == '#') return read_binary(text.substr(1));
+  return read_decimal(text);
 }
 
 }  // namespace
 
 std::optional<std::uint64_t> parse_number(std::string_view text) {
-  text = trim_xml_space(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    return parse_hex(text.substr(2));
-  }
-  if (text.size() >= 2 && text[0] == '0' && (text[1] == 'b' || text[1] == 'B')) {
-    return parse_binary(text.substr(2));
-  }
-  if (!text.empty() && text[0] == '#') return parse_binary(text.substr(1));
-  return parse_decimal(text);
+  const DigitsReading reading = read_number(text);
+  if (reading.fault != DigitsFault::None) return std::nullopt;
+  return reading.value;
+}
+
+bool is_too_large_number(std::string_view text) {
+  return read_number(text).fault == DigitsFault::Overflow;
 }
 
 }  // namespace silkmap::parsers::svd

@@ -1,21 +1,27 @@
 #include "description/svd/reader.hpp"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <array>
 #include <cassert>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+
 #include <pugixml.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "description/diagnostics/log.hpp"
 #include "description/diagnostics/os_error.hpp"
 #include "description/hwio_builder.hpp"
 #include "description/svd/dim.hpp"
+#include "description/svd/encoding.hpp"
+#include "description/svd/expansion.hpp"
 #include "description/svd/node_map.hpp"
 #include "description/svd/number.hpp"
+#include "description/svd/references.hpp"
 #include "description/svd/tree.hpp"
 #include "description/text/position.hpp"
 #include "description/text/trim.hpp"
@@ -241,9 +247,6 @@ struct Elements {
 
 const Elements kSingleElement;
 
-// Clusters nest no deeper than this: each level is a call of the walk.
-constexpr std::size_t kMaxClusterDepth = 256;
-
 // Where the members of a peripheral or cluster land.
 struct Scope {
   std::uint64_t base = 0;    // the peripheral's address
@@ -252,16 +255,31 @@ struct Scope {
   std::size_t depth = 0;  // the enclosing clusters
 };
 
+// A field's bits, which the walk has checked to lie within 64.
 std::uint64_t mask_of(std::uint64_t low, std::uint64_t width) {
-  if (width == 0 || low >= 64) return 0;
   const std::uint64_t ones = width >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
   return ones << low;
 }
 
+// `a + b * i`, false when it passes 2^64.
+bool offset_sum(std::uint64_t a, std::uint64_t b, std::uint64_t i, std::uint64_t& out) {
+  std::uint64_t product = 0;
+  return !__builtin_mul_overflow(b, i, &product) && !__builtin_add_overflow(a, product, &out);
+}
+
+// Where a field lies, and in which of the three forms its element gives it.
+struct Position {
+  enum class Form : std::uint8_t { OffsetAndWidth, LsbAndMsb, BitRange };
+  std::uint64_t low = 0;
+  std::uint64_t width = 0;
+  Form form = Form::OffsetAndWidth;
+};
+
 template <class Sink>
 class Walker {
  public:
-  Walker(svd::Tree& tree, Sink& sink) : tree_(tree), sink_(sink) {}
+  Walker(svd::Tree& tree, const svd::Expansion& expansion, Sink& sink)
+      : tree_(tree), expansion_(expansion), sink_(sink) {}
 
   bool device(pugi::xml_node device, std::string_view& name) {
     Element element;
@@ -323,7 +341,9 @@ class Walker {
     if (!array(element, elements)) return false;
     const pugi::xml_node first = svd::first_in_slot(element[Slot::Registers], Slot::Members);
     for (std::size_t i = 0; i < elements.count(); ++i) {
-      scope.base = base + i * elements.increment;
+      if (!offset_sum(base, elements.increment, i, scope.base)) {
+        return passes_2_64(element, base, elements.increment, i);
+      }
       std::uint32_t registers = 0;
       if (!members(first, scope, registers)) return false;
       Peripheral record;
@@ -349,9 +369,9 @@ class Walker {
   bool cluster(pugi::xml_node node, const Scope& outer, std::uint32_t& registers) {
     Element element;
     if (!tree_.resolve(Kind::Cluster, node, element)) return false;
-    if (outer.depth == kMaxClusterDepth) {
+    if (outer.depth == svd::kMaxClusterDepth) {
       return tree_.fail(path(element) + " is nested in more than " +
-                        std::to_string(kMaxClusterDepth) + " clusters");
+                        std::to_string(svd::kMaxClusterDepth) + " clusters");
     }
     std::string_view name;
     std::uint64_t offset = 0;
@@ -360,11 +380,20 @@ class Walker {
     Scope scope = outer;
     ++scope.depth;
     if (!inherit(element, scope.properties)) return false;
+    // Elements that hold no register make no record: the first is walked for its errors.
     Elements elements;
-    if (!array(element, elements)) return false;
+    if (!array(element, elements, expansion_.holds_no_register(node) ? 1 : ~std::uint64_t{0})) {
+      return false;
+    }
     const std::size_t prefix_length = prefix_.size();
+    std::uint64_t start = 0;
+    if (__builtin_add_overflow(outer.offset, offset, &start)) {
+      return passes_2_64(element, outer.offset, offset);
+    }
     for (std::size_t i = 0; i < elements.count(); ++i) {
-      scope.offset = outer.offset + offset + i * elements.increment;
+      if (!offset_sum(start, elements.increment, i, scope.offset)) {
+        return passes_2_64(element, start, elements.increment, i);
+      }
       prefix_ += element_name(name, elements, i);
       prefix_ += '_';
       const bool ok = members(element[Slot::Members], scope, registers);
@@ -393,17 +422,25 @@ class Walker {
     FieldList list;
     if (read != nullptr) list = *read;
     const Elements& elements = elements_of(reg);
+    std::uint64_t start = 0;
+    if (__builtin_add_overflow(scope.offset, reg.offset, &start)) {
+      return register_passes_2_64(node, scope.offset, reg.offset);
+    }
     for (std::size_t i = 0; i < elements.count(); ++i) {
       if (i == 0 && read == nullptr) {
-        if (!field_list(fields, list)) return false;
+        if (!field_list(fields, node, properties.width, list)) return false;
       } else if (!sink_.add_fields_again(list.first, list.count, list.first_value,
                                          list.value_count)) {
         return out_of_memory();
       }
       Register record;
       if (!element_text(prefix_, reg.name, elements, i, record.name)) return false;
-      record.offset = scope.offset + reg.offset + i * elements.increment;
-      record.addr = scope.base + record.offset;
+      if (!offset_sum(start, elements.increment, i, record.offset)) {
+        return register_passes_2_64(node, start, elements.increment, i);
+      }
+      if (__builtin_add_overflow(scope.base, record.offset, &record.addr)) {
+        return register_passes_2_64(node, scope.base, record.offset);
+      }
       record.width = properties.width;
       record.reset_value = properties.reset_value;
       record.perm = properties.perm;
@@ -438,11 +475,11 @@ class Walker {
   // The fields of a `fields` element are read once, and added again from the records
   // wherever the register repeats: in arrays, cluster arrays, peripheral arrays and derived
   // copies. Their texts are kept once too.
-  bool field_list(pugi::xml_node fields, FieldList& list) {
+  bool field_list(pugi::xml_node fields, pugi::xml_node reg, std::uint32_t width, FieldList& list) {
     list.first = sink_.field_count();
     list.first_value = sink_.value_count();
     for (pugi::xml_node f = fields.first_child(); !svd::is_null(f); f = f.next_sibling()) {
-      if (svd::is_element(f, "field") && !field(f, list.read_action)) return false;
+      if (svd::is_element(f, "field") && !field(f, reg, width, list.read_action)) return false;
     }
     list.count = static_cast<std::uint32_t>(sink_.field_count() - list.first);
     list.value_count = sink_.value_count() - list.first_value;
@@ -452,19 +489,21 @@ class Walker {
     return true;
   }
 
+  // `width` is the register's, which the bits of its fields do not always keep to;
   // `read_action` becomes the field's, unless an earlier field has given one.
-  bool field(pugi::xml_node node, ReadAction& read_action) {
+  bool field(pugi::xml_node node, pugi::xml_node reg, std::uint32_t register_width,
+             ReadAction& read_action) {
     Element element;
     if (!tree_.resolve(Kind::Field, node, element)) return false;
     if (read_action == ReadAction::None) {
       read_action = read_action_of(element.text(Slot::ReadAction));
     }
     std::string_view name;
-    std::uint64_t low = 0;
-    std::uint64_t width = 0;
-    if (!required_name(element, name) || !position(element, low, width)) return false;
+    Position at;
+    if (!required_name(element, name) || !position(element, at)) return false;
     Elements& elements = field_elements_;
     if (!array(element, elements)) return false;
+    if (!fits(element, at, elements, reg, register_width)) return false;
 
     const std::size_t first_value = sink_.value_count();
     for (pugi::xml_node block = element[Slot::EnumeratedValues]; !svd::is_null(block);
@@ -476,7 +515,7 @@ class Walker {
       if (i > 0 && !sink_.add_values_again(first_value, value_count)) return out_of_memory();
       Field record;
       if (!element_text({}, name, elements, i, record.name)) return false;
-      record.mask = mask_of(low + i * elements.increment, width);
+      record.mask = mask_of(at.low + i * elements.increment, at.width);
       if (!sink_.add_field(record, static_cast<std::uint32_t>(value_count))) {
         return out_of_memory();
       }
@@ -513,8 +552,11 @@ class Walker {
     if (svd::is_null(value)) return true;  // the isDefault entry: every other value
     const auto number = svd::parse_number(svd::text_of(value));
     if (!number) {
-      return not_a_number("value", "enumeratedValue in " + tree_.path_of(block),
-                          svd::text_of(value));
+      const std::string path = tree_.path_of(block) + "." + std::string(svd::text_of(name));
+      return svd::is_too_large_number(svd::text_of(value))
+                 ? too_large(path, "value", svd::text_of(value))
+                 : not_a_number("value", "enumeratedValue in " + tree_.path_of(block),
+                                svd::text_of(value));
     }
     FieldValue record;
     if (!text(svd::text_of(name), record.name)) return false;
@@ -526,24 +568,82 @@ class Walker {
 
   // ----- parts -------------------------------------------------------------------------
 
-  // bitOffset and bitWidth, else lsb and msb, else bitRange "[msb:lsb]".
-  bool position(const Element& element, std::uint64_t& low, std::uint64_t& width) {
+  // bitOffset and bitWidth, else lsb and msb, else bitRange "[msb:lsb]". A field has at
+  // least one bit, its lsb at or below its msb.
+  bool position(const Element& element, Position& at) {
     if (element.has(Slot::BitOffset)) {
-      width = 1;
-      return number(element, Slot::BitOffset, "bitOffset", low) &&
-             number(element, Slot::BitWidth, "bitWidth", width);
+      at.width = 1;
+      if (!number(element, Slot::BitOffset, "bitOffset", at.low) ||
+          !number(element, Slot::BitWidth, "bitWidth", at.width)) {
+        return false;
+      }
+      if (at.width == 0) return position_fails(element, ": bitWidth 0 gives the field no bits");
+      return true;
     }
     std::uint64_t high = 0;
     if (element.has(Slot::Lsb) && element.has(Slot::Msb)) {
-      if (!number(element, Slot::Lsb, "lsb", low) || !number(element, Slot::Msb, "msb", high)) {
+      if (!number(element, Slot::Lsb, "lsb", at.low) || !number(element, Slot::Msb, "msb", high)) {
         return false;
       }
+      if (at.low > high) {
+        return position_fails(
+            element, ": lsb " + std::to_string(at.low) + " is above msb " + std::to_string(high));
+      }
+      at.form = Position::Form::LsbAndMsb;
     } else if (element.has(Slot::BitRange)) {
-      if (!bit_range(element, low, high)) return false;
+      if (!bit_range(element, at.low, high)) return false;
+      at.form = Position::Form::BitRange;
+      if (at.low > high) {
+        return position_fails(element, ": " + written(element, at) + " has its lsb above its msb");
+      }
     } else {
       return missing(element, "bit position");
     }
-    width = high >= low ? high - low + 1 : 0;
+    at.width = high - at.low + 1;
+    return true;
+  }
+
+  [[gnu::cold]] bool position_fails(const Element& element, const std::string& what) {
+    return tree_.fail(tree_.path_of(element.node()) + what);
+  }
+
+  // The position as the element writes it, for the messages about it.
+  static std::string written(const Element& element, const Position& at) {
+    switch (at.form) {
+      case Position::Form::OffsetAndWidth:
+        return "bitOffset " + std::to_string(at.low) + " and bitWidth " + std::to_string(at.width);
+      case Position::Form::LsbAndMsb:
+        return "lsb " + std::to_string(at.low) + " and msb " + std::string(element.text(Slot::Msb));
+      case Position::Form::BitRange:
+        break;
+    }
+    return "bitRange " + std::string(element.text(Slot::BitRange));
+  }
+
+  // Every element of the field lies within 64 bits. One beyond its register's width is kept
+  // as the file gives it, since vendors ship such files, and said so in the log.
+  bool fits(const Element& element, const Position& at, const Elements& elements,
+            pugi::xml_node reg, std::uint32_t register_width) {
+    if (at.low >= 64 || at.width > 64 - at.low) {
+      const bool two = at.form != Position::Form::BitRange;
+      return position_fails(element, ": " + written(element, at) + (two ? " pass" : " passes") +
+                                         " the 64 bits a register may hold");
+    }
+    std::uint64_t last_low = at.low;
+    const std::uint64_t last = elements.count() == 0 ? 0 : elements.count() - 1;
+    if (!offset_sum(at.low, elements.increment, last, last_low) || last_low >= 64 ||
+        at.width > 64 - last_low) {
+      return position_fails(element, ": element " + std::to_string(last) +
+                                         " of its array passes the 64 bits a register may hold");
+    }
+    const std::uint64_t high = last_low + at.width - 1;
+    if (high >= register_width && hexlore::log::enabled(hexlore::log::Level::Debug) &&
+        tree_.first_warning(element.node())) {
+      hexlore::log::debug(
+          "warning: {}: bits up to {} lie beyond the {} bits of register {}; kept "
+          "as the file gives them",
+          tree_.path_of(element.node()), high, register_width, tree_.path_of(reg));
+    }
     return true;
   }
 
@@ -564,8 +664,9 @@ class Walker {
                       "`");
   }
 
-  // `out` may hold an earlier array, whose storage is reused.
-  bool array(const Element& element, Elements& out) {
+  // `out` may hold an earlier array, whose storage is reused. Only the first `walked`
+  // elements are named: those of an array that makes no record are never needed.
+  bool array(const Element& element, Elements& out, std::uint64_t walked = ~std::uint64_t{0}) {
     out.is_array = element.has(Slot::Dim);
     out.increment = 0;
     if (!out.is_array) return true;
@@ -574,7 +675,16 @@ class Walker {
         !number(element, Slot::DimIncrement, "dimIncrement", out.increment)) {
       return false;
     }
-    out.indices.assign(element.text(Slot::DimIndex), count);
+    const std::string_view dim_index = element.text(Slot::DimIndex);
+    if (!dim_index.empty()) {
+      const std::uint64_t names = svd::DimIndices::names_in(dim_index);
+      if (names != count) {
+        return tree_.fail(tree_.path_of(element.node()) + ": dimIndex lists " +
+                          std::to_string(names) + (names == 1 ? " name" : " names") + " for dim " +
+                          std::to_string(count));
+      }
+    }
+    out.indices.assign(dim_index, std::min(count, walked));
     return true;
   }
 
@@ -624,11 +734,16 @@ class Walker {
     out.size = element.has(Slot::Size);
     out.reset_value = element.has(Slot::ResetValue);
     out.access = element.has(Slot::Access);
-    std::uint64_t size = 0;
+    std::uint64_t size = 32;
     if (!number(element, Slot::Size, "size", size) ||
         !number(element, Slot::ResetValue, "resetValue", out.given.reset_value)) {
       return false;
     }
+    if (size > 64) {
+      return tree_.fail(own_path(element) + ": size " + std::to_string(size) +
+                        " is more than the 64 bits a register may hold");
+    }
+    if (size == 0) return tree_.fail(own_path(element) + ": size 0 gives a register no bits");
     out.given.width = static_cast<std::uint32_t>(size);
     if (out.access) out.given.perm = perm_of(element.text(Slot::Access));
     return true;
@@ -643,7 +758,11 @@ class Walker {
   bool number(const Element& element, Slot slot, std::string_view tag, std::uint64_t& out) {
     if (!element.has(slot)) return true;
     const auto value = svd::parse_number(element.text(slot));
-    if (!value) return not_a_number(tag, path(element), element.text(slot));
+    if (!value) {
+      return svd::is_too_large_number(element.text(slot))
+                 ? too_large(own_path(element), tag, element.text(slot))
+                 : not_a_number(tag, path(element), element.text(slot));
+    }
     out = *value;
     return true;
   }
@@ -653,6 +772,36 @@ class Walker {
     const std::string path = tree_.path_of(element.node());
     const std::string kind(svd::local_name(element.node()));
     return path.empty() ? kind : kind + " " + path;
+  }
+
+  // The element's path alone, or "device".
+  std::string own_path(const Element& element) const {
+    const std::string path = tree_.path_of(element.node());
+    return path.empty() ? std::string("device") : path;
+  }
+
+  [[gnu::cold]] bool too_large(const std::string& where, std::string_view tag,
+                               std::string_view text) {
+    return tree_.fail(where + ": " + std::string(tag) + " " + std::string(text) +
+                      " does not fit in 64 bits");
+  }
+
+  // Element `i` of an array lies at `start + increment * i`, which passes 2^64; without an
+  // array, `start + increment` does.
+  static constexpr std::uint64_t kNoElement = ~std::uint64_t{0};
+  [[gnu::cold]] bool passes_2_64(const Element& element, std::uint64_t start,
+                                 std::uint64_t increment, std::uint64_t i = kNoElement) {
+    return address_passes(tree_.path_of(element.node()), start, increment, i);
+  }
+  [[gnu::cold]] bool register_passes_2_64(pugi::xml_node node, std::uint64_t start,
+                                          std::uint64_t increment, std::uint64_t i = kNoElement) {
+    return address_passes(tree_.path_of(node), start, increment, i);
+  }
+  [[gnu::cold]] bool address_passes(const std::string& path, std::uint64_t start,
+                                    std::uint64_t increment, std::uint64_t i) {
+    std::string sum = fmt::format("{:#x} + {:#x}", start, increment);
+    if (i != kNoElement) sum += " * " + std::to_string(i);
+    return tree_.fail(path + ": its address passes 2^64 (" + sum + ")");
   }
 
   [[gnu::cold]] bool missing(const Element& element, std::string_view what) {
@@ -672,6 +821,7 @@ class Walker {
   [[gnu::cold]] bool out_of_memory() { return tree_.fail(os_error_text(ENOMEM)); }
 
   svd::Tree& tree_;
+  const svd::Expansion& expansion_;
   Sink& sink_;
   Properties device_properties_;
   std::string prefix_;  // the names of the enclosing cluster elements, each with `_`
@@ -684,40 +834,30 @@ class Walker {
   std::vector<Elements> arrays_;  // of the register templates
 };
 
-// ---------------------------------------------------------------------------------------
-// The XML.
-
-// The offset in the file of the byte at `converted` in its UTF-8 conversion from Latin-1.
-std::size_t latin1_offset(std::string_view document, std::size_t converted) {
-  std::size_t offset = 0;
-  for (std::size_t at = 0; offset < document.size() && at < converted; ++offset) {
-    at += static_cast<unsigned char>(document[offset]) < 0x80 ? 1 : 2;
-  }
-  return offset;
-}
-
 // Converts in one walk, with texts in an arena of the document's size. When the texts of
 // the expanded arrays need more, or that arena cannot be had, the walk is made twice:
 // counting first, then adding into storage reserved exactly.
 Result<Hwio> convert(pugi::xml_node device, std::size_t document_size, bool descriptions) {
   svd::Tree tree(device);
+  svd::Expansion expansion(tree);
+  if (!expansion.check(device)) return fail(tree.error());
   std::string_view name;
   {
     HwioBuilder builder;
     if (builder.reserve(document_size)) {
       BuildingSink sink(builder, descriptions);
-      Walker<BuildingSink> build(tree, sink);
+      Walker<BuildingSink> build(tree, expansion, sink);
       if (build.device(device, name)) return std::move(builder).finish(name);
       if (!sink.full()) return fail(build.error());
     }
   }
   CountingSink counter;
-  Walker<CountingSink> count(tree, counter);
+  Walker<CountingSink> count(tree, expansion, counter);
   if (!count.device(device, name)) return fail(count.error());
   HwioBuilder builder;
   if (!builder.reserve(counter.counts)) return fail(os_error_text(ENOMEM));
   BuildingSink sink(builder, descriptions);
-  Walker<BuildingSink> build(tree, sink);
+  Walker<BuildingSink> build(tree, expansion, sink);
   if (!build.device(device, name)) return fail(build.error());
   return std::move(builder).finish(name);
 }
@@ -730,28 +870,37 @@ bool looks_like_xml(std::string_view document) {
 }
 
 Result<Hwio> parse_svd(std::string_view document, const ReadOptions& options) {
-  // Some files declare UTF-8 and hold Latin-1.
-  const bool latin1 = !is_valid_utf8(document);
-  std::string_view bytes = document;
-  if (latin1 && bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+  svd::Utf8Text utf8;
+  std::string error;
+  if (!utf8.read(document, error)) return fail(error);
+  const std::string_view text = utf8.text();
+  const auto where = [&](std::size_t offset) {
+    return position_text(utf8.document(), utf8.document_offset(offset),
+                         ColumnCount::ThroughTheByte);
+  };
+
+  std::string_view reference;
+  if (const std::size_t bad = svd::find_bad_character_reference(text, reference);
+      bad != std::string_view::npos) {
+    constexpr std::size_t kShown = 24;
+    const std::string shown = reference.size() <= kShown
+                                  ? std::string(reference)
+                                  : std::string(reference.substr(0, kShown)) + "...";
+    return fail("the character reference `" + shown + "` names no Unicode character" + where(bad));
+  }
 
   pugi::xml_document xml;
   const pugi::xml_parse_result parsed =
-      xml.load_buffer(bytes.data(), bytes.size(), kParseOptions,
-                      latin1 ? pugi::encoding_latin1 : pugi::encoding_auto);
+      xml.load_buffer(text.data(), text.size(), kParseOptions,
+                      utf8.converted() ? pugi::encoding_utf8 : pugi::encoding_auto);
   if (parsed.status == pugi::status_out_of_memory) return fail(os_error_text(ENOMEM));
-  if (!parsed) {
-    const auto offset = static_cast<std::size_t>(parsed.offset);
-    return fail(parsed.description() + position_text(bytes,
-                                                     latin1 ? latin1_offset(bytes, offset) : offset,
-                                                     ColumnCount::ThroughTheByte));
-  }
+  if (!parsed) return fail(parsed.description() + where(static_cast<std::size_t>(parsed.offset)));
   const pugi::xml_node device = xml.document_element();
   if (svd::local_name(device) != "device") {
     return fail("the root element is `" + std::string(svd::local_name(device)) + "`, not `device`");
   }
 
-  return convert(device, bytes.size(), options.descriptions);
+  return convert(device, text.size(), options.descriptions);
 }
 
 }  // namespace silkmap::parsers

@@ -141,13 +141,21 @@ pugi::xml_node enclosing_scope(pugi::xml_node node) {
   return is_scope(parent) ? parent : pugi::xml_node();
 }
 
-// The indices of an array named with a placeholder, from the element's own `dim` and
-// `dimIndex`: a lookup by name needs no base resolved, so it cannot run into a loop.
-bool own_indices(pugi::xml_node node, DimIndices& indices) {
-  const auto count = parse_number(text_of(child_element(node, "dim")));
-  if (!count) return false;
-  indices.assign(text_of(child_element(node, "dimIndex")), *count);
-  return true;
+// Whether `candidate`, named with a placeholder, names `wanted` by one of its array's
+// elements, from its own `dim` and `dimIndex`: a lookup by name needs no base resolved, so
+// it cannot run into a loop.
+bool names_by_element(pugi::xml_node candidate, std::string_view wanted) {
+  const auto count = parse_number(text_of(child_element(candidate, "dim")));
+  return count && names_element(text_of(child_element(candidate, "name")),
+                                text_of(child_element(candidate, "dimIndex")), *count, wanted);
+}
+
+void keep_first_two(std::array<pugi::xml_node_struct*, 2>& firsts, pugi::xml_node_struct* node) {
+  if (firsts[0] == nullptr) {
+    firsts[0] = node;
+  } else if (firsts[1] == nullptr) {
+    firsts[1] = node;
+  }
 }
 
 }  // namespace
@@ -216,6 +224,13 @@ Tree::Tree(pugi::xml_node device) : device_(device) {
 bool Tree::fail(std::string message) {
   error_ = std::move(message);
   return false;
+}
+
+bool Tree::first_warning(pugi::xml_node node) {
+  if (warned_.find(raw(node)) != nullptr) return false;
+  // Without the memory to remember it, the warning is said again rather than lost.
+  [[maybe_unused]] const bool kept = warned_.insert(raw(node), true);
+  return true;
 }
 
 std::string Tree::path_of(pugi::xml_node node) const {
@@ -296,7 +311,7 @@ bool Tree::find_base(Kind kind, pugi::xml_node node, std::string_view wanted,
   bool ok = true;
   switch (kind) {
     case Kind::Peripheral:
-      ok = find_peripheral(wanted, base);
+      base = find_peripheral(wanted);
       break;
     case Kind::Cluster:
     case Kind::Register:
@@ -313,39 +328,134 @@ bool Tree::find_base(Kind kind, pugi::xml_node node, std::string_view wanted,
   return ok;
 }
 
-// The first peripheral of that name, else of that name once placeholders are removed (from
-// the name wanted and the peripheral's), else named by the last dotted part.
-bool Tree::find_peripheral(std::string_view wanted, pugi::xml_node& found) const {
-  std::string plain_wanted;
-  std::string plain_own;
-  const auto find = [&](std::string_view name) {
-    plain_wanted.clear();
-    append_plain_name(plain_wanted, name);
-    for (int pass = 0; pass < 2; ++pass) {
-      for (pugi::xml_node p = peripherals_.first_child(); !is_null(p); p = p.next_sibling()) {
-        if (!is_element(p, "peripheral")) continue;
-        const std::string_view own = text_of(child_element(p, "name"));
-        if (pass == 0 && own == name) return p;
-        if (pass == 1) {
-          plain_own.clear();
-          append_plain_name(plain_own, own);
-          if (plain_own == plain_wanted) return p;
-        }
-      }
-    }
-    return pugi::xml_node();
-  };
-  found = find(wanted);
-  if (!found && last_dotted_part(wanted) != wanted) found = find(last_dotted_part(wanted));
-  return true;
+namespace {
+
+// An array that is not numbered 0, 1, ... is scanned; one that gives no count names nothing.
+template <class Index, class Named>
+void add_array(Index& index, pugi::xml_node node, std::string_view name, const Named& named) {
+  const auto count = parse_number(text_of(child_element(node, "dim")));
+  if (!count) return;
+  const NameParts parts = split_at_placeholder(name);
+  if (!text_of(child_element(node, "dimIndex")).empty()) {
+    index.listed[parts.before].push_back(named);
+    return;
+  }
+  auto& numbered = index.numbered[parts.before][parts.after];
+  const std::uint64_t longest = numbered.longest.empty() ? 0 : numbered.longest.back();
+  numbered.arrays.push_back(named);
+  numbered.counts.push_back(*count);
+  numbered.longest.push_back(std::max(longest, *count));
 }
 
-bool Tree::names(pugi::xml_node candidate, std::string_view wanted) const {
-  const std::string_view name = text_of(child_element(candidate, "name"));
-  if (name == wanted) return true;
-  if (!has_placeholder(name)) return false;
-  DimIndices indices;
-  return own_indices(candidate, indices) && names_element(name, indices, wanted);
+}  // namespace
+
+const Tree::NameIndex& Tree::index_of(pugi::xml_node parent, std::string_view tag) {
+  const std::uint64_t tag_id = tag == "peripheral" ? 0
+                               : tag == "register" ? 1
+                               : tag == "cluster"  ? 2
+                                                   : 3;
+  const std::uint64_t key =
+      static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(raw(parent))) * 4 + tag_id;
+  const auto known = name_indices_.find(key);
+  if (known != name_indices_.end()) return known->second;
+  NameIndex& index = name_indices_[key];
+  const bool peripherals = tag_id == 0;
+  std::string plain;
+  std::uint32_t order = 0;
+  for (pugi::xml_node child = parent.first_child(); !is_null(child);
+       child = child.next_sibling(), ++order) {
+    if (!is_element(child, tag)) continue;
+    const Named named{raw(child), order};
+    const std::string_view name = text_of(child_element(child, "name"));
+    FirstTwo& firsts = index.exact[name];
+    if (firsts[0].node == nullptr) {
+      firsts[0] = named;
+    } else if (firsts[1].node == nullptr) {
+      firsts[1] = named;
+    }
+    if (has_placeholder(name)) add_array(index, child, name, named);
+    if (peripherals) {
+      plain.clear();
+      append_plain_name(plain, name);
+      index.plain.try_emplace(plain, named);
+    }
+  }
+  return index;
+}
+
+pugi::xml_node Tree::first_named(const NameIndex& index, std::string_view wanted,
+                                 pugi::xml_node exclude, bool arrays) {
+  Named best;
+  if (const auto entry = index.exact.find(wanted); entry != index.exact.end()) {
+    for (const Named& named : entry->second) {
+      if (named.node != nullptr && named.node != raw(exclude)) {
+        best = named;
+        break;
+      }
+    }
+  }
+  if (!arrays) return handle(best.node);
+  // An array's element name is the text before its placeholder, an index and the rest: each
+  // start of `wanted` is looked up, and only an array ahead of the best so far is taken.
+  for (std::size_t length = 0; length <= wanted.size(); ++length) {
+    const std::string_view before = wanted.substr(0, length);
+    if (const auto numbered = index.numbered.find(before); numbered != index.numbered.end()) {
+      first_numbered(numbered->second, wanted.substr(length), exclude, best);
+    }
+    const auto listed = index.listed.find(before);
+    if (listed == index.listed.end()) continue;
+    for (const Named& named : listed->second) {
+      if (named.order >= best.order) break;
+      if (named.node != raw(exclude) && names_by_element(handle(named.node), wanted)) {
+        best = named;
+        break;
+      }
+    }
+  }
+  return handle(best.node);
+}
+
+// `rest` is an index then the text after the placeholder: the index a decimal number
+// without leading zeros, as numbered arrays name their elements.
+void Tree::first_numbered(const std::unordered_map<std::string_view, NumberedArrays>& arrays,
+                          std::string_view rest, pugi::xml_node exclude, Named& best) {
+  constexpr std::size_t kMostDigits = 19;  // every such number fits 64 bits
+  std::uint64_t index = 0;
+  for (std::size_t digits = 1; digits <= std::min(rest.size(), kMostDigits); ++digits) {
+    const char c = rest[digits - 1];
+    if (c < '0' || c > '9' || (digits > 1 && rest[0] == '0')) return;
+    index = index * 10 + static_cast<std::uint64_t>(c - '0');
+    const auto entry = arrays.find(rest.substr(digits));
+    if (entry == arrays.end()) continue;
+    const NumberedArrays& run = entry->second;
+    const auto first = std::upper_bound(run.longest.begin(), run.longest.end(), index);
+    for (auto at = static_cast<std::size_t>(first - run.longest.begin()); at < run.arrays.size();
+         ++at) {
+      const Named& named = run.arrays[at];
+      if (named.order >= best.order) break;
+      if (run.counts[at] > index && named.node != raw(exclude)) {
+        best = named;
+        break;
+      }
+    }
+  }
+}
+
+// The first peripheral of that name, else of that name once placeholders are removed (from
+// the name wanted and the peripheral's), else named by the last dotted part.
+pugi::xml_node Tree::find_peripheral(std::string_view wanted) {
+  const NameIndex& index = index_of(peripherals_, "peripheral");
+  std::string plain;
+  const auto find = [&](std::string_view name) {
+    if (pugi::xml_node found = first_named(index, name, pugi::xml_node(), false)) return found;
+    plain.clear();
+    append_plain_name(plain, name);
+    const auto entry = index.plain.find(plain);
+    return entry == index.plain.end() ? pugi::xml_node() : handle(entry->second.node);
+  };
+  pugi::xml_node found = find(wanted);
+  if (!found && last_dotted_part(wanted) != wanted) found = find(last_dotted_part(wanted));
+  return found;
 }
 
 // The member of `scope` (a peripheral or cluster) with the tag and name wanted, other than
@@ -356,14 +466,10 @@ bool Tree::find_in_scope(pugi::xml_node scope, std::string_view member_tag, std:
   const bool peripheral = is_element(scope, "peripheral");
   Element element;
   if (!resolve(peripheral ? Kind::Peripheral : Kind::Cluster, scope, element)) return false;
-  pugi::xml_node member =
+  const pugi::xml_node first =
       peripheral ? first_in_slot(element[Slot::Registers], Slot::Members) : element[Slot::Members];
-  for (; !is_null(member); member = next_in_slot(member, Slot::Members)) {
-    if (member != exclude && local_name(member) == member_tag && names(member, wanted)) {
-      found = member;
-      return true;
-    }
-  }
+  if (is_null(first)) return true;
+  found = first_named(index_of(first.parent(), member_tag), wanted, exclude, true);
   return true;
 }
 
@@ -386,12 +492,11 @@ bool Tree::find_register_or_cluster(Kind kind, pugi::xml_node node, std::string_
   const std::string_view tag = kind == Kind::Cluster ? "cluster" : "register";
   found = pugi::xml_node();
   if (const std::size_t dot = wanted.find('.'); dot != std::string_view::npos) {
-    const std::string_view first = wanted.substr(0, dot);
-    for (pugi::xml_node p = peripherals_.first_child(); !is_null(p); p = p.next_sibling()) {
-      if (!is_element(p, "peripheral") || !names(p, first)) continue;
-      if (!find_by_path(p, wanted.substr(dot + 1), tag, node, found)) return false;
+    const pugi::xml_node peripheral = first_named(index_of(peripherals_, "peripheral"),
+                                                  wanted.substr(0, dot), pugi::xml_node(), true);
+    if (peripheral) {
+      if (!find_by_path(peripheral, wanted.substr(dot + 1), tag, node, found)) return false;
       if (found) return true;
-      break;
     }
   }
   for (pugi::xml_node scope = enclosing_scope(node); !is_null(scope);
@@ -403,50 +508,26 @@ bool Tree::find_register_or_cluster(Kind kind, pugi::xml_node node, std::string_
 }
 
 // The first other field of the same register with that name or its last dotted part.
-pugi::xml_node Tree::find_field(pugi::xml_node node, std::string_view wanted) const {
-  const std::string_view last = last_dotted_part(wanted);
-  for (const std::string_view name : {wanted, last}) {
-    for (pugi::xml_node f = node.parent().first_child(); !is_null(f); f = f.next_sibling()) {
-      if (f != node && is_element(f, "field") && text_of(child_element(f, "name")) == name)
-        return f;
-    }
+pugi::xml_node Tree::find_field(pugi::xml_node node, std::string_view wanted) {
+  const NameIndex& index = index_of(node.parent(), "field");
+  for (const std::string_view name : {wanted, last_dotted_part(wanted)}) {
+    if (pugi::xml_node found = first_named(index, name, node, false)) return found;
   }
   return {};
 }
 
-// The first block of that name other than `node` among the children of `parent`.
-pugi::xml_node Tree::block_among(pugi::xml_node parent, std::string_view name,
-                                 pugi::xml_node node) const {
-  // A block without children has no name: when one is wanted, the texts among the children
-  // are passed over without reading their names.
-  const bool named = !name.empty();
-  for (pugi::xml_node child = parent.first_child(); !is_null(child); child = child.next_sibling()) {
-    if (named && is_null(child.first_child())) continue;
-    if (child != node && is_element(child, "enumeratedValues") &&
-        text_of(child_element(child, "name")) == name) {
-      return child;
-    }
-  }
-  return handle(nullptr);
-}
-
 // The block of that name in the same field, else register, else peripheral, else anywhere
-// in the device, first in document order. The field and register are searched where they
-// stand; the peripheral and the device through an index, made on the first search there.
+// in the device, first in document order, each through an index made on the first search
+// there.
 pugi::xml_node Tree::find_enumerated_values(pugi::xml_node node, std::string_view wanted) {
   const std::string_view name = last_dotted_part(wanted);
   const pugi::xml_node field = node.parent();
-  if (pugi::xml_node found = block_among(field, name, node)) return found;
   const pugi::xml_node fields = field.parent();
-  for (pugi::xml_node other = fields.first_child(); !is_null(other); other = other.next_sibling()) {
-    if (!is_element(other, "field")) continue;
-    if (pugi::xml_node found = block_among(other, name, node)) return found;
-  }
   pugi::xml_node peripheral = fields;
   while (!is_null(peripheral) && !is_element(peripheral, "peripheral")) {
     peripheral = peripheral.parent();
   }
-  for (const pugi::xml_node scope : {peripheral, device_}) {
+  for (const pugi::xml_node scope : {field, fields, peripheral, device_}) {
     if (is_null(scope)) continue;
     const BlockIndex& index = blocks_in(scope);
     const auto entry = index.find(name);
@@ -458,33 +539,35 @@ pugi::xml_node Tree::find_enumerated_values(pugi::xml_node node, std::string_vie
   return {};
 }
 
-// The first two blocks of each name within `scope`: the first other than any one block is
-// among them. Only the elements that can hold blocks are entered, children in order.
+// The first two blocks of each name within `scope`, in document order. Only the elements
+// that can hold blocks are entered. In a field or register a block without a name counts
+// (named by the empty text); in a peripheral or the device only named ones do.
 const Tree::BlockIndex& Tree::blocks_in(pugi::xml_node scope) {
   const auto known = block_indices_.find(raw(scope));
   if (known != block_indices_.end()) return known->second;
   BlockIndex& index = block_indices_[raw(scope)];
-  std::vector<pugi::xml_node> pending{scope};
-  while (!pending.empty()) {
-    const pugi::xml_node at = pending.back();
-    pending.pop_back();
+  const bool unnamed = !is_element(scope, "peripheral") && scope != device_;
+  std::vector<pugi::xml_node_struct*> pending;
+  const auto enter = [&](pugi::xml_node at) {
+    // Last to first, so that the first child is met first.
     for (pugi::xml_node child = at.last_child(); !is_null(child);
          child = child.previous_sibling()) {
       // Most elements are texts, with no children: neither a block with a name nor one that
       // can hold blocks.
-      if (is_null(child.first_child())) continue;
-      const std::string_view tag = local_name(child);
-      if (tag == "enumeratedValues") {
-        const std::string_view name = text_of(child_element(child, "name"));
-        if (name.empty()) continue;
-        // Children are met last to first: the earlier block moves to the front.
-        auto& blocks = index[name];
-        blocks[1] = blocks[0];
-        blocks[0] = raw(child);
-      } else if (tag == "peripherals" || tag == "peripheral" || tag == "registers" ||
-                 tag == "cluster" || tag == "register" || tag == "fields" || tag == "field") {
-        pending.push_back(child);
-      }
+      if (unnamed || !is_null(child.first_child())) pending.push_back(raw(child));
+    }
+  };
+  enter(scope);
+  while (!pending.empty()) {
+    const pugi::xml_node at = handle(pending.back());
+    pending.pop_back();
+    const std::string_view tag = local_name(at);
+    if (tag == "enumeratedValues") {
+      const std::string_view name = text_of(child_element(at, "name"));
+      if (!name.empty() || unnamed) keep_first_two(index[name], raw(at));
+    } else if (tag == "peripherals" || tag == "peripheral" || tag == "registers" ||
+               tag == "cluster" || tag == "register" || tag == "fields" || tag == "field") {
+      enter(at);
     }
   }
   return index;

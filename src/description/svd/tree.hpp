@@ -111,29 +111,68 @@ class Tree {
   bool fail(std::string message);
   const std::string& error() const { return error_; }
 
+  // True the first time it is asked about `node`: the conversion may walk the document more
+  // than once, and says what it warns about once.
+  bool first_warning(pugi::xml_node node);
+
  private:
   bool find_base(Kind kind, pugi::xml_node node, std::string_view wanted, pugi::xml_node& base);
-  bool find_peripheral(std::string_view wanted, pugi::xml_node& found) const;
+  pugi::xml_node find_peripheral(std::string_view wanted);
   bool find_register_or_cluster(Kind kind, pugi::xml_node node, std::string_view wanted,
                                 pugi::xml_node& found);
   bool find_in_scope(pugi::xml_node scope, std::string_view member_tag, std::string_view wanted,
                      pugi::xml_node exclude, pugi::xml_node& found);
   bool find_by_path(pugi::xml_node scope, std::string_view path, std::string_view member_tag,
                     pugi::xml_node exclude, pugi::xml_node& found);
-  pugi::xml_node find_field(pugi::xml_node node, std::string_view wanted) const;
+  pugi::xml_node find_field(pugi::xml_node node, std::string_view wanted);
   pugi::xml_node find_enumerated_values(pugi::xml_node node, std::string_view wanted);
-  pugi::xml_node block_among(pugi::xml_node parent, std::string_view name,
-                             pugi::xml_node node) const;
+
+  // The children of one parent with one tag, by name, each name's first two in document
+  // order (the first other than any one element is among them): every search for a base
+  // is a lookup, and each parent's children are read once whatever the number of searches.
+  struct Named {
+    pugi::xml_node_struct* node = nullptr;
+    std::uint32_t order = ~std::uint32_t{0};  // among the parent's children
+  };
+  using FirstTwo = std::array<Named, 2>;
+  // Arrays named alike, with elements numbered 0, 1, ... (no dimIndex), in document order;
+  // with the longest so far at each, the first that has an element is a binary search away.
+  struct NumberedArrays {
+    std::vector<Named> arrays;
+    std::vector<std::uint64_t> counts;
+    std::vector<std::uint64_t> longest;  // the most elements of arrays[0] to arrays[i]
+  };
+  struct NameIndex {
+    std::unordered_map<std::string_view, FirstTwo> exact;
+    // Names with a placeholder by the text before it, which starts each element's name;
+    // numbered arrays then by the text after it.
+    std::unordered_map<std::string_view, std::unordered_map<std::string_view, NumberedArrays>>
+        numbered;
+    std::unordered_map<std::string_view, std::vector<Named>> listed;  // with a dimIndex
+    // Names without their placeholder, for the peripherals.
+    std::unordered_map<std::string, Named> plain;
+  };
+  const NameIndex& index_of(pugi::xml_node parent, std::string_view tag);
+  // The first child of the index named `wanted` other than `exclude`: by its name, or with
+  // `arrays`, by the name of one of its array's elements too.
+  static pugi::xml_node first_named(const NameIndex& index, std::string_view wanted,
+                                    pugi::xml_node exclude, bool arrays);
+  static void first_numbered(const std::unordered_map<std::string_view, NumberedArrays>& arrays,
+                             std::string_view rest, pugi::xml_node exclude, Named& best);
+
   using BlockIndex = std::unordered_map<std::string_view, std::array<pugi::xml_node_struct*, 2>>;
   const BlockIndex& blocks_in(pugi::xml_node scope);
-  bool names(pugi::xml_node candidate, std::string_view wanted) const;
 
   pugi::xml_node device_;
   pugi::xml_node peripherals_;
   std::vector<pugi::xml_node> resolving_;
   NodeMap<pugi::xml_node_struct*> bases_;
-  // The enumeratedValues blocks of the peripherals and the device searched so far.
+  NodeMap<bool> warned_;
+  // The enumeratedValues blocks of the fields, registers, peripherals and the device
+  // searched so far.
   std::unordered_map<pugi::xml_node_struct*, BlockIndex> block_indices_;
+  // By parent and tag.
+  std::unordered_map<std::uint64_t, NameIndex> name_indices_;
   std::string error_;
 };
 

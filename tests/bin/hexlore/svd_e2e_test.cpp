@@ -112,5 +112,46 @@ TEST(SvdFile, DescriptionsOnlyWithDescribe) {
   }
 }
 
+// 313 bytes that ask for 2^36 registers: refused at once, not after minutes of work.
+TEST(SvdFiles, AFilePastTheExpansionBoundIsRefusedAtOnce) {
+  const RunResult result =
+      run(hexlore({"-j", kData + "/nested-arrays.svd", "decode", "0x40000000", "0"}));
+  EXPECT_EQ(result.exit_code, 1) << result;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "Error: UART0.CH expands to 68,719,476,736 registers, more than the 4,194,304 a "
+            "description may hold\n");
+}
+
+// A field past its register's size decodes as the file gives it; the warning is a debug
+// record, seen with -d only.
+TEST(SvdFiles, AFieldPastItsRegisterIsWarnedAboutOnlyWithDebug) {
+  const std::vector<std::string> decode = {"decode", "0x40000000", "0xff"};
+  std::vector<std::string> plain{"-j", kData + "/field-past-register.svd"};
+  plain.insert(plain.end(), decode.begin(), decode.end());
+  std::vector<std::string> debug{"-d"};
+  debug.insert(debug.end(), plain.begin(), plain.end());
+  const RunResult quiet = run(hexlore(plain));
+  EXPECT_EQ(quiet.exit_code, 0) << quiet;
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_NE(quiet.out.find("39 - 0"), std::string::npos) << quiet.out;
+  const RunResult told = run(hexlore(debug));
+  EXPECT_EQ(told.exit_code, 0) << told;
+  EXPECT_NE(told.err.find("[DEBUG] warning: UART0.CTRL.MODE: bits up to 39 lie beyond the 32 "
+                          "bits of register UART0.CTRL; kept as the file gives them\n"),
+            std::string::npos)
+      << told.err;
+}
+
+TEST(SvdFiles, AnSvdFileInUtf16IsRefusedWithHowToConvertIt) {
+  const char svd[] = "\xFF\xFE<\0d\0e\0v\0i\0c\0e\0>\0";
+  const RunResult result =
+      run(hexlore({"-j", "-", "print", ""}).with_input(std::string(svd, sizeof svd - 1)));
+  EXPECT_EQ(result.exit_code, 1) << result;
+  EXPECT_EQ(result.err,
+            "Error: the file is UTF-16; hexlore reads UTF-8 (convert it with iconv -f UTF-16 -t "
+            "UTF-8)\n");
+}
+
 }  // namespace
 }  // namespace hexlore::testing

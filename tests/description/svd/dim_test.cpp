@@ -28,13 +28,41 @@ TEST(SvdDim, IndexTextsFromRangesLettersAndLists) {
   EXPECT_EQ(indices("0-4294967295", 2), "0,1");
 }
 
-TEST(SvdDim, ArraysKeepTheirFirst4096Elements) {
+TEST(SvdDim, LongArraysAreNotCut) {
   DimIndices list;
   list.assign("", 9000);
-  ASSERT_EQ(list.size(), kMaxDim);
-  EXPECT_EQ(list[kMaxDim - 1], "4095");
+  ASSERT_EQ(list.size(), 9000u);
+  EXPECT_EQ(list[8999], "8999");
   list.assign("0-9999", 5000);
-  EXPECT_EQ(list.size(), kMaxDim);
+  ASSERT_EQ(list.size(), 5000u);
+  EXPECT_EQ(list[4999], "4999");
+}
+
+// The count must agree with what assign makes of the same text, without making the names:
+// a range may list more than memory holds.
+TEST(SvdDim, NamesInCountsWhatTheTextLists) {
+  const std::pair<std::string_view, std::uint64_t> cases[] = {
+      {"", 0},
+      {"a", 1},
+      {" x , Y-Z ", 3},
+      {"3-4,b-c", 4},
+      {"1-2,X,4-5", 5},
+      {"A-z", 1},
+      {"5-3", 1},
+      {"a,b,", 2},
+      {"a,,b", 3},
+      {"0-4294967295", 4294967296},
+      {"0-9999999999999999999,0-9999999999999999999", ~std::uint64_t{0}},
+  };
+  for (const auto& [text, names] : cases) {
+    EXPECT_EQ(DimIndices::names_in(text), names) << text;
+    if (names < 100) {
+      // One element more than the text lists is filled with its decimal index.
+      DimIndices list;
+      list.assign(text, names + 1);
+      EXPECT_EQ(list[names], std::to_string(names)) << text;
+    }
+  }
 }
 
 TEST(SvdDim, AListAssignedAgainHoldsOnlyItsNewIndices) {
@@ -62,12 +90,32 @@ TEST(SvdDim, ElementNamesAndTheElementsANameGives) {
   std::string name;
   append_plain_name(name, "B%s_C");
   EXPECT_EQ(name, "B_C");
-  DimIndices list;
-  list.assign("0,1", 2);
-  EXPECT_TRUE(names_element("P10%sPFS", list, "P101PFS"));
-  EXPECT_FALSE(names_element("P10%sPFS", list, "P102PFS"));
-  EXPECT_FALSE(names_element("P10%sPFS", list, "P10PFS"));
-  EXPECT_FALSE(names_element("P10PFS", list, "P10PFS"));  // no placeholder: not an array name
+  EXPECT_FALSE(names_element("P10PFS", "", 2, "P10PFS"));  // no placeholder: not an array name
+}
+
+// names_element must agree with the names assign makes, for every text and count.
+TEST(SvdDim, AnElementIsNamedWhereAssignWouldMakeItsIndex) {
+  const std::pair<std::string_view, std::uint64_t> lists[] = {
+      {"", 3},    {"0,1", 2},   {"3-4,b-c", 5}, {"x,Y-Z", 5}, {"a,b,c", 2},
+      {"A-z", 2}, {"1-2,X", 6}, {"5-3", 1},     {"", 0},      {"B-D,0", 4},
+  };
+  const std::string_view wanted[] = {"0", "1", "2", "3", "4", "5", "00", "01",  "A-z", "X",
+                                     "Y", "Z", "b", "c", "B", "D", "x",  "5-3", "",    "-1"};
+  for (const auto& [dim_index, count] : lists) {
+    DimIndices list;
+    list.assign(dim_index, count);
+    for (const std::string_view index : wanted) {
+      bool made = false;
+      for (std::size_t i = 0; i < list.size(); ++i) made = made || list[i] == index;
+      EXPECT_EQ(names_element("P[%s]_X", dim_index, count, "P" + std::string(index) + "_X"), made)
+          << dim_index << " " << count << " " << index;
+    }
+  }
+  // A count past memory: found by arithmetic.
+  EXPECT_TRUE(names_element("R%s", "", std::uint64_t{1} << 60, "R1152921504606846975"));
+  EXPECT_FALSE(names_element("R%s", "", std::uint64_t{1} << 60, "R1152921504606846976"));
+  EXPECT_TRUE(names_element("R%s", "0-9999999999999", 1u << 30, "R1073741823"));
+  EXPECT_FALSE(names_element("R%s", "0-9999999999999", 1u << 30, "R1073741824"));
 }
 }  // namespace
 }  // namespace silkmap::parsers::svd

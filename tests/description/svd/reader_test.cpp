@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "description/diagnostics/log.hpp"
 #include "description/hwio.hpp"
 
 namespace silkmap::parsers {
@@ -146,6 +148,15 @@ TEST(SvdReader, DerivedElementsCopyTheirBaseWithTheirOwnChildrenInstead) {
                        <field derivedFrom="A"><name>B</name><bitOffset>4</bitOffset></field>
                        <field derivedFrom="P.R.B"><name>C</name><bitOffset>8</bitOffset></field></fields></register>)"),
        "P @0x1000\n R @0x1000 +0x0\n  A 0x3\n  B 0x30\n  C 0x300\n"},
+      {"of two that a name gives, the first in document order, by its own name or an element's",
+       peripheral(R"(<register><name>X</name><size>8</size></register>
+                     <register><name>X</name><size>16</size></register>
+                     <register><dim>2</dim><name>R%s</name><size>8</size></register>
+                     <register><name>R1</name><size>16</size></register>
+                     <register derivedFrom="X"><name>A</name></register>
+                     <register derivedFrom="R1"><name>B</name></register>)"),
+       "P @0x1000\n X @0x1000 +0x0 w8\n X @0x1000 +0x0 w16\n R0 @0x1000 +0x0 w8\n"
+       " R1 @0x1000 +0x0 w8\n R1 @0x1000 +0x0 w16\n A @0x1000 +0x0 w8\n B @0x1000 +0x0 w8\n"},
       {"dim is inherited only while the derived element's name holds %s",
        peripheral(R"(<register><dim>2</dim><dimIncrement>4</dimIncrement><name>A%s</name></register>
                      <register derivedFrom="A%s"><name>B%s</name><addressOffset>0x10</addressOffset></register>
@@ -153,6 +164,35 @@ TEST(SvdReader, DerivedElementsCopyTheirBaseWithTheirOwnChildrenInstead) {
        "P @0x1000\n A0 @0x1000 +0x0\n A1 @0x1004 +0x4\n B0 @0x1010 +0x10\n B1 @0x1014 +0x14\n"
        " C @0x1020 +0x20\n"},
   });
+}
+
+// The width of each copy tells which base it found.
+TEST(SvdReader, BasesAreFoundByTheNamesOfArrayElements) {
+  const Result<Hwio> within = parse_svd(peripheral(R"(
+      <register><dim>1</dim><name>X%s</name><size>8</size></register>
+      <register><dim>3</dim><name>X%s</name><size>16</size></register>
+      <register><dim>1</dim><dimIndex>7</dimIndex><name>Z%s</name><size>8</size></register>
+      <register><dim>8</dim><name>Z%s</name><size>16</size></register>
+      <register><dim>8</dim><name>W%s</name><size>8</size></register>
+      <register><dim>1</dim><dimIndex>7</dimIndex><name>W%s</name><size>16</size></register>
+      <register><dim>100000</dim><dimIndex>0-99999</dimIndex><name>M%s</name><size>24</size></register>
+      <register derivedFrom="X2"><name>FIRST_WITH_2</name></register>
+      <register derivedFrom="X0"><name>FIRST_WITH_0</name></register>
+      <register derivedFrom="Z7"><name>LISTED_BEFORE</name></register>
+      <register derivedFrom="Z6"><name>NUMBERED_ONLY</name></register>
+      <register derivedFrom="W7"><name>NUMBERED_BEFORE</name></register>
+      <register derivedFrom="M99999"><name>LONG_LIST</name></register>)"));
+  ASSERT_TRUE(within) << within.error().message();
+  const std::vector<std::pair<std::string_view, std::uint32_t>> widths = {
+      {"FIRST_WITH_2", 16},  {"FIRST_WITH_0", 8},    {"LISTED_BEFORE", 8},
+      {"NUMBERED_ONLY", 16}, {"NUMBERED_BEFORE", 8}, {"LONG_LIST", 24}};
+  const auto& registers = within->peripherals[0].registers;
+  for (const auto& wanted : widths) {
+    const auto found = std::find_if(registers.begin(), registers.end(),
+                                    [&](const Register& r) { return r.name == wanted.first; });
+    ASSERT_NE(found, registers.end()) << wanted.first;
+    EXPECT_EQ(found->width, wanted.second) << wanted.first;
+  }
 }
 
 // Fields F of registers whose value blocks derive, each with what it resolves to.
@@ -174,6 +214,17 @@ TEST(SvdReader, EnumeratedValuesDeriveByNameFromTheNearestScope) {
        "P @0x1000\n R0 @0x1000 +0x0\n  G 0x1 PERIPHERAL=0x1\n R1 @0x1000 +0x0\n  H 0x2 "
        "REGISTER=0x2\n"
        "  F 0x4 FIELD=0x3 FIELD=0x3 FIELD=0x3\n"},
+      {"in the peripheral, first in document order across registers and fields",
+       peripheral(R"(<register><name>A</name><fields>
+                       <field><name>G</name><bitOffset>0</bitOffset><enumeratedValues><name>E</name>
+                         <enumeratedValue><name>FIRST</name><value>1</value></enumeratedValue></enumeratedValues></field>
+                       <field><name>H</name><bitOffset>1</bitOffset><enumeratedValues><name>E</name>
+                         <enumeratedValue><name>SECOND</name><value>1</value></enumeratedValue></enumeratedValues></field>
+                     </fields></register>
+                     <register><name>B</name><fields><field><name>F</name><bitOffset>0</bitOffset>
+                       <enumeratedValues derivedFrom="E"/></field></fields></register>)"),
+       "P @0x1000\n A @0x1000 +0x0\n  G 0x1 FIRST=0x1\n  H 0x2 SECOND=0x1\n B @0x1000 +0x0\n"
+       "  F 0x1 FIRST=0x1\n"},
       {"anywhere in the device, first in document order; nowhere keeps its own",
        device(
            R"(<peripheral><name>A</name><baseAddress>0</baseAddress><registers><register><name>R</name><fields>
@@ -197,14 +248,12 @@ TEST(SvdReader, ArraysAndListsExpandIntoOneRecordPerElement) {
                      <register><dim>2</dim><name>C</name><addressOffset>0x20</addressOffset></register>)"),
        "P @0x1000\n A0 @0x1000 +0x0\n A1 @0x1004 +0x4\n B0_X @0x1010 +0x10\n B1_X @0x1014 +0x14\n"
        " C0 @0x1020 +0x20\n C1 @0x1020 +0x20\n"},
-      {"dimIndex ranges, letters and lists; too few are filled with the index, too many cut",
-       peripheral(R"(<register><dim>5</dim><dimIndex>3-4,b-c</dimIndex><name>A%s</name></register>
-                     <register><dim>4</dim><dimIndex> x , Y-Z </dimIndex><name>B%s</name></register>
-                     <register><dim>2</dim><dimIndex>a,b,c</dimIndex><name>C%s</name></register>)"),
+      {"dimIndex ranges, letters and lists",
+       peripheral(R"(<register><dim>5</dim><dimIndex>3-4,b-c,4</dimIndex><name>A%s</name></register>
+                     <register><dim>3</dim><dimIndex> x , Y-Z </dimIndex><name>B%s</name></register>)"),
        "P @0x1000\n A3 @0x1000 +0x0\n A4 @0x1000 +0x0\n Ab @0x1000 +0x0\n Ac @0x1000 +0x0\n A4 "
        "@0x1000 +0x0\n"
-       " Bx @0x1000 +0x0\n BY @0x1000 +0x0\n BZ @0x1000 +0x0\n B3 @0x1000 +0x0\n Ca @0x1000 +0x0\n"
-       " Cb @0x1000 +0x0\n"},
+       " Bx @0x1000 +0x0\n BY @0x1000 +0x0\n BZ @0x1000 +0x0\n"},
       {"a name holding %s without dim just loses it",
        peripheral(
            R"(<register><name>A[%s]</name></register><register><name>B%s</name></register>)"),
@@ -259,14 +308,14 @@ TEST(SvdReader, CopiedFieldsHoldTheirOwnValues) {
   }
 }
 
-TEST(SvdReader, ArraysKeepTheirFirst4096Elements) {
+TEST(SvdReader, LongArraysKeepEveryElement) {
   const Result<Hwio> hwio = parse_svd(peripheral(
-      "<register><dim>5000</dim><dimIncrement>4</dimIncrement><name>M%s</name></register>"));
+      "<register><dim>8192</dim><dimIncrement>4</dimIncrement><name>M%s</name></register>"));
   ASSERT_TRUE(hwio) << hwio.error().message();
   const auto& registers = hwio->peripherals[0].registers;
-  ASSERT_EQ(registers.size(), 4096u);
-  EXPECT_EQ(registers.back().name, "M4095");
-  EXPECT_EQ(registers.back().addr, 0x1000u + 4095 * 4);
+  ASSERT_EQ(registers.size(), 8192u);
+  EXPECT_EQ(registers.back().name, "M8191");
+  EXPECT_EQ(registers.back().addr, 0x1000u + 8191 * 4);
 }
 
 TEST(SvdReader, RegisterPropertiesInheritFromDeviceToRegister) {
@@ -298,15 +347,14 @@ TEST(SvdReader, FieldPositionsGiveMasks) {
                        <field><name>C</name><lsb>8</lsb><msb>15</msb></field>
                        <field><name>D</name><bitRange>[31:16]</bitRange></field></fields></register>)"),
        "P @0x1000\n R @0x1000 +0x0\n  A 0x8\n  B 0xf0\n  C 0xff00\n  D 0xffff0000\n"},
-      {"a width below 1 gives mask 0; a mask is cut to 64 bits",
-       peripheral(R"(<register><name>R</name><fields>
-                       <field><name>ZERO</name><bitOffset>4</bitOffset><bitWidth>0</bitWidth></field>
-                       <field><name>BACKWARDS</name><lsb>8</lsb><msb>7</msb></field>
-                       <field><name>TOP</name><bitOffset>60</bitOffset><bitWidth>8</bitWidth></field>
+      {"one bit by lsb and msb; the top bits of 64",
+       peripheral(R"(<register><name>R</name><size>64</size><fields>
+                       <field><name>ONE</name><lsb>7</lsb><msb>7</msb></field>
+                       <field><name>TOP</name><bitOffset>56</bitOffset><bitWidth>8</bitWidth></field>
                        <field><name>ALL</name><bitRange>[63:0]</bitRange></field>
-                       <field><name>PAST</name><bitOffset>64</bitOffset></field></fields></register>)"),
-       "P @0x1000\n R @0x1000 +0x0\n  ZERO 0x0\n  BACKWARDS 0x0\n  TOP 0xf000000000000000\n"
-       "  ALL 0xffffffffffffffff\n  PAST 0x0\n"},
+                       <field><name>LAST</name><bitOffset>63</bitOffset></field></fields></register>)"),
+       "P @0x1000\n R @0x1000 +0x0 w64\n  ONE 0x80\n  TOP 0xff00000000000000\n"
+       "  ALL 0xffffffffffffffff\n  LAST 0x8000000000000000\n"},
   });
 }
 
@@ -318,7 +366,7 @@ TEST(SvdReader, ValuesComeFromEveryBlockAndOnlyFromEntriesWithAValue) {
                        <enumeratedValues><enumeratedValue><name>A</name><value>#1x1</value></enumeratedValue>
                          <enumeratedValue><name>OTHER</name><isDefault>true</isDefault></enumeratedValue></enumeratedValues>
                        <enumeratedValues><enumeratedValue><value>0b10</value></enumeratedValue>
-                         <enumeratedValue><name>BIG</name><value>0x1ffffffffffffffff</value></enumeratedValue></enumeratedValues>
+                         <enumeratedValue><name>BIG</name><value>0xffffffffffffffff</value></enumeratedValue></enumeratedValues>
                      </field></fields></register>)"),
        "P @0x1000\n R @0x1000 +0x0\n  F 0x7 A=0x5 =0x2 BIG=0xffffffffffffffff\n"},
   });
@@ -339,20 +387,99 @@ TEST(SvdReader, DocumentFormsThatReadTheSame) {
        "<baseAddress>0x1000</baseAddress><registers><register><!-- r --><name>R</name></register>"
        "</registers></peripheral></peripherals></device>",
        records},
-      {"a wrapping address",
+      {"an address at the top of 64 bits",
        device(R"(<peripheral><name>P</name><baseAddress>0xfffffffffffffff0</baseAddress>
-                                       <registers><register><name>R</name><addressOffset>0x20</addressOffset></register></registers></peripheral>)"),
-       "P @0xfffffffffffffff0\n R @0x10 +0x20\n"},
+                                       <registers><register><name>R</name><addressOffset>0xf</addressOffset></register></registers></peripheral>)"),
+       "P @0xfffffffffffffff0\n R @0xffffffffffffffff +0xf\n"},
       {"no peripherals at all", "<device><name>chip</name></device>", ""},
   });
   EXPECT_EQ(load(plain), records);
 }
 
-TEST(SvdReader, BytesNotValidInTheDeclaredEncodingAreLatin1) {
-  const Result<Hwio> hwio =
-      parse_svd("<?xml version=\"1.0\" encoding=\"UTF-8\"?><device><name>caf\xE9</name></device>");
-  ASSERT_TRUE(hwio) << hwio.error().message();
-  EXPECT_EQ(hwio->name, "caf\xC3\xA9");
+// The name of a device in a document with `declaration`.
+std::string device_named(std::string_view declaration, std::string_view name) {
+  return std::string(declaration) + "<device><name>" + std::string(name) + "</name></device>";
+}
+
+std::string name_or_error(const std::string& svd) {
+  const Result<Hwio> hwio = parse_svd(svd);
+  return hwio ? std::string(hwio->name) : "error: " + hwio.error().message();
+}
+
+TEST(SvdReader, TextIsReadAsUtf8ByTheDeclaredEncoding) {
+  const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  const struct {
+    const char* rule;
+    std::string svd;
+    std::string name;
+  } cases[] = {
+      {"valid UTF-8 is kept as it is", device_named(utf8, "GPIO_\xC2\xB5s"), "GPIO_\xC2\xB5s"},
+      {"beside a stray byte, every valid sequence is kept; the stray byte is Windows-1252",
+       device_named(utf8, "GPIO_\xC2\xB5s_\xB5s_\xE2\x82\xAC"),
+       "GPIO_\xC2\xB5s_\xC2\xB5s_\xE2\x82\xAC"},
+      {"Windows-1252 above 0x7f: the euro sign, and a byte it leaves undefined",
+       device_named("", "\x80\x81\x9F\xFF"), "\xE2\x82\xAC\xC2\x81\xC5\xB8\xC3\xBF"},
+      {"a sequence cut short is stray bytes", device_named("", "\xE2\x82x"),
+       "\xC3\xA2\xE2\x80\x9Ax"},
+      {"a byte-order mark before stray bytes", "\xEF\xBB\xBF" + device_named("", "\xB5"),
+       "\xC2\xB5"},
+      {"declared ISO-8859-1: every byte is Latin-1, valid UTF-8 or not",
+       device_named("<?xml version='1.0' encoding='ISO-8859-1'?>", "\xC2\xB5\x80"),
+       "\xC3\x82\xC2\xB5\xC2\x80"},
+      {"declared Windows-1252, in any case",
+       device_named("<?xml version=\"1.0\" encoding = \"WINDOWS-1252\" ?>", "\xC2\x80"),
+       "\xC3\x82\xE2\x82\xAC"},
+      {"character references of every kind of character",
+       device_named(utf8, "&#x41;&#955;&#x1F600;&#65;"),
+       "A\xCE\xBB\xF0\x9F\x98\x80"
+       "A"},
+      {"no reference in comments and CDATA sections",
+       "<!-- &#0; --><device><name><![CDATA[&#0;]]></name><?pi &#xD800;?></device>", "&#0;"},
+      {"an incomplete reference is text", device_named("", "&amp;#0 &#x;"), "&#0 &#x;"},
+      {"another encoding is refused by name",
+       device_named("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>", "x"),
+       "error: the file declares the encoding `Shift_JIS`; hexlore reads UTF-8, ISO-8859-1 and "
+       "Windows-1252"},
+      {"a reference to a surrogate", device_named(utf8 + "\n", "ok\xB5&#xD800;"),
+       "error: the character reference `&#xD800;` names no Unicode character at line 2 column 18"},
+      {"a reference past U+10FFFF, in an attribute",
+       "<device derivedFrom=\"&#x110000;\"><name>x</name></device>",
+       "error: the character reference `&#x110000;` names no Unicode character at line 1 column "
+       "22"},
+      {"a reference after the same one in a comment",
+       "<!-- &#0; <x> -->\n<?pi &#0;?><device><name>&#0;</name></device>",
+       "error: the character reference `&#0;` names no Unicode character at line 2 column 26"},
+      {"a reference to 0, decimal", device_named("", "a&#00;b"),
+       "error: the character reference `&#00;` names no Unicode character at line 1 column 16"},
+      {"a reference of too many digits, shown cut",
+       device_named("", "&#" + std::string(40, '9') + ";"),
+       "error: the character reference `&#9999999999999999999999...` names no Unicode character at "
+       "line 1 column 15"},
+      {"positions count the file's bytes, not the conversion's",
+       "<device><name>\x80\x80\xB5</name>\n<x>\x80</device>",
+       "error: Start-end tags mismatch at line 2 column 7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    EXPECT_EQ(name_or_error(c.svd), c.name);
+  }
+}
+
+TEST(SvdReader, StrayBytesAreSaidInADebugRecord) {
+  static std::vector<std::string> records;
+  records.clear();
+  const hexlore::log::State saved = hexlore::log::state;
+  hexlore::log::install(hexlore::log::Level::Debug, [](hexlore::log::Level, std::string_view text) {
+    records.emplace_back(text);
+  });
+  EXPECT_EQ(name_or_error(device_named("<?xml version=\"1.0\"?>\n", "\xC2\xB5\xB5\xB6")),
+            "\xC2\xB5\xC2\xB5\xC2\xB6");
+  EXPECT_EQ(name_or_error(device_named("", "plain")), "plain");
+  hexlore::log::state = saved;
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0],
+            "warning: the file is not UTF-8 at line 2 column 17 (the byte 0xb5); each byte that is "
+            "not UTF-8 is read as Windows-1252");
 }
 
 TEST(SvdReader, ErrorsNameWhatIsWrongAndWhere) {
@@ -403,6 +530,128 @@ TEST(SvdReader, ErrorsNameWhatIsWrongAndWhere) {
     SCOPED_TRACE(message);
     EXPECT_EQ(load(svd), "error: " + message);
   }
+}
+
+// What a broken file says is never changed into something else: each is an error naming
+// the element by its path.
+TEST(SvdReader, BrokenValuesAreRefusedNamingTheElement) {
+  const auto uart = [](std::string_view registers) {
+    return device("<peripheral><name>UART0</name><baseAddress>0x40000000</baseAddress><registers>" +
+                  std::string(registers) + "</registers></peripheral>");
+  };
+  const auto field = [&](std::string_view position) {
+    return uart("<register><name>CTRL</name><fields><field><name>MODE</name>" +
+                std::string(position) + "</field></fields></register>");
+  };
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {uart("<register><name>CTRL</name><addressOffset>0x10000000000000000</addressOffset></"
+            "register>"),
+       "UART0.CTRL: addressOffset 0x10000000000000000 does not fit in 64 bits"},
+      {device("<peripheral><name>P</name><baseAddress>0x12345678123456789</baseAddress></"
+              "peripheral>"),
+       "P: baseAddress 0x12345678123456789 does not fit in 64 bits"},
+      {uart("<register><name>CTRL</name><resetValue>16777216T</resetValue></register>"),
+       "UART0.CTRL: resetValue 16777216T does not fit in 64 bits"},
+      {uart("<register><name>CTRL</name><dim>18446744073709551616</dim></register>"),
+       "UART0.CTRL: dim 18446744073709551616 does not fit in 64 bits"},
+      {device("<peripheral><name>P</name><baseAddress>0</baseAddress></peripheral>",
+              "<resetValue>0b1" + std::string(64, '0') + "</resetValue>"),
+       "device: resetValue 0b1" + std::string(64, '0') + " does not fit in 64 bits"},
+      {field("<bitOffset>0</bitOffset><enumeratedValues><name>E</name><enumeratedValue><name>"
+             "V</name><value>0x1ffffffffffffffff</value></enumeratedValue></enumeratedValues>"),
+       "UART0.CTRL.MODE.E.V: value 0x1ffffffffffffffff does not fit in 64 bits"},
+      {uart("<register><name>CTRL</name><size>4294967328</size></register>"),
+       "UART0.CTRL: size 4294967328 is more than the 64 bits a register may hold"},
+      {uart("<register><name>CTRL</name><size>128</size></register>"),
+       "UART0.CTRL: size 128 is more than the 64 bits a register may hold"},
+      {uart("<register><name>CTRL</name><size>0</size></register>"),
+       "UART0.CTRL: size 0 gives a register no bits"},
+      {uart("<cluster><name>CH</name><size>72</size><register><name>R</name></register></"
+            "cluster>"),
+       "UART0.CH: size 72 is more than the 64 bits a register may hold"},
+      {uart("<register><name>R%s</name><dim>3</dim><dimIncrement>0x8000000000000000</"
+            "dimIncrement></register>"),
+       "UART0.R%s: its address passes 2^64 (0x0 + 0x8000000000000000 * 2)"},
+      {device(R"(<peripheral><name>P</name><baseAddress>0xfffffffffffffff0</baseAddress>
+                   <registers><register><name>R</name><addressOffset>0x10</addressOffset></register></registers></peripheral>)"),
+       "P.R: its address passes 2^64 (0xfffffffffffffff0 + 0x10)"},
+      {uart("<cluster><name>C</name><addressOffset>0xffffffffffffffff</addressOffset>"
+            "<cluster><name>D</name><addressOffset>1</addressOffset><register><name>R</name></"
+            "register></cluster></cluster>"),
+       "UART0.C.D: its address passes 2^64 (0xffffffffffffffff + 0x1)"},
+      {device("<peripheral><name>T%s</name><dim>2</dim><dimIncrement>0x10</dimIncrement>"
+              "<baseAddress>0xfffffffffffffff8</baseAddress></peripheral>"),
+       "T%s: its address passes 2^64 (0xfffffffffffffff8 + 0x10 * 1)"},
+      {uart("<register><name>CH%s</name><dim>4</dim><dimIndex>A,B</dimIndex></register>"),
+       "UART0.CH%s: dimIndex lists 2 names for dim 4"},
+      {uart("<cluster><name>CH</name><dim>4</dim><dimIndex>0-2,X,Y</dimIndex>"
+            "<register><name>R</name></register></cluster>"),
+       "UART0.CH: dimIndex lists 5 names for dim 4"},
+      {field("<bitRange>[1:2]</bitRange>"),
+       "UART0.CTRL.MODE: bitRange [1:2] has its lsb above its msb"},
+      {field("<lsb>2</lsb><msb>1</msb>"), "UART0.CTRL.MODE: lsb 2 is above msb 1"},
+      {field("<bitOffset>1000</bitOffset>"),
+       "UART0.CTRL.MODE: bitOffset 1000 and bitWidth 1 pass the 64 bits a register may hold"},
+      {field("<bitOffset>3</bitOffset><bitWidth>0</bitWidth>"),
+       "UART0.CTRL.MODE: bitWidth 0 gives the field no bits"},
+      {field("<bitOffset>1</bitOffset><bitWidth>64</bitWidth>"),
+       "UART0.CTRL.MODE: bitOffset 1 and bitWidth 64 pass the 64 bits a register may hold"},
+      {field("<bitOffset>0</bitOffset><bitWidth>18446744073709551615</bitWidth>"),
+       "UART0.CTRL.MODE: bitOffset 0 and bitWidth 18446744073709551615 pass the 64 bits a "
+       "register may hold"},
+      {field("<bitRange>[64:0]</bitRange>"),
+       "UART0.CTRL.MODE: bitRange [64:0] passes the 64 bits a register may hold"},
+      {field("<dim>3</dim><dimIncrement>30</dimIncrement><bitOffset>4</bitOffset>"
+             "<bitWidth>2</bitWidth>"),
+       "UART0.CTRL.MODE: element 2 of its array passes the 64 bits a register may hold"},
+  };
+  for (const auto& [svd, message] : cases) {
+    SCOPED_TRACE(message);
+    EXPECT_EQ(load(svd), "error: " + message);
+  }
+}
+
+// Vendors ship fields past their register's size: they are kept as the file gives them, with
+// a debug record that says so and nothing at any other level.
+TEST(SvdReader, AFieldPastItsRegisterIsKeptWithAWarningRecord) {
+  static std::vector<std::pair<hexlore::log::Level, std::string>> records;
+  const hexlore::log::State saved = hexlore::log::state;
+  const auto listen = [](hexlore::log::Level level) {
+    records.clear();
+    hexlore::log::install(level, [](hexlore::log::Level at, std::string_view message) {
+      records.emplace_back(at, std::string(message));
+    });
+  };
+  const std::string svd = peripheral(R"(<register><name>R</name><size>32</size><fields>
+      <field><name>WIDE</name><bitOffset>0</bitOffset><bitWidth>40</bitWidth></field>
+      <field><name>IN</name><bitRange>[31:0]</bitRange></field></fields></register>)");
+  const std::string records_of_svd =
+      "P @0x1000\n R @0x1000 +0x0\n  WIDE 0xffffffffff\n  IN 0xffffffff\n";
+
+  listen(hexlore::log::Level::Info);
+  EXPECT_EQ(load(svd), records_of_svd);
+  EXPECT_TRUE(records.empty());
+
+  listen(hexlore::log::Level::Debug);
+  EXPECT_EQ(load(svd), records_of_svd);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].first, hexlore::log::Level::Debug);
+  EXPECT_EQ(records[0].second,
+            "warning: P.R.WIDE: bits up to 39 lie beyond the 32 bits of register P.R; kept as the "
+            "file gives them");
+
+  // Names that outgrow the first arena make the reader walk the file three times: the
+  // warning is still said once.
+  listen(hexlore::log::Level::Debug);
+  const Result<Hwio> long_names = parse_svd(peripheral(
+      R"(<register><dim>2000</dim><name>A_REGISTER_OF_A_RATHER_LONG_NAME_%s</name><fields>
+           <field><name>WIDE</name><bitOffset>0</bitOffset><bitWidth>40</bitWidth></field></fields></register>)"));
+  hexlore::log::state = saved;
+  ASSERT_TRUE(long_names) << long_names.error().message();
+  EXPECT_EQ(long_names->peripherals[0].registers.size(), 2000u);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_TRUE(records[0].second.starts_with("warning: P.A_REGISTER_OF_A_RATHER_LONG_NAME_%s.WIDE:"))
+      << records[0].second;
 }
 
 // Each level of clusters is a call of the walk: a file cannot nest them until the stack

@@ -1,0 +1,70 @@
+// What an SVD device expands to once every array, list and derived copy is made, counted
+// from the document before any record is made: a file of a few hundred bytes can ask for
+// more registers than any machine holds, and is refused in the time its own size costs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <pugixml.hpp>
+
+#include "description/svd/node_map.hpp"
+#include "description/svd/tree.hpp"
+
+namespace silkmap::parsers::svd {
+
+// The most a description may expand to: ten times the largest real description.
+inline constexpr std::uint64_t kMaxRegisters = std::uint64_t{1} << 22;
+inline constexpr std::uint64_t kMaxPeripherals = kMaxRegisters;
+inline constexpr std::uint64_t kMaxFields = std::uint64_t{1} << 24;
+inline constexpr std::uint64_t kMaxValues = std::uint64_t{1} << 24;
+// The names of the records: 64 bytes for each of the most registers.
+inline constexpr std::uint64_t kMaxNameBytes = std::uint64_t{1} << 28;
+
+// Clusters nest no deeper than this: each level is a call of the walks.
+inline constexpr std::size_t kMaxClusterDepth = 256;
+
+// Saturating: a count that passes 2^64 stays at the largest value.
+struct Expanded {
+  std::uint64_t registers = 0;
+  std::uint64_t fields = 0;
+  std::uint64_t values = 0;
+  // Of the names that repeat with their element: registers' (behind their clusters') and
+  // peripherals'. Fields and values are named once wherever their register repeats.
+  std::uint64_t name_bytes = 0;
+};
+
+class Expansion {
+ public:
+  explicit Expansion(Tree& tree) : tree_(tree) {}
+  Expansion(const Expansion&) = delete;
+  Expansion& operator=(const Expansion&) = delete;
+
+  // False with the tree's error set when the device expands past a bound, naming the
+  // largest element that does so by itself.
+  bool check(pugi::xml_node device);
+
+  // True when the members of the peripheral or cluster `node` hold no register: its
+  // array elements beyond the first make no record. Known once check has passed.
+  bool holds_no_register(pugi::xml_node node) const;
+
+ private:
+  struct Entry {
+    Expanded each;               // of one element of the array
+    std::uint64_t elements = 1;  // of the array
+    bool counting = false;       // on the way down: met again, the element contains itself
+  };
+
+  bool peripheral(pugi::xml_node node, std::uint64_t& peripherals, Expanded& total);
+  bool member(pugi::xml_node node, std::size_t depth, Expanded& out);
+  bool members(pugi::xml_node first, std::size_t depth, Expanded& out);
+  bool fields(pugi::xml_node fields, Expanded& out);
+  bool values(pugi::xml_node block, bool reached_again, std::uint64_t& count,
+              std::uint64_t& name_bytes);
+  bool within_bounds(pugi::xml_node node, const Expanded& expanded);
+
+  Tree& tree_;
+  NodeMap<Entry> known_;
+  std::uint64_t named_once_ = 0;  // the bytes of the names of fields and values
+};
+
+}  // namespace silkmap::parsers::svd
