@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "decode/terminal/terminfo.hpp"
-#include "decode/views/table.hpp"
+#include "decode/views/table/table.hpp"
 #include "description/text/utf8.hpp"
 #include "description/text/width.hpp"
 

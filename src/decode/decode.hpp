@@ -14,7 +14,7 @@
 #include "decode/views/control_escape.hpp"
 #include "decode/views/fields_view.hpp"
 #include "decode/views/json_view.hpp"
-#include "decode/views/table_view.hpp"
+#include "decode/views/table/table_view.hpp"
 #include "decode/views/view.hpp"
 
 namespace hexlore {

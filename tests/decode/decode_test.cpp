@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "decode/terminal/terminfo.hpp"
-#include "decode/views/run_cutter.hpp"
+#include "decode/views/table/run_cutter.hpp"
 #include "description/diagnostics/log.hpp"
 #include "support/json_value.hpp"
 

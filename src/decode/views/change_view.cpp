@@ -8,8 +8,8 @@
 #include "decode/views/json_text.hpp"
 #include "decode/views/json_view.hpp"
 #include "decode/views/number_text.hpp"
-#include "decode/views/run_cutter.hpp"
-#include "decode/views/table_view.hpp"
+#include "decode/views/table/run_cutter.hpp"
+#include "decode/views/table/table_view.hpp"
 #include "description/text/width.hpp"
 
 namespace hexlore {

@@ -14,7 +14,7 @@
 
 #include "decode/layout.hpp"
 #include "decode/views/control_escape.hpp"
-#include "decode/views/table.hpp"
+#include "decode/views/table/table.hpp"
 #include "decode/views/view.hpp"
 
 namespace hexlore {

@@ -7,8 +7,8 @@
 #include "decode/terminal/terminfo.hpp"
 #include "decode/views/header_line.hpp"
 #include "decode/views/number_text.hpp"
-#include "decode/views/table.hpp"
-#include "decode/views/table_view.hpp"
+#include "decode/views/table/table.hpp"
+#include "decode/views/table/table_view.hpp"
 #include "description/text/width.hpp"
 
 namespace hexlore {

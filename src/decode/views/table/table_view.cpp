@@ -1,8 +1,8 @@
-#include "decode/views/table_view.hpp"
+#include "decode/views/table/table_view.hpp"
 
 #include "decode/views/header_line.hpp"
 #include "decode/views/number_text.hpp"
-#include "decode/views/run_cutter.hpp"
+#include "decode/views/table/run_cutter.hpp"
 #include "description/diagnostics/log.hpp"
 
 namespace hexlore {

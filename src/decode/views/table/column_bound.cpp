@@ -1,10 +1,10 @@
-#include "decode/views/column_bound.hpp"
+#include "decode/views/table/column_bound.hpp"
 
 #include <algorithm>
 #include <bit>
 
 #include "decode/bits.hpp"
-#include "decode/views/run_cutter.hpp"
+#include "decode/views/table/run_cutter.hpp"
 
 namespace hexlore {
 

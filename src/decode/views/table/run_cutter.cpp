@@ -1,4 +1,4 @@
-#include "decode/views/run_cutter.hpp"
+#include "decode/views/table/run_cutter.hpp"
 
 namespace hexlore {
 

@@ -8,9 +8,9 @@
 
 #include "decode/layout.hpp"
 #include "decode/output/output.hpp"
-#include "decode/views/column_bound.hpp"
 #include "decode/views/control_escape.hpp"
-#include "decode/views/table.hpp"
+#include "decode/views/table/column_bound.hpp"
+#include "decode/views/table/table.hpp"
 #include "decode/views/view.hpp"
 
 namespace hexlore {

@@ -1,4 +1,4 @@
-#include "decode/views/table.hpp"
+#include "decode/views/table/table.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "decode/views/column_bound.hpp"
+#include "decode/views/table/column_bound.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "decode/layout.hpp"
-#include "decode/views/run_cutter.hpp"
+#include "decode/views/table/run_cutter.hpp"
 
 namespace hexlore {
 namespace {
