@@ -9,11 +9,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 #include "decode/decode.hpp"
 #include "decode/output/output.hpp"
 #include "description/hwio.hpp"
+#include "description/load.hpp"
 #include "modes/parse_command.hpp"
 
 namespace {
@@ -42,7 +44,8 @@ int usage() {
 
 int main(int argc, char** argv) {
   hexlore::DecodeSettings settings;
-  settings.max_width = 250;
+  hexlore::FixedWidth width(250);
+  settings.width = &width;
   int at = 1;
   for (; at + 1 < argc && std::strcmp(argv[at], "--off") == 0; at += 2) {
     if (!turn_off(argv[at + 1], settings.devices)) return usage();
@@ -55,7 +58,7 @@ int main(int argc, char** argv) {
     (void)::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, static_cast<int>(hexlore::Output::kFullSize));
   }
 
-  auto description = silkmap::parsers::Hwio::load_from_json(argv[at]);
+  auto description = silkmap::parsers::load_description(std::filesystem::path(argv[at]));
   if (!description) {
     std::fprintf(stderr, "%s\n", description.error().message().c_str());
     return 1;
