@@ -186,7 +186,7 @@ void check_fields(const Description& d, const std::vector<BitSpan>& rows) {
   hexlore::FieldsView view;
   hexlore::ControlEscaper escape(true);
   std::string out;
-  view.print({&d.peripheral, &d.reg}, d.reg.addr, d.value, hexlore::Styling{}, escape, out);
+  view.print({&d.peripheral, &d.reg}, {}, d.reg.addr, d.value, hexlore::Styling{}, escape, out);
   std::vector<std::string_view> lines;
   for (std::size_t start = 0; start < out.size();) {
     const std::size_t end = out.find('\n', start);
@@ -200,8 +200,7 @@ void check_fields(const Description& d, const std::vector<BitSpan>& rows) {
     const BitSpan& row = rows[i];
     const std::string_view line = lines[2 + i];
     hexlore::BitLabelScratch scratch;
-    const std::string_view label =
-        hexlore::bit_label({hexlore::SpanKind::Bits, row.high, row.low, {}, 0}, scratch);
+    const std::string_view label = hexlore::bit_label(row, scratch);
     check(line.starts_with("  ") && line.substr(2).starts_with(label));
     const std::size_t name_at = skip_blanks(line, 2 + label.size());
     check(name_at >= 2 + label.size() + 2);
