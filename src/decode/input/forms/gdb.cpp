@@ -1,16 +1,13 @@
 #include "decode/input/forms/gdb.hpp"
 
 #include "decode/input/forms/hex_scan.hpp"
+#include "decode/input/forms/value_line.hpp"
 
 namespace hexlore {
 
 namespace {
 
 constexpr std::string_view kName = "gdb";
-
-bool is_value_size(std::size_t digits) {
-  return digits == 2 || digits == 4 || digits == 8 || digits == 16;
-}
 
 // Past the address, the optional " <symbol+offset>" and the colon.
 bool skip_address(HexScan& scan, Word& address) {

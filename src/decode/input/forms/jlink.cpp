@@ -1,16 +1,13 @@
 #include "decode/input/forms/jlink.hpp"
 
 #include "decode/input/forms/hex_scan.hpp"
+#include "decode/input/forms/value_line.hpp"
 
 namespace hexlore {
 
 namespace {
 
 constexpr std::string_view kName = "jlink";
-
-bool is_value_size(std::size_t digits) {
-  return digits == 2 || digits == 4 || digits == 8;
-}
 
 class JlinkReader final : public FormReader {
  public:
@@ -24,16 +21,7 @@ class JlinkReader final : public FormReader {
     Word address = 0;
     std::size_t digits = 0;
     if (!scan.number(address, digits) || digits < 8 || !scan.skip(" = ")) return misfit(kName);
-    ValueRun run(address);
-    while (!scan.done()) {
-      Word value = 0;
-      if (!scan.number(value, digits) || !is_value_size(digits)) return misfit(kName);
-      if (run.digits() != 0 && digits != run.digits()) return misfit(kName);
-      if (!scan.skip(" ") && !scan.done()) return misfit(kName);
-      if (Result<void> put = run.add(value, digits, sink); !put) return put;
-    }
-    if (run.digits() == 0) return misfit(kName);
-    return {};
+    return read_spaced_values(scan, address, sink, kName, 8);
   }
 };
 
