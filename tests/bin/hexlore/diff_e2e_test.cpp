@@ -14,6 +14,7 @@
 
 #include "support/json_value.hpp"
 #include "support/run.hpp"
+#include "support/temp_dir.hpp"
 
 namespace hexlore::testing {
 namespace {
@@ -26,20 +27,11 @@ const std::string kBase = "0x40034000";
 
 class DiffFiles : public ::testing::Test {
  protected:
-  DiffFiles() {
-    std::string pattern = (fs::temp_directory_path() / "diff_e2e.XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary directory";
-    dir_ = pattern;
-  }
-  ~DiffFiles() override { fs::remove_all(dir_); }
-
   std::string write(const std::string& name, const std::string& bytes) const {
-    const fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
+    return dir_.write(name, bytes);
   }
 
-  fs::path dir_;
+  TempDir dir_{"diff_e2e"};
 };
 
 RunResult diff(const std::string& before, const std::string& after,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/run.hpp"
+#include "support/temp_dir.hpp"
 
 namespace hexlore::testing {
 namespace {
@@ -25,20 +26,11 @@ const std::string kBase = "0x40034000";
 // The files of one test, in a directory of its own.
 class DumpFiles : public ::testing::Test {
  protected:
-  DumpFiles() {
-    std::string pattern = (fs::temp_directory_path() / "dump_e2e.XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary directory";
-    dir_ = pattern;
-  }
-  ~DumpFiles() override { fs::remove_all(dir_); }
-
   std::string write(const std::string& name, const std::string& bytes) const {
-    const fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
+    return dir_.write(name, bytes);
   }
 
-  fs::path dir_;
+  TempDir dir_{"dump_e2e"};
 };
 
 RunResult dump(const std::string& file, std::vector<std::string> options = {},
