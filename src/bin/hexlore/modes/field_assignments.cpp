@@ -133,5 +133,4 @@ Result<AssignedValue> assign_fields(const Located& found, Word start,
   return result;
 }
 
-
 }  // namespace hexlore
