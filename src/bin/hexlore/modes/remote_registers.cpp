@@ -214,8 +214,8 @@ Result<RegisterValue> read_register(remote::Client& client, const Located& found
 
 Result<void> write_register(remote::Client& client, const Located& found, Word value) {
   if (const auto reason = too_wide(found)) return fail(cannot("write", found, *reason));
-  Result<remote::MemoryReply> reply = client.write_memory(
-      found.reg->addr, little_endian_bytes(value, byte_size(found.reg->width)));
+  Result<remote::MemoryReply> reply =
+      client.write_memory(found.reg->addr, little_endian_bytes(value, byte_size(found.reg->width)));
   if (!reply) return Unexpected(std::move(reply).error());
   if (reply->refused()) return fail(cannot("write", found, "the target replied " + reply->refusal));
   return {};

@@ -61,8 +61,8 @@ class Watcher {
 
   // Lets the target run for `interval`, then stops it and shows what changed; false in
   // `went_on` when a signal ended the pause.
-  Result<void> next_read(std::chrono::nanoseconds interval,
-                         const volatile std::sig_atomic_t* stop, bool& went_on) {
+  Result<void> next_read(std::chrono::nanoseconds interval, const volatile std::sig_atomic_t* stop,
+                         bool& went_on) {
     if (Result<void> resumed = client_.resume(); !resumed) return resumed;
     went_on = pause(interval, stop);
     if (!went_on) return {};

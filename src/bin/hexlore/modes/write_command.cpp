@@ -83,9 +83,10 @@ Result<Word> read_or_fail(remote::Client& client, const Located& found) {
 // Reads, writes and reads back; the change the write made.
 Result<Change> write_through(remote::Client& client, const Located& found,
                              const Assignments& assignments, bool dry_run) {
-  const bool write_only = found.reg->perm == silkmap::parsers::RegisterPerm::Write;
-  Result<Word> before =
-      write_only ? Result<Word>(found.reg->reset_value) : read_or_fail(client, found);
+  // A register whose read has side effects (a write-only one among them) is neither read
+  // before nor after: the write starts from its reset value.
+  const bool unread = read_has_side_effects(*found.reg);
+  Result<Word> before = unread ? Result<Word>(found.reg->reset_value) : read_or_fail(client, found);
   if (!before) return Unexpected(std::move(before).error());
   Result<Word> value = planned_value(found, *before, assignments);
   if (!value) return Unexpected(std::move(value).error());
@@ -93,7 +94,7 @@ Result<Change> write_through(remote::Client& client, const Located& found,
   if (Result<void> written = write_register(client, found, *value); !written) {
     return Unexpected(std::move(written).error());
   }
-  if (read_has_side_effects(*found.reg)) return Change{*before, *value};
+  if (unread) return Change{*before, *value};
   Result<Word> after = read_or_fail(client, found);
   if (!after) return Unexpected(std::move(after).error());
   return Change{*before, *after};
