@@ -157,11 +157,12 @@ TEST(WatchSignals, EndTheWatchWithADetachAndTheSignal) {
       after_signal.push_back(side.next_packet());
       side.reply("OK");
     });
-    Invocation invocation = hexlore({"-j", kBoardSvd, "watch", "--remote",
+    Invocation invocation = hexlore({"-j", kBoardSvd, "-d", "watch", "--remote",
                                      "127.0.0.1:" + std::to_string(server.port()), "--interval",
                                      "30", "TIMER0.CTRL"});
     invocation.on_terminal();
-    invocation.steps = {{"ENABLE", "", signal}};
+    // The signal comes once the target runs, as the log on the terminal says.
+    invocation.steps = {{"-> c", "", signal}};
     RunResult result = run(invocation);
     EXPECT_EQ(result.signal, signal) << result;
     EXPECT_EQ(after_signal, (std::vector<std::string>{"\x03", "D"})) << result;
