@@ -24,8 +24,7 @@ const std::string kBoardJson = std::string(HEXLORE_TEST_DATA) + "/remote/board.j
 
 std::ptrdiff_t occurrences(const std::string& text, const std::string& pattern) {
   const std::regex re(pattern);
-  return std::distance(std::sregex_iterator(text.begin(), text.end(), re),
-                       std::sregex_iterator());
+  return std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator());
 }
 
 class WatchQemu : public ::testing::Test {
@@ -78,9 +77,9 @@ TEST_F(WatchQemu, ShowsTheFirstReadWholeThenWhatChangedWhileTheTargetRan) {
 }
 
 TEST_F(WatchQemu, ATimerCountsDownBetweenReads) {
-  RunResult result = run(hexlore({"-j", kBoardSvd, "-f", "json", "watch", "--remote",
-                                  machine_->remote(), "--interval", "0.05", "--count", "2",
-                                  "^TIMER0\\.(VALUE|CTRL)$"}));
+  RunResult result =
+      run(hexlore({"-j", kBoardSvd, "-f", "json", "watch", "--remote", machine_->remote(),
+                   "--interval", "0.05", "--count", "2", "^TIMER0\\.(VALUE|CTRL)$"}));
   ASSERT_EQ(result.exit_code, 0) << result;
   const std::vector<Shown> shown = shown_in_json(result.out);
   ASSERT_EQ(shown.size(), 3U) << result.out;
@@ -124,9 +123,8 @@ TEST(WatchViews, ShowEachChangeAsDiffShowsItAndTheFirstReadAsDecodeShowsIt) {
     });
     std::vector<std::string> args = {"-j", kBoardSvd};
     args.insert(args.end(), view.begin(), view.end());
-    args.insert(args.end(),
-                {"watch", "--remote", "127.0.0.1:" + std::to_string(server.port()), "--interval",
-                 "0.01", "--count", "3", "TIMER0.RELOAD", "0x40000000"});
+    args.insert(args.end(), {"watch", "--remote", "127.0.0.1:" + std::to_string(server.port()),
+                             "--interval", "0.01", "--count", "3", "TIMER0.RELOAD", "0x40000000"});
     RunResult result = run(hexlore(args));
     ASSERT_EQ(result.exit_code, 0) << result;
     std::string expected;
@@ -157,9 +155,9 @@ TEST(WatchSignals, EndTheWatchWithADetachAndTheSignal) {
       after_signal.push_back(side.next_packet());
       side.reply("OK");
     });
-    Invocation invocation = hexlore({"-j", kBoardSvd, "-d", "watch", "--remote",
-                                     "127.0.0.1:" + std::to_string(server.port()), "--interval",
-                                     "30", "TIMER0.CTRL"});
+    Invocation invocation =
+        hexlore({"-j", kBoardSvd, "-d", "watch", "--remote",
+                 "127.0.0.1:" + std::to_string(server.port()), "--interval", "30", "TIMER0.CTRL"});
     invocation.on_terminal();
     // The signal comes once the target runs, as the log on the terminal says.
     invocation.steps = {{"-> c", "", signal}};
@@ -192,7 +190,8 @@ TEST(WatchFailures, EndWithOneErrorLineStatusOneAndADetach) {
   EXPECT_EQ(last, "D");
 
   const std::string closed = "127.0.0.1:" + std::to_string(free_port());
-  RunResult unreachable = run(hexlore({"-j", kBoardSvd, "watch", "--remote", closed, "TIMER0.CTRL"}));
+  RunResult unreachable =
+      run(hexlore({"-j", kBoardSvd, "watch", "--remote", closed, "TIMER0.CTRL"}));
   EXPECT_EQ(unreachable.exit_code, 1) << unreachable;
   EXPECT_EQ(unreachable.err,
             "Error: Cannot connect to " + closed + ": Connection refused (os error 111)\n");

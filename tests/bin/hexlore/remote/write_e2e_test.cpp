@@ -113,11 +113,12 @@ TEST_F(WriteToQemu, WritesZeroToBitsWhereAOneClearsUnlessTheyAreAssigned) {
     args.insert(args.end(), c.assignments.begin(), c.assignments.end());
     RunResult result = write({"-d"}, args);
     ASSERT_EQ(result.exit_code, 0) << result;
-    EXPECT_NE(result.err.find("-> M20001004,4:" + [&] {
-      char bytes[16];
-      std::snprintf(bytes, sizeof bytes, "%02x000000", c.expected);
-      return std::string(bytes);
-    }()),
+    EXPECT_NE(result.err.find("-> M20001004,4:" +
+                              [&] {
+                                char bytes[16];
+                                std::snprintf(bytes, sizeof bytes, "%02x000000", c.expected);
+                                return std::string(bytes);
+                              }()),
               std::string::npos)
         << result.err;
     EXPECT_EQ(gdb_word(kStatus), c.expected) << c.assignments.front();
@@ -224,9 +225,9 @@ TEST(WriteFailures, AWriteTheTargetRefusesIsAnErrorAndTheTargetIsDetached) {
     last = side.next_packet();
     side.reply("OK");
   });
-  RunResult result = run(hexlore({"-j", kRamSvd, "write", "--remote",
-                                  "127.0.0.1:" + std::to_string(server.port()), "PORT.CTRL",
-                                  "MODE=FAST"}));
+  RunResult result =
+      run(hexlore({"-j", kRamSvd, "write", "--remote", "127.0.0.1:" + std::to_string(server.port()),
+                   "PORT.CTRL", "MODE=FAST"}));
   EXPECT_EQ(result.exit_code, 1) << result;
   EXPECT_EQ(result.err, "Error: Cannot write PORT.CTRL at 0x20001000: the target replied E01\n");
   EXPECT_EQ(result.out, "");
