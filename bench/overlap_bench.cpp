@@ -30,8 +30,8 @@ struct OverlappingRegister {
       const std::uint64_t mask = ((std::uint64_t{2} << high) - 1) >> low << low;
       fields.push_back({names[i], mask, {}});
     }
-    registers.push_back(
-        {"OVERLAP", 0x1000, 0, 32, 0, silkmap::parsers::RegisterPerm::Read, fields});
+    registers.push_back({"OVERLAP", 0x1000, 0, 32, 0, silkmap::parsers::RegisterPerm::Read,
+                         silkmap::parsers::ReadAction::None, fields});
     peripherals.push_back({"P", 0x1000, registers});
   }
   std::vector<std::string> names;
