@@ -1,10 +1,6 @@
 #include "modes/watch_command.hpp"
 
-#include <time.h>
-
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <utility>
 #include <vector>
 
@@ -31,18 +27,6 @@ Result<std::vector<Word>> read_all(remote::Client& client, const std::vector<Loc
   return values;
 }
 
-// Sleeps for `interval`, or less when a signal comes; false when one came.
-bool pause(std::chrono::nanoseconds interval, const volatile std::sig_atomic_t* stop) {
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(interval);
-  timespec left{static_cast<time_t>(seconds.count()),
-                static_cast<long>((interval - seconds).count())};
-  while (*stop == 0) {
-    if (::nanosleep(&left, &left) == 0) return true;
-    if (errno != EINTR) return true;
-  }
-  return false;
-}
-
 class Watcher {
  public:
   Watcher(remote::Client& client, const std::vector<Located>& registers, Decoder& decoder,
@@ -61,10 +45,10 @@ class Watcher {
 
   // Lets the target run for `interval`, then stops it and shows what changed; false in
   // `went_on` when a signal ended the pause.
-  Result<void> next_read(std::chrono::nanoseconds interval, const volatile std::sig_atomic_t* stop,
+  Result<void> next_read(std::chrono::nanoseconds interval, const SessionSignals& signals,
                          bool& went_on) {
     if (Result<void> resumed = client_.resume(); !resumed) return resumed;
-    went_on = pause(interval, stop);
+    went_on = signals.sleep_for(interval);
     if (!went_on) return {};
     if (Result<void> stopped = client_.interrupt(); !stopped) return stopped;
     Result<std::vector<Word>> values = read_all(client_, registers_);
@@ -90,12 +74,12 @@ class Watcher {
 
 Result<void> watch(remote::Client& client, const std::vector<Located>& registers,
                    const Watch& request, Decoder& decoder, Output& out,
-                   const volatile std::sig_atomic_t* stop) {
+                   const SessionSignals& signals) {
   Watcher watcher(client, registers, decoder, out);
   if (Result<void> first = watcher.first_read(); !first) return first;
   for (std::uint64_t reads = 1; request.count == 0 || reads < request.count; ++reads) {
     bool went_on = true;
-    if (Result<void> next = watcher.next_read(request.interval, stop, went_on); !next) {
+    if (Result<void> next = watcher.next_read(request.interval, signals, went_on); !next) {
       return next;
     }
     if (!went_on) break;
@@ -115,7 +99,7 @@ Result<void> run_watch(const silkmap::parsers::Hwio& description, const Watch& r
   Result<remote::Client> client = connect_session(request.remote, request.timeout, signals);
   if (!client) return Unexpected(std::move(client).error());
   Decoder decoder(description.peripherals, out, settings);
-  Result<void> watched = watch(*client, *registers, request, decoder, out, signals.flag());
+  Result<void> watched = watch(*client, *registers, request, decoder, out, signals);
   Result<void> detached = client->detach();
   Result<void> written = out.flush();
   signals.finish();
