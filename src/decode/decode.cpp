@@ -56,10 +56,14 @@ Result<void> Decoder::show(const Located& found, Word value) {
 Result<void> Decoder::decode_change(Word address, const Change& change) {
   Result<Located> found = find(address);
   if (!found) return silkmap::parsers::Unexpected(std::move(found).error());
+  return show_change(*found, change);
+}
+
+Result<void> Decoder::show_change(const Located& found, const Change& change) {
   escape_.clear();
   const std::uint64_t budget = settings_.format == Format::Table ? next_width() : 0;
-  change_.print(settings_.format, *found, address, change, budget, settings_.styling, escape_,
-                out_.buffer());
+  change_.print(settings_.format, found, found.reg->addr, change, budget, settings_.styling,
+                escape_, out_.buffer());
   return settings_.flush_each_pair ? out_.flush() : out_.flush_if_full();
 }
 

@@ -73,6 +73,9 @@ class Decoder {
   // The same for a register with two values (change_view.hpp).
   Result<void> decode_change(Word address, const Change& change);
 
+  // show() for a register with two values.
+  Result<void> show_change(const Located& found, const Change& change);
+
   // How many decodes ahead expect() wants to hear of a pair.
   static constexpr std::size_t kLookAhead = Prefetcher::kDistance;
 

@@ -49,6 +49,10 @@ struct Register {
   RegisterPerm perm = RegisterPerm::Read;
   ReadAction read_action = ReadAction::None;
   std::span<const Field> fields;
+  // The bits where a written 1 acts instead of being stored (an SVD `modifiedWriteValues` of
+  // oneToClear, oneToSet or oneToToggle, of the register or of a field): writing back a 1
+  // read there would clear, set or toggle something. None in a JSON description.
+  Word write_one_acts{};
 };
 
 struct Peripheral {

@@ -131,7 +131,8 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
     bool descriptions = false;  // the other files may follow where the shell keeps the order
   };
   const std::vector<Case> cases = {
-      {"hexlore ", {"decode", "parse", "print", "read", "encode", "dump", "diff", "help"}},
+      {"hexlore ",
+       {"decode", "parse", "print", "read", "write", "watch", "encode", "dump", "diff", "help"}},
       {"hexlore -j a.json -d pa", {"parse"}},
       // Descriptions of both kinds and folders to look into, any file when none of those fit.
       {"hexlore -j ", {"a.json", "b.svd", "sub"}, true},
@@ -146,7 +147,12 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
       {"hexlore -j a.json decode ", {}},
       {"hexlore -j a.json read --", {"--force", "--remote", "--timeout", "--help"}},
       {"hexlore -j a.json read --remote ", {}},
-      {"hexlore help ", {"decode", "parse", "print", "read", "encode", "dump", "diff", "help"}},
+      {"hexlore -j a.json write --", {"--dry-run", "--remote", "--timeout", "--help"}},
+      {"hexlore -j a.json watch --",
+       {"--interval", "--count", "--force", "--remote", "--timeout", "--help"}},
+      {"hexlore -j a.json watch --interval ", {}},
+      {"hexlore help ",
+       {"decode", "parse", "print", "read", "write", "watch", "encode", "dump", "diff", "help"}},
       {"hexlore -j a.json encode UART0.CTRL --from ", {"reset"}},
       {"hexlore -j a.json encode --", {"--from", "--help"}},
       {"hexlore -j a.json dump ", {"a.json", "b.svd", "notes.txt", "sub"}},
@@ -167,7 +173,7 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
 // Whatever the tool's help lists, the completion offers: a new option cannot be forgotten.
 TEST_P(Completion, OffersEveryOptionOfTheHelp) {
   for (const std::string subcommand :
-       {"", "parse", "print", "decode", "read", "encode", "dump", "diff"}) {
+       {"", "parse", "print", "decode", "read", "write", "watch", "encode", "dump", "diff"}) {
     std::vector<std::string> args = {"--help"};
     std::string line = "hexlore -";
     if (!subcommand.empty()) {

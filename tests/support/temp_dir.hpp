@@ -15,8 +15,7 @@ namespace hexlore::testing {
 class TempDir {
  public:
   explicit TempDir(const std::string& stem) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / (stem + ".XXXXXX")).string();
+    std::string pattern = (std::filesystem::temp_directory_path() / (stem + ".XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary directory";
     path_ = pattern;
   }

@@ -77,6 +77,18 @@ auto register_reader(std::string& name, std::uint64_t& address, std::string opti
   };
 }
 
+// Seconds, as --timeout and --interval take them.
+auto seconds_reader(std::chrono::nanoseconds& into, std::string option) {
+  return [&into, option = std::move(option)](const std::string& text) {
+    auto seconds = parse_seconds_arg(text);
+    if (!seconds) {
+      throw CLI::ValidationError("invalid value '" + text + "' for '" + option +
+                                 "': " + seconds.error().message());
+    }
+    into = *seconds;
+  };
+}
+
 // An option whose text must be one of `names`, read into the value of the same position.
 template <class Value, std::size_t N>
 auto choice_reader(Value& into, std::string name,
@@ -121,6 +133,8 @@ class CommandLine {
     define_parse();
     define_print();
     define_read();
+    define_write();
+    define_watch();
     define_encode();
     define_dump();
     define_diff();
@@ -159,10 +173,14 @@ class CommandLine {
     diff_values_.before = before_file_;
     diff_values_.after = after_file_;
     if (print_->parsed()) args_.command = print_values_;
-    if (read_->parsed()) {
-      if (auto chosen = default_remote(); !chosen) return ParserExit{kRejectedStatus};
-      args_.command = read_values_;
+    for (const Session& session : {read_session_, write_session_, watch_session_}) {
+      if (session.command->parsed() && !default_remote(session)) {
+        return ParserExit{kRejectedStatus};
+      }
     }
+    if (read_->parsed()) args_.command = read_values_;
+    if (write_session_.command->parsed()) args_.command = write_values_;
+    if (watch_session_.command->parsed()) args_.command = watch_values_;
     if (encode_->parsed()) args_.command = encode_values_;
     if (dump_->parsed()) args_.command = dump_values_;
     if (diff_->parsed()) {
@@ -278,36 +296,90 @@ class CommandLine {
         ->add_flag("--force", read_values_.force,
                    "Also read registers whose read changes them, and write-only ones")
         ->disable_flag_override();
-    add_session_options(*read_, read_values_.remote, read_values_.timeout);
+    read_session_ = add_session_options(*read_, read_values_.remote, read_values_.timeout);
     list_help_last(*read_);
   }
 
+  void define_write() {
+    CLI::App* write = app_.add_subcommand(
+        "write", "Write fields of a register of a running chip through its debug server");
+    write
+        ->add_option_function<std::string>(
+            "REGISTER", register_reader(write_values_.name, write_values_.addr, "<REGISTER>"),
+            "The register, by name (PERIPHERAL.REGISTER or REGISTER) or by address")
+        ->type_name("")
+        ->required();
+    write
+        ->add_option("ASSIGNMENT", write_values_.assignments,
+                     "FIELD=VALUE: a number, or one of the field's value names; =VALUE for the "
+                     "whole register")
+        ->type_name("")
+        ->required();
+    write
+        ->add_flag("--dry-run", write_values_.dry_run,
+                   "Show what would be written without writing it")
+        ->disable_flag_override();
+    write_session_ = add_session_options(*write, write_values_.remote, write_values_.timeout);
+    list_help_last(*write);
+  }
+
+  void define_watch() {
+    CLI::App* watch = app_.add_subcommand(
+        "watch", "Read registers of a running chip again and again and show what changes");
+    watch->add_option("TARGET", watch_values_.targets, "PERIPHERAL.REGISTER pattern or address")
+        ->type_name("")
+        ->required();
+    watch
+        ->add_option_function<std::string>(
+            "--interval", seconds_reader(watch_values_.interval, "--interval <SECONDS>"),
+            "Seconds between two reads, 1 by default")
+        ->type_name("SECONDS");
+    watch
+        ->add_option_function<std::string>(
+            "--count",
+            [this, number = number_reader(watch_values_.count, "--count <N>", parse_decimal_arg)](
+                const std::string& text) {
+              number(text);
+              if (watch_values_.count == 0) {
+                throw CLI::ValidationError("invalid value '" + text +
+                                           "' for '--count <N>': the count must be at least 1");
+              }
+            },
+            "End after this many reads [default: until interrupted]")
+        ->type_name("N");
+    watch
+        ->add_flag("--force", watch_values_.force,
+                   "Also read registers whose read changes them, and write-only ones")
+        ->disable_flag_override();
+    watch_session_ = add_session_options(*watch, watch_values_.remote, watch_values_.timeout);
+    list_help_last(*watch);
+  }
+
+  // A subcommand that talks to a debug server, its --remote and where that goes.
+  struct Session {
+    CLI::App* command = nullptr;
+    CLI::Option* remote = nullptr;
+    remote::Endpoint* endpoint = nullptr;
+  };
+
   // What every subcommand that talks to a debug server takes.
-  void add_session_options(CLI::App& command, remote::Endpoint& endpoint,
-                           std::chrono::nanoseconds& timeout) {
-    remote_option_ = command
-                         .add_option_function<std::string>(
-                             "--remote",
-                             [&endpoint](const std::string& text) {
-                               endpoint = endpoint_or_throw(text, "'--remote <HOST:PORT>'");
-                             },
-                             "The debug server, by default $HEXLORE_REMOTE, else localhost:3333")
-                         ->type_name("HOST:PORT");
+  Session add_session_options(CLI::App& command, remote::Endpoint& endpoint,
+                              std::chrono::nanoseconds& timeout) {
+    CLI::Option* remote_option =
+        command
+            .add_option_function<std::string>(
+                "--remote",
+                [&endpoint](const std::string& text) {
+                  endpoint = endpoint_or_throw(text, "'--remote <HOST:PORT>'");
+                },
+                "The debug server, by default $HEXLORE_REMOTE, else localhost:3333")
+            ->type_name("HOST:PORT");
     command
         .add_option_function<std::string>(
-            "--timeout",
-            [&timeout](const std::string& text) {
-              auto seconds = parse_seconds_arg(text);
-              if (!seconds) {
-                throw CLI::ValidationError(
-                    "invalid value '" + text +
-                    "' for '--timeout <SECONDS>': " + seconds.error().message());
-              }
-              timeout = *seconds;
-            },
+            "--timeout", seconds_reader(timeout, "--timeout <SECONDS>"),
             "Seconds to wait for each answer of the server, 5 by default")
         ->type_name("SECONDS");
-    remote_target_ = &endpoint;
+    return Session{&command, remote_option, &endpoint};
   }
 
   static remote::Endpoint endpoint_or_throw(const std::string& text, const std::string& source) {
@@ -321,12 +393,12 @@ class CommandLine {
 
   // Without --remote, the variable names the server. A bad value is rejected as the option
   // would be; false when it was.
-  bool default_remote() {
-    if (remote_option_ == nullptr || remote_option_->count() > 0) return true;
+  bool default_remote(const Session& session) {
+    if (session.remote->count() > 0) return true;
     const char* variable = std::getenv("HEXLORE_REMOTE");
     if (variable == nullptr || *variable == '\0') return true;
     try {
-      *remote_target_ = endpoint_or_throw(variable, "HEXLORE_REMOTE");
+      *session.endpoint = endpoint_or_throw(variable, "HEXLORE_REMOTE");
     } catch (const CLI::ValidationError& error) {
       std::cerr << failure_message(&app_, error);
       return false;
@@ -479,8 +551,11 @@ class CommandLine {
   Parse parse_values_;
   Print print_values_;
   Read read_values_;
-  CLI::Option* remote_option_ = nullptr;
-  remote::Endpoint* remote_target_ = nullptr;
+  Write write_values_;
+  Watch watch_values_;
+  Session read_session_;
+  Session write_session_;
+  Session watch_session_;
   Encode encode_values_;
   DumpCommand dump_values_;  // its options serve diff too
   DiffCommand diff_values_;

@@ -42,6 +42,26 @@ struct Read {
   std::chrono::nanoseconds timeout = std::chrono::seconds(5);
 };
 
+// A register of a running chip written field by field: read, modified, written, read back.
+struct Write {
+  std::string name;  // the register by name; empty: by `addr`
+  std::uint64_t addr = 0;
+  std::vector<std::string> assignments;  // FIELD=VALUE, or =VALUE for the whole register
+  bool dry_run = false;                  // show what would be written, write nothing
+  remote::Endpoint remote{"localhost", 3333};
+  std::chrono::nanoseconds timeout = std::chrono::seconds(5);
+};
+
+// Registers of a running chip read again and again, their changes shown.
+struct Watch {
+  std::vector<std::string> targets;  // as Read takes them
+  bool force = false;
+  std::chrono::nanoseconds interval = std::chrono::seconds(1);
+  std::uint64_t count = 0;  // the reads to make; 0: until a signal ends it
+  remote::Endpoint remote{"localhost", 3333};
+  std::chrono::nanoseconds timeout = std::chrono::seconds(5);
+};
+
 struct Encode {
   std::string name;  // the register by name; empty: by `addr`
   std::uint64_t addr = 0;
@@ -61,7 +81,8 @@ struct DiffCommand {
   DumpOptions options;
 };
 
-using Command = std::variant<Decode, Parse, Print, Read, Encode, DumpCommand, DiffCommand>;
+using Command =
+    std::variant<Decode, Parse, Print, Read, Write, Watch, Encode, DumpCommand, DiffCommand>;
 
 // When to colour: by the rules of each kind of output, always, or never.
 enum class ColorChoice : std::uint8_t { Auto, Always, Never };

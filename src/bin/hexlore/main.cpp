@@ -34,6 +34,8 @@
 #include "modes/parse_command.hpp"
 #include "modes/print_command.hpp"
 #include "modes/read_command.hpp"
+#include "modes/watch_command.hpp"
+#include "modes/write_command.hpp"
 #include "presentation.hpp"
 #include "standard_input.hpp"
 #include "terminal_size.hpp"
@@ -91,6 +93,12 @@ Result<void> dispatch(const Hwio& hwio, const RunSetting& run) {
                                       settings.styling.escape_controls, out);
           },
           [&](const hexlore::Read& read) { return hexlore::run_read(hwio, read, settings, out); },
+          [&](const hexlore::Write& write) {
+            return hexlore::run_write(hwio, write, settings, out);
+          },
+          [&](const hexlore::Watch& watch) {
+            return hexlore::run_watch(hwio, watch, settings, out);
+          },
           [&](const hexlore::DumpCommand& dump) {
             return hexlore::run_dump(hwio, dump.file, dump.options, settings, out);
           },

@@ -222,6 +222,11 @@ ReadAction read_action_of(std::string_view action) {
   return ReadAction::Modify;
 }
 
+// Whether a `modifiedWriteValues` makes a written 1 act: clear, set or toggle.
+bool one_acts(std::string_view modified) {
+  return modified == "oneToClear" || modified == "oneToSet" || modified == "oneToToggle";
+}
+
 // The properties an element gives itself, over those it inherits.
 struct Overrides {
   bool size = false;
@@ -308,6 +313,7 @@ class Walker {
     std::uint32_t array = kNoArray;  // in arrays_: most registers are no array or list
     pugi::xml_node_struct* fields = nullptr;
     ReadAction read_action = ReadAction::None;
+    bool one_acts = false;  // in every bit of the register
   };
   static constexpr std::uint32_t kNoArray = ~std::uint32_t{0};
 
@@ -322,6 +328,7 @@ class Walker {
     std::size_t first_value = 0;
     std::size_t value_count = 0;
     ReadAction read_action = ReadAction::None;  // of the first field that has one
+    std::uint64_t write_one_acts = 0;           // the masks of the fields where a 1 acts
   };
 
   // ----- elements ----------------------------------------------------------------------
@@ -445,6 +452,7 @@ class Walker {
       record.reset_value = properties.reset_value;
       record.perm = properties.perm;
       record.read_action = reg.read_action != ReadAction::None ? reg.read_action : list.read_action;
+      record.write_one_acts = reg.one_acts ? mask_of(0, properties.width) : list.write_one_acts;
       if (!sink_.add_register(record, list.count)) return out_of_memory();
       sink_.describe(HwioBuilder::Kind::Register, reg.description);
       ++registers;
@@ -468,6 +476,7 @@ class Walker {
     }
     out.fields = element.slots[static_cast<std::size_t>(Slot::Fields)];
     out.read_action = read_action_of(element.text(Slot::ReadAction));
+    out.one_acts = one_acts(element.text(Slot::ModifiedWriteValues));
     out.description = element.text(Slot::Description);
     return true;
   }
@@ -479,7 +488,7 @@ class Walker {
     list.first = sink_.field_count();
     list.first_value = sink_.value_count();
     for (pugi::xml_node f = fields.first_child(); !svd::is_null(f); f = f.next_sibling()) {
-      if (svd::is_element(f, "field") && !field(f, reg, width, list.read_action)) return false;
+      if (svd::is_element(f, "field") && !field(f, reg, width, list)) return false;
     }
     list.count = static_cast<std::uint32_t>(sink_.field_count() - list.first);
     list.value_count = sink_.value_count() - list.first_value;
@@ -489,15 +498,17 @@ class Walker {
     return true;
   }
 
-  // `width` is the register's, which the bits of its fields do not always keep to;
-  // `read_action` becomes the field's, unless an earlier field has given one.
+  // `width` is the register's, which the bits of its fields do not always keep to. The list's
+  // read action becomes the field's, unless an earlier field has given one; the field's bits
+  // join those where a written 1 acts when it says so.
   bool field(pugi::xml_node node, pugi::xml_node reg, std::uint32_t register_width,
-             ReadAction& read_action) {
+             FieldList& list) {
     Element element;
     if (!tree_.resolve(Kind::Field, node, element)) return false;
-    if (read_action == ReadAction::None) {
-      read_action = read_action_of(element.text(Slot::ReadAction));
+    if (list.read_action == ReadAction::None) {
+      list.read_action = read_action_of(element.text(Slot::ReadAction));
     }
+    const bool ones = one_acts(element.text(Slot::ModifiedWriteValues));
     std::string_view name;
     Position at;
     if (!required_name(element, name) || !position(element, at)) return false;
@@ -516,6 +527,7 @@ class Walker {
       Field record;
       if (!element_text({}, name, elements, i, record.name)) return false;
       record.mask = mask_of(at.low + i * elements.increment, at.width);
+      if (ones) list.write_one_acts |= record.mask;
       if (!sink_.add_field(record, static_cast<std::uint32_t>(value_count))) {
         return out_of_memory();
       }

@@ -87,6 +87,7 @@ Slot slot_of_name(const char* name) {
       break;
     case 'm':
       if (spells(name, "msb")) return Slot::Msb;
+      if (spells(name, "modifiedWriteValues")) return Slot::ModifiedWriteValues;
       break;
     case 'n':
       if (spells(name, "name")) return Slot::Name;

@@ -43,6 +43,7 @@ enum class Slot : std::uint8_t {
   Msb,
   BitRange,
   ReadAction,
+  ModifiedWriteValues,
   Description,
   None,
 };

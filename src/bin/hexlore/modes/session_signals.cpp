@@ -1,6 +1,10 @@
 #include "modes/session_signals.hpp"
 
+#include <poll.h>
+
 #include <array>
+#include <cerrno>
+#include <ctime>
 
 namespace hexlore {
 
@@ -33,6 +37,28 @@ SessionSignals::SessionSignals() {
 
 const volatile std::sig_atomic_t* SessionSignals::flag() const {
   return &arrived;
+}
+
+bool SessionSignals::sleep_for(std::chrono::nanoseconds duration) const {
+  // The signals are held back while the flag is looked at and let in only within the wait
+  // itself, so that one coming between the two cannot leave the sleep to run its course.
+  sigset_t held;
+  sigset_t open;
+  sigemptyset(&held);
+  for (const int number : kSignals) sigaddset(&held, number);
+  ::pthread_sigmask(SIG_BLOCK, &held, &open);
+  for (const int number : kSignals) sigdelset(&open, number);
+  const auto deadline = std::chrono::steady_clock::now() + duration;
+  while (arrived == 0) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::nanoseconds::zero()) break;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+    const timespec wait{static_cast<std::time_t>(seconds.count()),
+                        static_cast<long>((left - seconds).count())};
+    if (::ppoll(nullptr, 0, &wait, &open) < 0 && errno != EINTR) break;
+  }
+  ::pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
+  return arrived == 0;
 }
 
 void SessionSignals::finish() {

@@ -5,6 +5,7 @@
 // ends by it with the status a shell expects. Signals that were ignored stay ignored.
 #pragma once
 
+#include <chrono>
 #include <csignal>
 
 namespace hexlore {
@@ -18,6 +19,10 @@ class SessionSignals {
 
   // The flag the client's waits look at: nonzero once a signal has come.
   const volatile std::sig_atomic_t* flag() const;
+
+  // Sleeps for `duration`, or less when one of the signals comes; false when one has come.
+  // A signal that comes just before the sleep cuts it short too.
+  bool sleep_for(std::chrono::nanoseconds duration) const;
 
   void finish();
 

@@ -160,10 +160,12 @@ Result<Scan> Client::next_frame() {
 Result<void> Client::send_packet(std::string_view payload) {
   log::trace("-> {}", payload);
   last_frame_ = frame(payload);
+  last_frame_out_ = false;
   for (int attempt = 0;; ++attempt) {
     if (Result<void> sent = socket_.send(last_frame_, deadline()); !sent) {
       return Unexpected(failure(sent.error()));
     }
+    last_frame_out_ = true;
     if (!acknowledged_) return {};
     Result<Scan> answer = next_frame();
     if (!answer) return Unexpected(std::move(answer).error());
@@ -293,9 +295,11 @@ Result<void> Client::interrupt() {
 
 Result<void> Client::resume() {
   if (running_) return {};
-  if (Result<void> sent = send_packet("c"); !sent) return sent;
-  running_ = true;
-  return {};
+  Result<void> sent = send_packet("c");
+  // Once the packet is out the server lets the target run, even when the wait for its
+  // acknowledgement is cut short (by a signal, say): the detach must then stop it first.
+  running_ = last_frame_out_;
+  return sent;
 }
 
 Result<void> Client::detach() {

@@ -92,6 +92,7 @@ class Client {
   Clock::duration timeout_;
   std::string received_;  // bytes received and not yet taken
   std::string last_frame_;
+  bool last_frame_out_ = false;  // all of it written to the socket
   // The process named in the thread of a stop reply ("thread:p2a.1"): a server that numbers
   // threads so expects it named in the detach as well.
   std::string process_;

@@ -172,6 +172,28 @@ TEST(Client, LetsTheTargetRunAndStopsItAgain) {
   EXPECT_TRUE(client->detach());
 }
 
+TEST(Client, StopsATargetWhoseResumeWentOutEvenWhenItsAcknowledgementDidNotCome) {
+  std::string after_resume;
+  FakeServer server([&](ServerSide& side) {
+    open_session(side);
+    // The continue arrives, but its '+' does not: the client's wait ends first.
+    side.set_acknowledging(false);
+    side.expect("c");
+    side.set_acknowledging(true);
+    after_resume = side.next_packet();
+    side.reply("T02");
+    side.expect("D");
+    side.reply("OK");
+  });
+  ClientOptions hasty;
+  hasty.timeout = 300ms;
+  Result<Client> client = Client::connect(local(server.port()), hasty);
+  ASSERT_TRUE(client) << client.error().message();
+  EXPECT_FALSE(client->resume());
+  EXPECT_TRUE(client->detach());
+  EXPECT_EQ(after_resume, "\x03");
+}
+
 TEST(Client, EndsWithAnErrorNamingTheServer) {
   struct Case {
     const char* name;

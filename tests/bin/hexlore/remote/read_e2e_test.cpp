@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fake_server.hpp"
+#include "json_lines.hpp"
 #include "qemu_machine.hpp"
 #include "support/run.hpp"
 
@@ -29,32 +30,6 @@ const std::string kBoardJson = std::string(HEXLORE_TEST_DATA) + "/remote/board.j
 // VECTORS.SP, and three registers whose read has side effects: VECTORS.RESET (clear),
 // RAM.COUNTER (a field that a read modifies) and RAM.DOOR (write-only).
 const std::string kSideEffectsSvd = std::string(HEXLORE_TEST_DATA) + "/remote/side-effects.svd";
-
-// A value and an address of a register, as the json view writes them.
-struct Shown {
-  std::string name;  // PERIPHERAL.REGISTER
-  std::uint64_t address = 0;
-  std::uint64_t value = 0;
-};
-
-std::vector<Shown> shown_in_json(const std::string& out) {
-  static const std::regex line(
-      R"re(\{"peripheral":"([^"]*)","register":"([^"]*)","address":"0x([0-9a-f]+)","value":"0x([0-9a-f]+)")re");
-  std::vector<Shown> shown;
-  for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator();
-       ++it) {
-    const std::smatch& m = *it;
-    shown.push_back({m[1].str() + "." + m[2].str(), std::stoull(m[3], nullptr, 16),
-                     std::stoull(m[4], nullptr, 16)});
-  }
-  return shown;
-}
-
-std::string hex(std::uint64_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
-  return text;
-}
 
 class ReadFromQemu : public ::testing::Test {
  protected:

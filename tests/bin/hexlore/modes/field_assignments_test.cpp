@@ -1,4 +1,4 @@
-#include "modes/encode_command.hpp"
+#include "modes/field_assignments.hpp"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +32,10 @@ struct EncodeCase {
 };
 
 std::string outcome(const EncodeCase& c) {
-  Result<Word> value = encoded_value(reg(c.reg), c.start, c.assignments);
+  Result<AssignedValue> value = assign_fields(reg(c.reg), c.start, c.assignments);
   if (!value) return value.error().message();
-  char text[24];
-  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(*value));
+  char text[48];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value->value));
   return text;
 }
 
@@ -53,6 +53,17 @@ TEST(EncodedValue, SetsFieldsFromNumbersAndValueNames) {
       {"LOW.AT_ABC", 0, {"LOWBITS=15"}, "0xf"},
   };
   for (const EncodeCase& c : cases) EXPECT_EQ(outcome(c), c.expected) << c.assignments.size();
+}
+
+TEST(EncodedValue, NamesTheBitsOfTheFieldsGiven) {
+  Result<AssignedValue> value = assign_fields(reg("UART0.CTRL"), 0xffffffff, {{"MODE=0", "EN=ON"}});
+  ASSERT_TRUE(value) << value.error().message();
+  EXPECT_EQ(value->value, 0xfffffcffU);
+  // Whatever value a field is given, all of its bits count as given.
+  EXPECT_EQ(value->assigned, 0x301U);
+  value = assign_fields(reg("UART0.CTRL"), 0x5, {});
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->assigned, 0U);
 }
 
 TEST(EncodedValue, RejectsWhatCannotBeSet) {

@@ -1,0 +1,24 @@
+// FIELD=VALUE assignments to a register's fields, as encode and write take them: each
+// field found by its name, its value a number as decode reads numbers or one of the field's
+// value names, placed at the field's bits.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "decode/decode.hpp"
+
+namespace hexlore {
+
+struct AssignedValue {
+  Word value = 0;
+  Word assigned = 0;  // the bits of the fields given
+};
+
+// `start` with each assignment's field set to its value. Errors: a text without "=", a field
+// the register does not have or has twice over, a field given twice, a value name the field
+// does not have, a value wider than its field.
+Result<AssignedValue> assign_fields(const Located& found, Word start,
+                                    std::span<const std::string> assignments);
+
+}  // namespace hexlore

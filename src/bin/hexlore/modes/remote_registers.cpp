@@ -1,0 +1,224 @@
+#include "modes/remote_registers.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "cli.hpp"
+#include "decode/address_lookup.hpp"
+#include "decode/register_names.hpp"
+#include "decode/views/number_text.hpp"
+#include "description/qualified_lookup.hpp"
+
+namespace hexlore {
+
+namespace {
+
+using silkmap::parsers::Error;
+using silkmap::parsers::fail;
+using silkmap::parsers::Unexpected;
+
+bool is_address(std::string_view target) {
+  return target.size() > 2 && target[0] == '0' && (target[1] == 'x' || target[1] == 'X');
+}
+
+// The registers one target names, appended to `into`.
+Result<void> resolve(const silkmap::parsers::Hwio& description, std::string_view target,
+                     std::vector<Located>& into) {
+  if (is_address(target)) {
+    Result<std::uint64_t> address = parse_number_arg(target);
+    if (!address) {
+      return fail("Invalid address '" + std::string(target) + "': " + address.error().message());
+    }
+    Result<Located> found = find_register_by_addr(description.peripherals, *address);
+    if (!found) return Unexpected(std::move(found).error());
+    into.push_back(*found);
+    return {};
+  }
+  auto named = silkmap::parsers::find_registers_qualified(description, target);
+  if (!named) return Unexpected(std::move(named).error());
+  if (named->empty()) return fail("No register matches '" + std::string(target) + "'");
+  for (const auto& [peripheral, reg] : *named) into.push_back(Located{peripheral, reg});
+  return {};
+}
+
+// Every register the targets name, once each, in address order; registers at one address
+// keep the order of the description. `named` gets what each target names.
+Result<std::vector<Located>> resolve_all(const silkmap::parsers::Hwio& description,
+                                         const std::vector<std::string>& targets,
+                                         std::vector<std::vector<Located>>& named) {
+  std::vector<Located> found;
+  for (const std::string& target : targets) {
+    if (Result<void> resolved = resolve(description, target, named.emplace_back()); !resolved) {
+      return Unexpected(std::move(resolved).error());
+    }
+    found.insert(found.end(), named.back().begin(), named.back().end());
+  }
+  const auto same = [](const Located& a, const Located& b) {
+    return a.peripheral == b.peripheral && a.reg == b.reg;
+  };
+  std::vector<Located> unique;
+  unique.reserve(found.size());
+  for (const Located& candidate : found) {
+    if (std::none_of(unique.begin(), unique.end(),
+                     [&](const Located& kept) { return same(kept, candidate); })) {
+      unique.push_back(candidate);
+    }
+  }
+  std::stable_sort(unique.begin(), unique.end(),
+                   [](const Located& a, const Located& b) { return a.reg->addr < b.reg->addr; });
+  return unique;
+}
+
+// "UART0.RXD, UART0.STATE, UART0.…": the first few names, so that the line stays a line.
+std::string name_list(const std::vector<Located>& registers) {
+  constexpr std::size_t kShown = 3;
+  std::string names;
+  for (std::size_t i = 0; i < registers.size(); ++i) {
+    if (i > 0) names += ", ";
+    if (i == kShown) {
+      names += std::string(registers[i].peripheral->name) + ".…";
+      break;
+    }
+    names += qualified_name(registers[i]);
+  }
+  return names;
+}
+
+// What the registers have in common: "whose read changes them", "that are write-only", or
+// both joined; `one` gives the singular.
+std::string side_effects_of(const std::vector<Located>& registers, bool one) {
+  const auto write_only = [](const Located& found) {
+    return found.reg->read_action == silkmap::parsers::ReadAction::None;
+  };
+  const bool all_write_only = std::all_of(registers.begin(), registers.end(), write_only);
+  const bool none_write_only = std::none_of(registers.begin(), registers.end(), write_only);
+  std::string changes = one ? "whose read changes it" : "whose read changes them";
+  std::string write = one ? "that is write-only" : "that are write-only";
+  if (all_write_only) return write;
+  if (none_write_only) return changes;
+  return changes + " or " + write;
+}
+
+// "Skipped 2 registers whose read changes them (UART0.RXD, UART0.STATE); --force reads them"
+std::string skipped_message(const std::vector<Located>& skipped) {
+  const bool one = skipped.size() == 1;
+  return "Skipped " + std::to_string(skipped.size()) + (one ? " register " : " registers ") +
+         side_effects_of(skipped, one) + " (" + name_list(skipped) + "); --force reads " +
+         (one ? "it" : "them");
+}
+
+// Registers whose read has side effects are taken out of `registers` and named on standard
+// error; a target that names nothing else is an error.
+Result<void> pass_over_side_effects(const std::vector<std::string>& targets,
+                                    const std::vector<std::vector<Located>>& named,
+                                    std::vector<Located>& registers) {
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    if (std::all_of(named[i].begin(), named[i].end(),
+                    [](const Located& found) { return read_has_side_effects(*found.reg); })) {
+      return fail("'" + targets[i] + "' names only registers " + side_effects_of(named[i], false) +
+                  " (" + name_list(named[i]) + "); --force reads them");
+    }
+  }
+  std::vector<Located> skipped;
+  std::erase_if(registers, [&](const Located& found) {
+    if (!read_has_side_effects(*found.reg)) return false;
+    skipped.push_back(found);
+    return true;
+  });
+  if (!skipped.empty()) {
+    const std::string line = skipped_message(skipped) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+  }
+  return {};
+}
+
+// "Cannot read UART0.STATE at 0x40004004: the target replied E14"
+std::string cannot(std::string_view verb, const Located& found, std::string_view reason) {
+  return "Cannot " + std::string(verb) + " " + qualified_name(found) + " at " +
+         std::string(NumberText::padded_hex(found.reg->addr).view()) + ": " + std::string(reason);
+}
+
+// The bytes a register of `width` bits takes: its width / 8, rounded up.
+std::size_t byte_size(std::uint32_t width) {
+  return std::max<std::size_t>(1, (static_cast<std::size_t>(width) + 7) / 8);
+}
+
+// Registers are held in the byte order of the targets this is for: little-endian.
+Word little_endian(std::string_view bytes) {
+  Word value = 0;
+  for (std::size_t i = bytes.size(); i-- > 0;) {
+    value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+  }
+  return value;
+}
+
+std::string little_endian_bytes(Word value, std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xff);
+  return bytes;
+}
+
+std::optional<std::string> too_wide(const Located& found) {
+  if (byte_size(found.reg->width) <= sizeof(Word)) return std::nullopt;
+  return fmt::format("{} bits do not fit a value of 64", found.reg->width);
+}
+
+}  // namespace
+
+Result<remote::Client> connect_session(const remote::Endpoint& server,
+                                       std::chrono::nanoseconds timeout,
+                                       const SessionSignals& signals) {
+  remote::ClientOptions options;
+  options.timeout = timeout;
+  options.stop = signals.flag();
+  return remote::Client::connect(server, options);
+}
+
+bool read_has_side_effects(const Register& reg) {
+  return reg.read_action != silkmap::parsers::ReadAction::None ||
+         reg.perm == silkmap::parsers::RegisterPerm::Write;
+}
+
+Result<std::vector<Located>> registers_of_targets(const silkmap::parsers::Hwio& description,
+                                                  const std::vector<std::string>& targets,
+                                                  bool force) {
+  std::vector<std::vector<Located>> named;
+  Result<std::vector<Located>> registers = resolve_all(description, targets, named);
+  if (!registers) return registers;
+  if (!force) {
+    if (Result<void> passed = pass_over_side_effects(targets, named, *registers); !passed) {
+      return Unexpected(std::move(passed).error());
+    }
+  }
+  return registers;
+}
+
+Result<RegisterValue> read_register(remote::Client& client, const Located& found) {
+  if (const auto reason = too_wide(found)) {
+    return RegisterValue{0, Error(cannot("read", found, *reason))};
+  }
+  Result<remote::MemoryReply> reply =
+      client.read_memory(found.reg->addr, byte_size(found.reg->width));
+  if (!reply) return Unexpected(std::move(reply).error());
+  if (reply->refused()) {
+    return RegisterValue{0, Error(cannot("read", found, "the target replied " + reply->refusal))};
+  }
+  return RegisterValue{little_endian(reply->bytes), std::nullopt};
+}
+
+Result<void> write_register(remote::Client& client, const Located& found, Word value) {
+  if (const auto reason = too_wide(found)) return fail(cannot("write", found, *reason));
+  Result<remote::MemoryReply> reply =
+      client.write_memory(found.reg->addr, little_endian_bytes(value, byte_size(found.reg->width)));
+  if (!reply) return Unexpected(std::move(reply).error());
+  if (reply->refused()) return fail(cannot("write", found, "the target replied " + reply->refusal));
+  return {};
+}
+
+}  // namespace hexlore

@@ -1,0 +1,50 @@
+// Registers of a running chip, for the subcommands that talk to its debug server: the
+// registers a list of targets names, and one register read or written with one request of
+// exactly its size at its address, so that the server uses that access width and nothing
+// beside the register is touched.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "decode/decode.hpp"
+#include "description/hwio.hpp"
+#include "modes/session_signals.hpp"
+#include "remote/client.hpp"
+
+namespace hexlore {
+
+// The session with the server, whose waits end within `timeout` or when one of the signals
+// comes.
+Result<remote::Client> connect_session(const remote::Endpoint& server,
+                                       std::chrono::nanoseconds timeout,
+                                       const SessionSignals& signals);
+
+// A register whose read has an effect: one that changes it, or, for a write-only register,
+// whatever the hardware does with a read it does not expect.
+bool read_has_side_effects(const Register& reg);
+
+// Every register the targets name (patterns of PERIPHERAL.REGISTER, or addresses), once
+// each, in address order; registers at one address keep the order of the description.
+// Without `force`, registers whose read has side effects are left out and named on standard
+// error; a target that names nothing else is an error.
+Result<std::vector<Located>> registers_of_targets(const silkmap::parsers::Hwio& description,
+                                                  const std::vector<std::string>& targets,
+                                                  bool force);
+
+// What a read of one register got: its value, or why the target did not give it
+// ("Cannot read UART0.STATE at 0x40004004: the target replied E14").
+struct RegisterValue {
+  Word value = 0;
+  std::optional<silkmap::parsers::Error> refusal;
+};
+
+// The error is one of the session: the server is gone or answers nonsense.
+Result<RegisterValue> read_register(remote::Client& client, const Located& found);
+
+// Writes `value` to the register; a refusal of the target is an error as well.
+Result<void> write_register(remote::Client& client, const Located& found, Word value);
+
+}  // namespace hexlore

@@ -1,0 +1,139 @@
+#include "modes/write_command.hpp"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "decode/register_names.hpp"
+#include "decode/views/number_text.hpp"
+#include "modes/field_assignments.hpp"
+#include "modes/remote_registers.hpp"
+#include "modes/session_signals.hpp"
+
+namespace hexlore {
+
+namespace {
+
+using silkmap::parsers::fail;
+using silkmap::parsers::Unexpected;
+
+// The assignments split: "=VALUE" for the whole register, the rest for its fields.
+struct Assignments {
+  std::optional<std::string> whole;
+  std::vector<std::string> fields;
+};
+
+Result<Assignments> split(const std::vector<std::string>& assignments) {
+  Assignments split;
+  for (const std::string& assignment : assignments) {
+    if (!assignment.starts_with('=')) {
+      split.fields.push_back(assignment);
+    } else if (split.whole) {
+      return fail("The value of the whole register is given twice");
+    } else {
+      split.whole = assignment.substr(1);
+    }
+  }
+  return split;
+}
+
+Word width_mask(std::uint32_t width) {
+  return width >= 64 ? ~Word{0} : (Word{1} << width) - 1;
+}
+
+Result<Word> whole_value(const Located& found, const std::string& text) {
+  Result<Word> number = parse_number_arg(text);
+  if (!number) {
+    return fail("Invalid value '" + text + "' for " + qualified_name(found) + ": " +
+                number.error().message());
+  }
+  const Word room = width_mask(found.reg->width);
+  if ((*number & ~room) != 0) {
+    return fail(text + " does not fit " + qualified_name(found) + " (" +
+                std::to_string(found.reg->width) + " bits, at most " +
+                std::string(NumberText::short_hex(room).view()) + ")");
+  }
+  return number;
+}
+
+// What the register is to hold, starting from `current`: the whole value first, then the
+// fields over it; bits where a written 1 acts are 0 unless the assignments set them.
+Result<Word> planned_value(const Located& found, Word current, const Assignments& assignments) {
+  Word start = current;
+  Word assigned = 0;
+  if (assignments.whole) {
+    Result<Word> whole = whole_value(found, *assignments.whole);
+    if (!whole) return whole;
+    start = *whole;
+    assigned = ~Word{0};
+  }
+  Result<AssignedValue> value = assign_fields(found, start, assignments.fields);
+  if (!value) return Unexpected(std::move(value).error());
+  return value->value & ~(found.reg->write_one_acts & ~(assigned | value->assigned));
+}
+
+Result<Word> read_or_fail(remote::Client& client, const Located& found) {
+  Result<RegisterValue> read = read_register(client, found);
+  if (!read) return Unexpected(std::move(read).error());
+  if (read->refusal) return Unexpected(std::move(*read->refusal));
+  return read->value;
+}
+
+// Reads, writes and reads back; the change the write made.
+Result<Change> write_through(remote::Client& client, const Located& found,
+                             const Assignments& assignments, bool dry_run) {
+  // A register whose read has side effects (a write-only one among them) is neither read
+  // before nor after: the write starts from its reset value.
+  const bool unread = read_has_side_effects(*found.reg);
+  Result<Word> before = unread ? Result<Word>(found.reg->reset_value) : read_or_fail(client, found);
+  if (!before) return Unexpected(std::move(before).error());
+  Result<Word> value = planned_value(found, *before, assignments);
+  if (!value) return Unexpected(std::move(value).error());
+  if (dry_run) return Change{*before, *value};
+  if (Result<void> written = write_register(client, found, *value); !written) {
+    return Unexpected(std::move(written).error());
+  }
+  if (unread) return Change{*before, *value};
+  Result<Word> after = read_or_fail(client, found);
+  if (!after) return Unexpected(std::move(after).error());
+  return Change{*before, *after};
+}
+
+}  // namespace
+
+Result<void> run_write(const silkmap::parsers::Hwio& description, const Write& request,
+                       const DecodeSettings& settings, Output& out) {
+  Result<Located> found =
+      find_register_named_or_at(description.peripherals, request.name, request.addr);
+  if (!found) return Unexpected(std::move(found).error());
+  if (found->reg->perm == silkmap::parsers::RegisterPerm::Read) {
+    return fail(qualified_name(*found) + " is read-only");
+  }
+  Result<Assignments> assignments = split(request.assignments);
+  if (!assignments) return Unexpected(std::move(assignments).error());
+  // Whatever the register holds, the same assignments are valid or not: a fault is found
+  // here, with nothing written.
+  if (Result<Word> valid = planned_value(*found, 0, *assignments); !valid) {
+    return Unexpected(std::move(valid).error());
+  }
+
+  SessionSignals signals;
+  Result<remote::Client> client = connect_session(request.remote, request.timeout, signals);
+  if (!client) return Unexpected(std::move(client).error());
+  Result<Change> change = write_through(*client, *found, *assignments, request.dry_run);
+  Result<void> detached = client->detach();
+  Result<void> shown;
+  if (change) {
+    Decoder decoder(description.peripherals, out, settings);
+    shown = decoder.show_change(*found, *change);
+  }
+  Result<void> written = out.flush();
+  signals.finish();
+  if (!change) return Unexpected(std::move(change).error());
+  if (!detached) return detached;
+  if (!shown) return shown;
+  return written;
+}
+
+}  // namespace hexlore

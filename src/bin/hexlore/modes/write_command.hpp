@@ -1,0 +1,21 @@
+// The write subcommand: a register of a running chip read, its fields replaced as the
+// assignments say, written, read back and shown as diff shows two values. Bits where a
+// written 1 acts (clears, sets or toggles) are written as 0 unless assigned, so that a flag
+// read as 1 is not written back by accident. A register whose read has side effects, or
+// that is write-only, is not read: the write starts from its reset value. Every fault of the
+// command line is found before the server is asked anything.
+#pragma once
+
+#include "cli.hpp"
+#include "decode/decode.hpp"
+#include "decode/output/output.hpp"
+#include "description/diagnostics/error.hpp"
+#include "description/hwio.hpp"
+
+namespace hexlore {
+
+silkmap::parsers::Result<void> run_write(const silkmap::parsers::Hwio& description,
+                                         const Write& request, const DecodeSettings& settings,
+                                         Output& out);
+
+}  // namespace hexlore
