@@ -56,7 +56,4 @@ class QemuMachine {
   std::string log_;
 };
 
-// A port that nothing listened on a moment ago.
-std::uint16_t free_port();
-
 }  // namespace hexlore::testing
