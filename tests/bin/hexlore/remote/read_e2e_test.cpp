@@ -304,9 +304,11 @@ TEST(ReadSignals, ATerminatedReadDetachesAndEndsByTheSignal) {
       after_signal = side.next_packet();
       side.reply("OK");
     });
+    // The signal must come before the wait runs out, however slow the machine: the timeout is
+    // long, and still under the runner's limit, so that a lost signal ends in the tool's error.
     Invocation invocation =
         hexlore({"-j", kBoardSvd, "-d", "read", "--remote",
-                 "127.0.0.1:" + std::to_string(server.port()), "--timeout", "4", "TIMER0.CTRL"});
+                 "127.0.0.1:" + std::to_string(server.port()), "--timeout", "15", "TIMER0.CTRL"});
     invocation.on_terminal();
     invocation.steps = {{"-> m40000000,4", "", signal}};
     RunResult result = run(invocation);
