@@ -99,8 +99,9 @@ QemuMachine::QemuMachine() {
 }
 
 void QemuMachine::wait_for_the_image() {
-  // Until the loop has counted, the timer may not have been set up either.
-  for (auto waited = 0ms; waited < 10s; waited += 50ms) {
+  // Until the loop has counted, the timer may not have been set up either. The bound is for
+  // a machine that never gets there; a loaded one may be slow to.
+  for (auto waited = 0ms; waited < 30s; waited += 50ms) {
     if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
       log_ = read_file((dir_.path() / "qemu.log").string());
       pid_ = -1;
