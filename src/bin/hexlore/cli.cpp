@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -16,6 +15,7 @@
 #include "decode/input/digits.hpp"
 #include "decode/output/output.hpp"
 #include "decode/register_names.hpp"
+#include "environment.hpp"
 #include "standard_input.hpp"
 
 namespace hexlore {
@@ -126,8 +126,8 @@ constexpr std::array<std::pair<std::string_view, Endian>, 2> kEndians{{
 
 class CommandLine {
  public:
-  CommandLine(std::string program, Output& out)
-      : app_(kDescription, std::move(program)), out_(out) {
+  CommandLine(std::string program, const Environment& env, Output& out)
+      : app_(kDescription, std::move(program)), env_(env), out_(out) {
     define_top_level();
     define_decode();
     define_parse();
@@ -395,10 +395,9 @@ class CommandLine {
   // would be; false when it was.
   bool default_remote(const Session& session) {
     if (session.remote->count() > 0) return true;
-    const char* variable = std::getenv("HEXLORE_REMOTE");
-    if (variable == nullptr || *variable == '\0') return true;
+    if (!env_.remote || env_.remote->empty()) return true;
     try {
-      *session.endpoint = endpoint_or_throw(variable, "HEXLORE_REMOTE");
+      *session.endpoint = endpoint_or_throw(*env_.remote, "HEXLORE_REMOTE");
     } catch (const CLI::ValidationError& error) {
       std::cerr << failure_message(&app_, error);
       return false;
@@ -541,6 +540,7 @@ class CommandLine {
   }
 
   CLI::App app_;
+  const Environment& env_;
   Output& out_;
   std::ostringstream help_;  // what the parser has for standard output
   Args args_;
@@ -608,8 +608,9 @@ Result<std::uint64_t> parse_decimal_arg(std::string_view text) {
   return parse_digits(text, 10);
 }
 
-std::variant<Args, ParserExit> parse_command_line(int argc, const char* const* argv, Output& out) {
-  CommandLine command_line(program_name(argc, argv), out);
+std::variant<Args, ParserExit> parse_command_line(int argc, const char* const* argv,
+                                                  const Environment& env, Output& out) {
+  CommandLine command_line(program_name(argc, argv), env, out);
   return command_line.parse(argc, argv);
 }
 

@@ -109,9 +109,13 @@ struct ParserExit {
 
 inline constexpr int kRejectedStatus = 2;
 
-// Reads the process arguments. argv[0] names the program in the usage line. Help, version
-// and usage go to `out`, the writer of standard output.
-std::variant<Args, ParserExit> parse_command_line(int argc, const char* const* argv, Output& out);
+struct Environment;
+
+// Reads the process arguments, with the variables of `env` that stand in for options.
+// argv[0] names the program in the usage line. Help, version and usage go to `out`, the
+// writer of standard output.
+std::variant<Args, ParserExit> parse_command_line(int argc, const char* const* argv,
+                                                  const Environment& env, Output& out);
 
 // A number of the decode subcommand: hexadecimal after "0x" or "0X", else decimal, with an
 // optional "+". The error is the reason, e.g. "invalid digit found in string".

@@ -45,6 +45,8 @@ Environment read_environment(VariableLookup lookup) {
   env.header_no_color = utf8_variable(lookup, "NO_COLOR");
   env.clicolor = utf8_variable(lookup, "CLICOLOR");
   env.log_style = variable(lookup, "HEXLORE_LOG_STYLE");
+  env.remote = variable(lookup, "HEXLORE_REMOTE");
+  env.state_home = variable(lookup, "XDG_STATE_HOME");
   return env;
 }
 

@@ -21,7 +21,9 @@ struct Environment {
   std::optional<std::string> clicolor_force;
   std::optional<std::string> header_no_color;
   std::optional<std::string> clicolor;
-  std::optional<std::string> log_style;  // HEXLORE_LOG_STYLE
+  std::optional<std::string> log_style;   // HEXLORE_LOG_STYLE
+  std::optional<std::string> remote;      // HEXLORE_REMOTE: the server of `read` without --remote
+  std::optional<std::string> state_home;  // XDG_STATE_HOME, for the history's place
 
   ColourEnv colour_env() const;
 };

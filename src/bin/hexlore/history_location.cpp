@@ -1,14 +1,11 @@
 #include "history_location.hpp"
 
-#include <cstdlib>
-
 namespace hexlore {
 
 namespace {
 
-std::string_view variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::string_view() : std::string_view(value);
+std::string_view value_or_empty(const std::optional<std::string>& value) {
+  return value ? std::string_view(*value) : std::string_view();
 }
 
 }  // namespace
@@ -22,8 +19,8 @@ std::optional<std::filesystem::path> history_location(std::string_view state_hom
   return std::filesystem::path(home) / ".local" / "state" / "hexlore" / "history";
 }
 
-std::optional<std::filesystem::path> history_location_of_process() {
-  return history_location(variable("XDG_STATE_HOME"), variable("HOME"));
+std::optional<std::filesystem::path> history_location(const Environment& env) {
+  return history_location(value_or_empty(env.state_home), value_or_empty(env.terminal.home));
 }
 
 }  // namespace hexlore

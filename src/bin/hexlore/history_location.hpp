@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "environment.hpp"
+
 namespace hexlore {
 
 // From the values of XDG_STATE_HOME and HOME (empty when unset); none when neither gives a
@@ -14,7 +16,7 @@ namespace hexlore {
 std::optional<std::filesystem::path> history_location(std::string_view state_home,
                                                       std::string_view home);
 
-// The same from this process's environment.
-std::optional<std::filesystem::path> history_location_of_process();
+// The same from the environment the tool read at start-up (an unset variable as empty).
+std::optional<std::filesystem::path> history_location(const Environment& env);
 
 }  // namespace hexlore

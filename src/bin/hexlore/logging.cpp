@@ -90,6 +90,8 @@ void write_record(Level level, std::string_view message) {
 
 void setup_logging(bool debug, bool use_colour, bool stderr_is_terminal, Output& out) {
   setenv(kFilterVariable, debug ? "trace" : "info", 1);
+  // Read back from the process, not from the environment read at start-up: that holds the
+  // value from before it was overwritten here.
   const char* filter = std::getenv(kFilterVariable);
   colour_names = use_colour;
   to_terminal = stderr_is_terminal;

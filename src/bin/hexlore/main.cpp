@@ -57,6 +57,7 @@ Overloaded(Handlers...) -> Overloaded<Handlers...>;
 struct RunSetting {
   const hexlore::Args& args;
   const hexlore::ColourPlan& colours;
+  const hexlore::Environment& env;
   bool stdout_is_terminal = false;
   hexlore::Output& out;
 };
@@ -71,7 +72,7 @@ Result<void> dispatch(const Hwio& hwio, const RunSetting& run) {
   settings.descriptions = hwio.descriptions();
   if (!args.command) {
     return hexlore::run_interactive(hwio, settings, presentation.prompt_colour, out,
-                                    hexlore::history_location_of_process());
+                                    hexlore::history_location(run.env));
   }
   return std::visit(
       Overloaded{
@@ -166,7 +167,9 @@ void report(const Error& error, hexlore::Output& out) {
 
 int main(int argc, char** argv) {
   hexlore::Output out(STDOUT_FILENO);
-  auto parsed = hexlore::parse_command_line(argc, argv, out);
+  // The one read of the environment: everything below is handed what it needs of it.
+  const hexlore::Environment env = hexlore::process_environment();
+  auto parsed = hexlore::parse_command_line(argc, argv, env, out);
   if (const auto* parser_exit = std::get_if<hexlore::ParserExit>(&parsed)) {
     if (parser_exit->error) report(*parser_exit->error, out);
     return parser_exit->status;
@@ -175,10 +178,11 @@ int main(int argc, char** argv) {
   const hexlore::StandardTerminals terminals{hexlore::is_terminal(STDOUT_FILENO),
                                              hexlore::is_terminal(STDERR_FILENO)};
   const hexlore::ColourPlan colours =
-      hexlore::plan_colours(args.color, args.format, hexlore::process_environment(), terminals);
+      hexlore::plan_colours(args.color, args.format, env, terminals);
   hexlore::setup_logging(args.debug, colours.log, terminals.error, out);
   widen_output_pipe();
-  Result<void> result = run_reporting_exhaustion(RunSetting{args, colours, terminals.output, out});
+  Result<void> result =
+      run_reporting_exhaustion(RunSetting{args, colours, env, terminals.output, out});
   if (!result) {
     report(result.error(), out);
     return 1;

@@ -19,10 +19,17 @@ const char* fake_lookup(const char* name) {
 }
 
 TEST(Environment, EveryVariableIsReadFromTheLookup) {
-  variables = {
-      {"TERM", "xterm"},          {"MSYSCON", "mintty.exe"}, {"TERMINFO", "/a"},
-      {"TERMINFO_DIRS", "/b:/c"}, {"HOME", "/home/u"},       {"CLICOLOR_FORCE", "1"},
-      {"NO_COLOR", ""},           {"CLICOLOR", "0"},         {"HEXLORE_LOG_STYLE", "never"}};
+  variables = {{"TERM", "xterm"},
+               {"MSYSCON", "mintty.exe"},
+               {"TERMINFO", "/a"},
+               {"TERMINFO_DIRS", "/b:/c"},
+               {"HOME", "/home/u"},
+               {"CLICOLOR_FORCE", "1"},
+               {"NO_COLOR", ""},
+               {"CLICOLOR", "0"},
+               {"HEXLORE_LOG_STYLE", "never"},
+               {"HEXLORE_REMOTE", "probe.local:2331"},
+               {"XDG_STATE_HOME", "/state"}};
   const Environment env = read_environment(fake_lookup);
   EXPECT_EQ(env.terminal.term, "xterm");
   EXPECT_EQ(env.terminal.msyscon, "mintty.exe");
@@ -31,6 +38,8 @@ TEST(Environment, EveryVariableIsReadFromTheLookup) {
   EXPECT_EQ(env.terminal.home, "/home/u");
   EXPECT_EQ(env.no_color, "");
   EXPECT_EQ(env.log_style, "never");
+  EXPECT_EQ(env.remote, "probe.local:2331");
+  EXPECT_EQ(env.state_home, "/state");
   const ColourEnv colour = env.colour_env();
   EXPECT_EQ(colour.clicolor_force, std::optional<std::string_view>("1"));
   EXPECT_EQ(colour.no_color, std::optional<std::string_view>(""));
@@ -38,7 +47,8 @@ TEST(Environment, EveryVariableIsReadFromTheLookup) {
 
   variables = {};
   const Environment empty = read_environment(fake_lookup);
-  EXPECT_FALSE(empty.terminal.term || empty.terminal.home || empty.no_color || empty.log_style);
+  EXPECT_FALSE(empty.terminal.term || empty.terminal.home || empty.no_color || empty.log_style ||
+               empty.remote || empty.state_home);
   EXPECT_FALSE(empty.colour_env().clicolor_force || empty.colour_env().no_color);
 }
 

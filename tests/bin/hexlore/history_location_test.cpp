@@ -28,5 +28,28 @@ TEST(HistoryLocation, FollowsTheBaseDirectoryRules) {
   }
 }
 
+// The tool's environment hands in XDG_STATE_HOME and the HOME it read for the terminal; an
+// unset variable counts as empty.
+TEST(HistoryLocation, TakesBothVariablesFromTheEnvironmentItIsHanded) {
+  struct Case {
+    std::optional<std::string> state_home, home;
+    std::optional<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"/state", "/home/me", "/state/hexlore/history"},
+      {std::nullopt, "/home/me", "/home/me/.local/state/hexlore/history"},
+      {"/state", std::nullopt, "/state/hexlore/history"},
+      {std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Environment env;
+    env.state_home = c.state_home;
+    env.terminal.home = c.home;
+    const auto found = history_location(env);
+    EXPECT_EQ(found ? std::optional(found->string()) : std::nullopt, c.expected)
+        << c.state_home.value_or("(unset)") << " " << c.home.value_or("(unset)");
+  }
+}
+
 }  // namespace
 }  // namespace hexlore

@@ -24,9 +24,11 @@ Endpoint local(std::uint16_t port) {
   return Endpoint{"127.0.0.1", port};
 }
 
+// The fake server answers at once; the timeout only bounds a test whose client or script is
+// broken, so it is long enough that a loaded machine never reaches it.
 ClientOptions patient() {
   ClientOptions options;
-  options.timeout = 5s;
+  options.timeout = 30s;
   return options;
 }
 
@@ -49,6 +51,7 @@ TEST(Client, ReadsMemoryInAcknowledgedModeAndDetachesAtTheEnd) {
   EXPECT_FALSE(read->refused());
   EXPECT_EQ(read->bytes, std::string("\x78\x56\x34\x12"));
   EXPECT_TRUE(client->detach());
+  server.wait();
   // Each of the three replies before the detach was acknowledged.
   EXPECT_EQ(acks_before_detach, 3);
 }
@@ -80,6 +83,9 @@ TEST(Client, StopsAcknowledgingOnceTheServerAgreesToNoAckMode) {
     EXPECT_EQ(read->bytes, std::string("\x01\x00", 2));
     // Detached by the destructor.
   }
+  // The client has its "OK" before the script has counted: the count is there once the
+  // script has ended.
+  server.wait();
   EXPECT_EQ(acks_in_no_ack_mode, 0);
 }
 
@@ -199,6 +205,9 @@ TEST(Client, EndsWithAnErrorNamingTheServer) {
     const char* name;
     std::function<void(ServerSide&)> script;
     std::string message;
+    // Short only where running out is the point: a server that does answer must never be
+    // beaten by the clock, however slow the machine.
+    std::chrono::milliseconds timeout = 30s;
   };
   const std::vector<Case> cases = {
       {"closed", [](ServerSide& side) { side.expect("qSupported"); },
@@ -208,7 +217,7 @@ TEST(Client, EndsWithAnErrorNamingTheServer) {
          side.expect("qSupported");
          side.expect("");  // waits until the client gives up and goes
        },
-       "no answer within 0.2 s"},
+       "no answer within 0.2 s", 200ms},
       {"nonsense",
        [](ServerSide& side) {
          side.expect("qSupported");
@@ -228,7 +237,7 @@ TEST(Client, EndsWithAnErrorNamingTheServer) {
   for (const Case& c : cases) {
     FakeServer server(c.script);
     ClientOptions options;
-    options.timeout = 200ms;
+    options.timeout = c.timeout;
     Result<Client> client = Client::connect(local(server.port()), options);
     ASSERT_FALSE(client) << c.name;
     const std::string& message = client.error().message();
@@ -239,8 +248,9 @@ TEST(Client, EndsWithAnErrorNamingTheServer) {
 }
 
 TEST(Client, ReportsARefusedConnectionWithTheSystemsText) {
-  // A port that was free a moment ago and has no listener now.
-  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  // A port held by a socket that is bound and does not listen: a connection to it is
+  // refused, and nothing else can take the port while the test runs.
+  const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -248,9 +258,9 @@ TEST(Client, ReportsARefusedConnectionWithTheSystemsText) {
   ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
   const std::uint16_t port = ntohs(address.sin_port);
-  ::close(probe);
 
   Result<Client> client = Client::connect(local(port), patient());
+  ::close(probe);
   ASSERT_FALSE(client);
   EXPECT_EQ(client.error().message(), "Cannot connect to 127.0.0.1:" + std::to_string(port) +
                                           ": Connection refused (os error 111)");

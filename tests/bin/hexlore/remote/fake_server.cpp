@@ -14,8 +14,10 @@ namespace hexlore::testing {
 
 namespace {
 
-// A script that waits longer than this for the client has lost it.
-constexpr int kPatienceMs = 5000;
+// A script that waits longer than this for the client has lost it. The client answers at
+// once when it works, so this only bounds a broken test, and a loaded machine never
+// reaches it.
+constexpr int kPatienceMs = 30000;
 
 std::string framed(const std::string& payload) {
   unsigned sum = 0;
@@ -95,8 +97,12 @@ FakeServer::FakeServer(std::function<void(ServerSide&)> script) {
   });
 }
 
-FakeServer::~FakeServer() {
+void FakeServer::wait() {
   if (thread_.joinable()) thread_.join();
+}
+
+FakeServer::~FakeServer() {
+  wait();
   if (listener_ >= 0) ::close(listener_);
 }
 

@@ -1,6 +1,10 @@
 // An in-process stand-in for a debug server: it listens on 127.0.0.1 on a free port, takes
 // one connection and plays a script against it on a thread of its own, so that a test can
 // make the server do what real ones rarely do (damage a checksum, say nothing, hang up).
+//
+// The script runs beside the test: whatever it records is the test's to read only after
+// wait(). The client having its last answer says nothing about where the script is, since
+// the script may still be between sending that answer and its own last line.
 #pragma once
 
 #include <cstdint>
@@ -43,8 +47,11 @@ class FakeServer {
   explicit FakeServer(std::function<void(ServerSide&)> script);
   FakeServer(const FakeServer&) = delete;
   FakeServer& operator=(const FakeServer&) = delete;
-  // Waits for the script to end.
+  // Waits for the script to end, if wait() has not.
   ~FakeServer();
+
+  // Waits for the script to end; after it, what the script wrote can be read.
+  void wait();
 
   std::uint16_t port() const { return port_; }
 

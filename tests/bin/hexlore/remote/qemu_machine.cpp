@@ -28,16 +28,33 @@ void put_half(std::string& image, std::uint16_t half) {
   image += static_cast<char>(half >> 8);
 }
 
-bool accepts_connections(std::uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// A socket listening on 127.0.0.1 at a port of the system's choosing, and the port; fd -1
+// when there is none. It is QEMU's from the start, so that no other process can take the
+// port between its choice and QEMU's start.
+struct Listener {
+  int fd = -1;
+  std::uint16_t port = 0;
+};
+
+Listener listen_on_a_free_port() {
+  Listener listener{::socket(AF_INET, SOCK_STREAM, 0), 0};
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port);
-  const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return connected;
+  socklen_t length = sizeof address;
+  if (listener.fd < 0 ||
+      ::bind(listener.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listener.fd, 4) != 0 ||
+      ::getsockname(listener.fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (listener.fd >= 0) ::close(listener.fd);
+    return {};
+  }
+  listener.port = ntohs(address.sin_port);
+  return listener;
 }
+
+// The descriptor QEMU is handed its gdb server's socket at.
+constexpr int kServerFd = 3;
 
 }  // namespace
 
@@ -66,21 +83,6 @@ std::string counting_image() {
   return image;
 }
 
-std::uint16_t free_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  std::uint16_t port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  ::close(fd);
-  return port;
-}
-
 std::optional<std::string> QemuMachine::unavailable() {
   for (const char* program : {"qemu-system-arm", "gdb-multiarch"}) {
     if (!find_program(program)) {
@@ -93,31 +95,39 @@ std::optional<std::string> QemuMachine::unavailable() {
 QemuMachine::QemuMachine() {
   if (!dir_.ok()) return;
   std::ofstream(dir_.path() / "image.bin", std::ios::binary) << counting_image();
-  // Another process may take the free port before QEMU does: then another one.
-  for (int attempt = 0; attempt < 5 && !started(); ++attempt) {
-    if (launch(free_port())) break;
-  }
-  if (started()) wait_for_the_image();
+  if (launch()) wait_for_the_image();
 }
 
-void QemuMachine::wait_for_the_image() const {
-  // Until the loop has counted, the timer may not have been set up either.
-  for (auto waited = 0ms; waited < 10s; waited += 50ms) {
+void QemuMachine::wait_for_the_image() {
+  // Until the loop has counted, the timer may not have been set up either. The bound is for
+  // a machine that never gets there; a loaded one may be slow to.
+  for (auto waited = 0ms; waited < 30s; waited += 50ms) {
+    if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      log_ = read_file((dir_.path() / "qemu.log").string());
+      pid_ = -1;
+      port_ = 0;
+      return;
+    }
     const auto words = gdb_words({kCounterAddress});
     if (words && words->front() && *words->front() != 0) return;
     std::this_thread::sleep_for(50ms);
   }
 }
 
-bool QemuMachine::launch(std::uint16_t port) {
+bool QemuMachine::launch() {
   const std::optional<std::string> qemu = find_program("qemu-system-arm");
-  if (!qemu || port == 0) return false;
+  if (!qemu) return false;
+  const Listener listener = listen_on_a_free_port();
+  if (listener.fd < 0) return false;
   const std::string image = (dir_.path() / "image.bin").string();
   const std::string log = (dir_.path() / "qemu.log").string();
-  const std::string gdb = "tcp:127.0.0.1:" + std::to_string(port);
-  std::vector<std::string> args = {*qemu,     "-M",   "mps2-an385", "-kernel",  image,
-                                   "-gdb",    gdb,    "-nographic", "-monitor", "none",
-                                   "-serial", "none", "-nodefaults"};
+  // nodelay as QEMU's own tcp form of -gdb has it: without it each of gdb's exchanges waits
+  // on the kernel's coalescing of small packets.
+  const std::string server =
+      "socket,id=gdb,fd=" + std::to_string(kServerFd) + ",server=on,wait=off,nodelay=on";
+  std::vector<std::string> args = {*qemu,      "-M",   "mps2-an385", "-kernel",     image,
+                                   "-chardev", server, "-gdb",       "chardev:gdb", "-nographic",
+                                   "-monitor", "none", "-serial",    "none",        "-nodefaults"};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -128,26 +138,15 @@ bool QemuMachine::launch(std::uint16_t port) {
     ::dup2(in, STDIN_FILENO);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(out, STDERR_FILENO);
+    ::dup2(listener.fd, kServerFd);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
+  ::close(listener.fd);
   if (pid_ < 0) return false;
-  for (auto waited = 0ms; waited < 10s; waited += 20ms) {
-    if (accepts_connections(port)) {
-      port_ = port;
-      return true;
-    }
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) break;
-    std::this_thread::sleep_for(20ms);
-  }
-  log_ = read_file(log);
-  if (::waitpid(pid_, nullptr, WNOHANG) == 0) {
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  pid_ = -1;
-  return false;
+  // Connections wait in the listener's backlog until QEMU takes them.
+  port_ = listener.port;
+  return true;
 }
 
 QemuMachine::~QemuMachine() {

@@ -29,7 +29,8 @@ class QemuMachine {
   // or nothing.
   static std::optional<std::string> unavailable();
 
-  // Starts QEMU and waits until the image runs; started() says whether the server came up.
+  // Starts QEMU, its server on a port held from before it starts, and waits until the image
+  // runs; started() says whether the server came up.
   QemuMachine();
   QemuMachine(const QemuMachine&) = delete;
   QemuMachine& operator=(const QemuMachine&) = delete;
@@ -47,16 +48,14 @@ class QemuMachine {
       const std::vector<std::uint32_t>& addresses) const;
 
  private:
-  bool launch(std::uint16_t port);
-  void wait_for_the_image() const;
+  bool launch();
+  // Until the image has counted; a QEMU that ends meanwhile leaves the machine not started.
+  void wait_for_the_image();
 
   ScratchDir dir_;
   pid_t pid_ = -1;
   std::uint16_t port_ = 0;
   std::string log_;
 };
-
-// A port that nothing listened on a moment ago.
-std::uint16_t free_port();
 
 }  // namespace hexlore::testing

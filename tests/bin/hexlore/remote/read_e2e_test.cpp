@@ -7,16 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "fake_server.hpp"
+#include "held_port.hpp"
 #include "json_lines.hpp"
 #include "qemu_machine.hpp"
 #include "support/run.hpp"
@@ -169,8 +168,11 @@ TEST_F(ReadFromQemu, ReportsRefusedReadsAfterShowingTheOthers) {
 }
 
 TEST_F(ReadFromQemu, DetachesSoThatTheTargetRunsOnAndTheServerTakesTheNextSession) {
+  // A target left stopped would show the same count to every later session; a running one
+  // moves on between two of them, though on a loaded machine perhaps not between every two.
   std::vector<std::uint64_t> counts;
-  for (int i = 0; i < 2; ++i) {
+  for (int session = 0; session < 20 && (counts.size() < 2 || counts.back() == counts.front());
+       ++session) {
     // The server from the variable this time.
     RunResult result = run(hexlore({"-j", kBoardJson, "-f", "json", "read", "RAM.COUNTER"})
                                .set_env("HEXLORE_REMOTE", machine_->remote()));
@@ -178,9 +180,8 @@ TEST_F(ReadFromQemu, DetachesSoThatTheTargetRunsOnAndTheServerTakesTheNextSessio
     const std::vector<Shown> shown = shown_in_json(result.out);
     ASSERT_EQ(shown.size(), 1U) << result.out;
     counts.push_back(shown[0].value);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  EXPECT_NE(counts[0], counts[1]) << "the loop did not run between the two reads";
+  EXPECT_NE(counts.front(), counts.back()) << "the loop did not run between the sessions";
 }
 
 TEST_F(ReadFromQemu, PassesOverRegistersWhoseReadHasSideEffectsUnlessForced) {
@@ -208,35 +209,10 @@ TEST_F(ReadFromQemu, PassesOverRegistersWhoseReadHasSideEffectsUnlessForced) {
   EXPECT_EQ(shown[1].value, 0x9U);
 }
 
-// A socket that takes connections into its backlog and never answers.
-class SilentListener {
- public:
-  SilentListener() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::listen(fd_, 4) == 0 &&
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-      port_ = ntohs(address.sin_port);
-    }
-  }
-  ~SilentListener() { ::close(fd_); }
-  SilentListener(const SilentListener&) = delete;
-  SilentListener& operator=(const SilentListener&) = delete;
-
-  std::string remote() const { return "127.0.0.1:" + std::to_string(port_); }
-
- private:
-  int fd_ = -1;
-  std::uint16_t port_ = 0;
-};
-
 TEST(ReadFailures, EndWithOneErrorLineAndStatusOne) {
-  const std::string closed = "127.0.0.1:" + std::to_string(free_port());
-  SilentListener silent;
+  const HeldPort refusing(HeldPort::Kind::Refusing);
+  const std::string closed = refusing.remote();
+  const HeldPort silent(HeldPort::Kind::Silent);
   struct Case {
     std::vector<std::string> args;
     std::string err;
@@ -274,12 +250,15 @@ TEST(ReadSignals, ATerminatedReadDetachesAndEndsByTheSignal) {
       after_signal = side.next_packet();
       side.reply("OK");
     });
+    // The signal must come before the wait runs out, however slow the machine: the timeout is
+    // long, and still under the runner's limit, so that a lost signal ends in the tool's error.
     Invocation invocation =
         hexlore({"-j", kBoardSvd, "-d", "read", "--remote",
-                 "127.0.0.1:" + std::to_string(server.port()), "--timeout", "4", "TIMER0.CTRL"});
+                 "127.0.0.1:" + std::to_string(server.port()), "--timeout", "15", "TIMER0.CTRL"});
     invocation.on_terminal();
     invocation.steps = {{"-> m40000000,4", "", signal}};
     RunResult result = run(invocation);
+    server.wait();
     EXPECT_EQ(result.signal, signal) << result;
     EXPECT_EQ(after_signal, "D") << result;
   }

@@ -12,6 +12,7 @@
 
 #include "diff_output.hpp"
 #include "fake_server.hpp"
+#include "held_port.hpp"
 #include "json_lines.hpp"
 #include "qemu_machine.hpp"
 #include "support/run.hpp"
@@ -189,7 +190,8 @@ TEST(WatchFailures, EndWithOneErrorLineStatusOneAndADetach) {
   EXPECT_EQ(shown_in_json(refused.out).size(), 1U) << refused.out;
   EXPECT_EQ(last, "D");
 
-  const std::string closed = "127.0.0.1:" + std::to_string(free_port());
+  const HeldPort nobody(HeldPort::Kind::Refusing);
+  const std::string closed = nobody.remote();
   RunResult unreachable =
       run(hexlore({"-j", kBoardSvd, "watch", "--remote", closed, "TIMER0.CTRL"}));
   EXPECT_EQ(unreachable.exit_code, 1) << unreachable;

@@ -9,6 +9,7 @@
 
 #include "diff_output.hpp"
 #include "fake_server.hpp"
+#include "held_port.hpp"
 #include "json_lines.hpp"
 #include "qemu_machine.hpp"
 #include "support/run.hpp"
@@ -184,7 +185,8 @@ TEST_F(WriteToQemu, ShowsTheChangeAsDiffShowsItInEveryView) {
 
 TEST(WriteFailures, RefusesWhatCannotBeWrittenWithNothingAsked) {
   // Nothing listens there: every one of these is found before a server is asked.
-  const std::string closed = "127.0.0.1:" + std::to_string(free_port());
+  const HeldPort refusing(HeldPort::Kind::Refusing);
+  const std::string closed = refusing.remote();
   struct Case {
     std::vector<std::string> arguments;
     std::string err;
