@@ -104,7 +104,7 @@ void Table::add_cell(std::string_view cell_text, Ink ink) {
   keep_text(cell_text);
 
   std::size_t width = 0;
-  if (silkmap::parsers::printable_ascii_prefix(cell_text) == cell_text.size()) {
+  if (silkmap::parsers::all_printable_ascii(cell_text)) {
     cell.lines = cell_text.empty() ? 0 : 1;
     width = cell_text.size();
   } else if (cell_text.find('\n') == std::string_view::npos) {
@@ -211,27 +211,31 @@ void Table::render_one_line(std::string& to, std::size_t size,
       out.repeat(middle_offset, middle_size);
     }
     const std::span<const Cell> cells = row(index);
-    // Each cell with the blank before it and the border after it, all of fixed size but the
-    // text and the fill.
-    out.put("│");
-    for (std::size_t column = 0; column < column_widths_.size(); ++column) {
+    // Each cell goes in with the border after it and the blank before the next cell, or the
+    // end of the line: one piece checked against the room.
+    const auto put_cell = [&](std::size_t column, const auto& after) {
       const std::size_t width = column_widths_[column];
       if (column >= cells.size()) {
-        out.put(' ', Blanks{width});
-        if (sequences != nullptr) out.put(sequences->reset);
-        out.put(" │");
-        continue;
+        if (sequences == nullptr) {
+          out.put(Blanks{width}, after);
+        } else {
+          out.put(Blanks{width}, std::string_view(sequences->reset), after);
+        }
+        return;
       }
       const Cell& cell = cells[column];
       const Blanks fill{width - cell.width};
       if (sequences == nullptr) {
-        out.put(' ', text(cell), fill, " │");
+        out.put(text(cell), fill, after);
       } else {
         const auto ink = ink_sequences(cell.ink, *sequences);
-        out.put(' ', ink[0], ink[1], text(cell), fill, std::string_view(sequences->reset), " │");
+        out.put(ink[0], ink[1], text(cell), fill, std::string_view(sequences->reset), after);
       }
-    }
-    out.put('\n');
+    };
+    out.put("│ ");
+    const std::size_t last = column_widths_.size() - 1;
+    for (std::size_t column = 0; column < last; ++column) put_cell(column, " │ ");
+    put_cell(last, " │\n");
   }
   put_separator(separators[Bottom]);
 }
