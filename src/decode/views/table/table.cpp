@@ -73,6 +73,7 @@ void append_ink(std::string& out, const Ink& ink, const CellSequences& sequences
 
 void Table::clear() {
   text_size_ = 0;
+  widths_ = 0;
   cells_.clear();
   row_starts_.clear();
   column_widths_.clear();
@@ -119,6 +120,7 @@ void Table::add_cell(std::string_view cell_text, Ink ink) {
     multi_line_ = true;
   }
   cell.width = static_cast<std::uint32_t>(width);
+  widths_ += width;
 
   const std::size_t column = cells_.size() - 1 - row_starts_.back();
   if (column == column_widths_.size()) column_widths_.push_back(0);
@@ -177,7 +179,7 @@ std::size_t Table::one_line_size(const CellSequences* sequences) const {
   const std::size_t separator = kBoxBytes * (2 * columns + inner + (columns - 1) + 2) + 1;
   std::size_t rows = row_starts_.size() * (kBoxBytes * (columns + 1) + 2 * columns + inner + 1);
   // A cell's text takes its bytes where its fill would have taken its width.
-  for (const Cell& cell : cells_) rows = rows + cell.size - cell.width;
+  rows = rows + text_size_ - widths_;
   if (sequences != nullptr) {
     for (const Cell& cell : cells_) rows += ink_size(cell.ink, *sequences);
     rows += row_starts_.size() * columns * sequences->reset.size();
