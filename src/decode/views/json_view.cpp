@@ -9,7 +9,7 @@ namespace {
 
 // The room made for a register's object. The room is filled with zeros before it is written,
 // so it is kept near what is needed; a longer object grows it (the writer checks every
-// piece), so a key added here makes no overflow. Per row besides its quoted name and
+// write), so a key added here makes no overflow. Per row besides its quoted name and
 // meaning: the keys, the longest kind, two bit numbers (counted as ten digits each), a value
 // of "0x" and sixteen digits, "null" and the comma before the next row.
 constexpr std::size_t kRowBytes = 112;

@@ -189,8 +189,8 @@ std::size_t Table::one_line_size(const CellSequences* sequences) const {
 
 void Table::render_one_line(std::string& to, std::size_t size,
                             const CellSequences* sequences) const {
-  // The writer is this function's own, so that its place and end stay in registers. Each
-  // column's pieces go in as one, checked against the room once.
+  // The writer is this function's own, so that its place and end stay in registers. A
+  // column's line goes in with the junction after it, checked against the room once.
   PresizedWriter out(to, size);
   const auto put_separator = [&](const SeparatorChars& chars) {
     out.put(chars.left);
