@@ -3,8 +3,8 @@
 
 namespace hexlore {
 
-std::string_view ControlEscaper::operator()(std::string_view text) {
-  if (!on_ || !has_control_characters(text)) return text;
+std::string_view ControlEscaper::escape(std::string_view text) {
+  if (!has_control_characters(text)) return text;
   std::string& escaped = escaped_.emplace_back();
   append_escaped_controls(escaped, text);
   return escaped;

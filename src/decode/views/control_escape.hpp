@@ -21,10 +21,13 @@ class ControlEscaper {
   explicit ControlEscaper(bool on) : on_(on) {}
 
   bool on() const { return on_; }
-  std::string_view operator()(std::string_view text);
+  // Inline, so that the common case of a text for a file costs no call.
+  std::string_view operator()(std::string_view text) { return on_ ? escape(text) : text; }
   void clear() { escaped_.clear(); }
 
  private:
+  std::string_view escape(std::string_view text);
+
   bool on_;
   std::deque<std::string> escaped_;  // a deque never moves what it holds
 };

@@ -1,28 +1,16 @@
 #include "decode/views/json_text.hpp"
 
-#include <array>
-#include <cstdint>
-
 #include "description/text/hex_digit.hpp"
 
 namespace hexlore {
 
+using json_stops::Always;
+using json_stops::C1Lead;
+using json_stops::kStops;
+using json_stops::Plain;
+using json_stops::Stop;
+
 namespace {
-
-// What a byte asks for: nothing, an escape wherever the text goes, an escape on a terminal
-// only (DEL), or a look at the next byte on a terminal (the first byte of U+0080 to U+00BF).
-enum Stop : std::uint8_t { Plain, Always, TerminalOnly, C1Lead };
-
-constexpr std::array<Stop, 256> make_stops() {
-  std::array<Stop, 256> stops{};
-  for (unsigned byte = 0; byte < 0x20; ++byte) stops[byte] = Always;
-  stops['"'] = Always;
-  stops['\\'] = Always;
-  stops[0x7f] = TerminalOnly;
-  stops[0xc2] = C1Lead;
-  return stops;
-}
-constexpr std::array<Stop, 256> kStops = make_stops();
 
 // The short form of a byte below 0x20 or a quote, 0 when it has none.
 char short_escape(unsigned char byte) {
@@ -49,6 +37,10 @@ char short_escape(unsigned char byte) {
 }  // namespace
 
 void put_json_string(PresizedWriter& out, std::string_view text, bool for_terminal) {
+  if (json_plain(text)) {
+    out.put('"', text, '"');
+    return;
+  }
   out.put('"');
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();

@@ -9,7 +9,7 @@ namespace {
 
 // The room made for a register's object. The room is filled with zeros before it is written,
 // so it is kept near what is needed; a longer object grows it (the writer checks every
-// piece), so a key added here makes no overflow. Per row besides its quoted name and
+// write), so a key added here makes no overflow. Per row besides its quoted name and
 // meaning: the keys, the longest kind, two bit numbers (counted as ten digits each), a value
 // of "0x" and sixteen digits, "null" and the comma before the next row.
 constexpr std::size_t kRowBytes = 112;
@@ -35,8 +35,7 @@ void put_description(PresizedWriter& out, const silkmap::parsers::Descriptions* 
   if (descriptions == nullptr) return;
   const std::string_view text = descriptions->of(record);
   if (text.empty()) return;
-  out.put(",\"description\":");
-  put_json_string(out, text, for_terminal);
+  put_json_member(out, ",\"description\":", text, for_terminal);
 }
 
 std::size_t description_bound(const silkmap::parsers::Descriptions* descriptions,
@@ -48,31 +47,22 @@ std::size_t description_bound(const silkmap::parsers::Descriptions* descriptions
 }  // namespace
 
 void put_hex_string(PresizedWriter& out, NumberText text) {
-  out.put('"');
-  out.put(text.view());
-  out.put('"');
+  out.put('"', text.view(), '"');
 }
 
 void put_row_members(PresizedWriter& out, const BitSpan& row, bool for_terminal,
                      const silkmap::parsers::Descriptions* descriptions) {
-  out.put("\"kind\":\"");
-  out.put(kind_text(row.kind));
-  out.put("\",\"high\":");
-  out.put(NumberText::decimal(row.high).view());
-  out.put(",\"low\":");
-  out.put(NumberText::decimal(row.low).view());
+  out.put("\"kind\":\"", kind_text(row.kind), "\",\"high\":", NumberText::decimal(row.high).view(),
+          ",\"low\":", NumberText::decimal(row.low).view());
   if (row.kind == SpanKind::Bits) {
-    out.put(",\"name\":");
-    put_json_string(out, row.name, for_terminal);
+    put_json_member(out, ",\"name\":", row.name, for_terminal);
   }
-  out.put(",\"value\":");
-  put_hex_string(out, NumberText::short_hex(row.value));
+  out.put(",\"value\":\"", NumberText::short_hex(row.value).view(), '"');
   if (row.kind == SpanKind::Bits) {
-    out.put(",\"meaning\":");
     if (row.has_meaning) {
-      put_json_string(out, row.meaning, for_terminal);
+      put_json_member(out, ",\"meaning\":", row.meaning, for_terminal);
     } else {
-      out.put("null");
+      out.put(",\"meaning\":null");
     }
     put_description(out, descriptions, row.field, for_terminal);
   }
@@ -93,22 +83,13 @@ std::size_t register_members_bound(const Located& found,
 void put_register_members(PresizedWriter& out, const Located& found, const Word* value,
                           bool for_terminal, const silkmap::parsers::Descriptions* descriptions) {
   const Register& reg = *found.reg;
-  out.put("\"peripheral\":");
-  put_json_string(out, found.peripheral->name, for_terminal);
-  out.put(",\"register\":");
-  put_json_string(out, reg.name, for_terminal);
-  out.put(",\"address\":");
-  put_hex_string(out, NumberText::padded_hex(reg.addr));
-  if (value != nullptr) {
-    out.put(",\"value\":");
-    put_hex_string(out, NumberText::padded_hex(*value));
-  }
-  out.put(",\"width\":");
-  out.put(NumberText::decimal(reg.width).view());
-  out.put(",\"access\":\"");
-  out.put(access_text(reg.perm));
-  out.put("\",\"reset_value\":");
-  put_hex_string(out, NumberText::padded_hex(reg.reset_value));
+  put_json_member(out, "\"peripheral\":", found.peripheral->name, for_terminal);
+  put_json_member(out, ",\"register\":", reg.name, for_terminal);
+  out.put(",\"address\":\"", NumberText::padded_hex(reg.addr).view(), '"');
+  if (value != nullptr) out.put(",\"value\":\"", NumberText::padded_hex(*value).view(), '"');
+  out.put(",\"width\":", NumberText::decimal(reg.width).view(), ",\"access\":\"",
+          access_text(reg.perm), "\",\"reset_value\":\"",
+          NumberText::padded_hex(reg.reset_value).view(), '"');
   put_description(out, descriptions, &reg, for_terminal);
 }
 
@@ -121,13 +102,20 @@ void JsonView::print(const Located& found, Word value, bool for_terminal, std::s
   cursor.put('{');
   put_register_members(cursor, found, &value, for_terminal, descriptions);
   cursor.put(",\"rows\":[");
+  // The braces between two rows go in as one piece.
   for (std::size_t i = 0; i < rows_.size(); ++i) {
-    if (i != 0) cursor.put(',');
-    cursor.put('{');
+    if (i == 0) {
+      cursor.put('{');
+    } else {
+      cursor.put("},{");
+    }
     put_row_members(cursor, rows_[i], for_terminal, descriptions);
-    cursor.put('}');
   }
-  cursor.put("]}\n");
+  if (rows_.empty()) {
+    cursor.put("]}\n");
+  } else {
+    cursor.put("}]}\n");
+  }
 }
 
 }  // namespace hexlore

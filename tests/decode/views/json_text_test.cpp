@@ -53,5 +53,35 @@ TEST(JsonString, LongerThanItsRoom) {
   EXPECT_EQ(out, "[" + expected);
 }
 
+// A member is its key and the string as put_json_string writes it, whether the text goes in
+// whole with the key or needs escapes, and whatever room was made for it.
+TEST(JsonString, MemberIsItsKeyAndTheEscapedString) {
+  struct Case {
+    std::string text;
+    bool for_terminal;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"CTRL", false, ",\"name\":\"CTRL\""},
+      {"", false, ",\"name\":\"\""},
+      {std::string(100, 'x'), false, ",\"name\":\"" + std::string(100, 'x') + "\""},
+      {"a\nb", false, ",\"name\":\"a\\nb\""},
+      {"\u009b", false, ",\"name\":\"\u009b\""},
+      {"\u009b", true, ",\"name\":\"\\u009b\""},
+      {"\x7f", true, ",\"name\":\"\\u007f\""},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t room : {std::size_t{0}, 8 + json_string_room(c.text)}) {
+      SCOPED_TRACE(c.text + " in " + std::to_string(room));
+      std::string out = "{";
+      {
+        PresizedWriter writer(out, room);
+        put_json_member(writer, ",\"name\":", c.text, c.for_terminal);
+      }
+      EXPECT_EQ(out, "{" + c.expected);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace hexlore

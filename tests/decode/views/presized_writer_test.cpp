@@ -60,5 +60,33 @@ TEST(PresizedWriter, PiecesOfEverySizeUpToTheSlackAndBeyond) {
   }
 }
 
+// Several pieces checked once against the room: the room asked is their sum, so a run of them
+// past a low estimate grows the string as a single piece would, and each piece's own bytes
+// (a literal, a text, a character, blanks, a line of three-byte characters) come out whole,
+// with what a fixed-size copy wrote past a piece overwritten by the next.
+TEST(PresizedWriter, PiecesPutTogetherAreCheckedAsOne) {
+  static constexpr char line[] = "-=+-=+-=+-=+-=+-";  // a three-byte character, five and a bit
+  const std::string name(40, 'n');
+  std::string expected = "before|";
+  for (int i = 0; i < 20; ++i) {
+    expected += "\"key\":" + name + ' ' + std::string(i, ' ') + "ab";
+    for (int j = 0; j < i; ++j) expected += "-=+";
+    expected += '|';
+  }
+
+  for (const std::size_t estimate : {0, 1, 7, 16, 60, 500, 5000}) {
+    SCOPED_TRACE(estimate);
+    std::string out = "before|";
+    {
+      PresizedWriter writer(out, estimate);
+      for (std::size_t i = 0; i < 20; ++i) {
+        writer.put("\"key\":", std::string_view(name), ' ', Blanks{i}, "ab", Repeated3{line, i},
+                   '|');
+      }
+    }
+    EXPECT_EQ(out, expected);
+  }
+}
+
 }  // namespace
 }  // namespace hexlore

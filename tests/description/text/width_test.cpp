@@ -33,5 +33,28 @@ TEST(DisplayWidth, CountsTerminalColumns) {
   }
 }
 
+// Texts of every length up to past two words, with one byte out of the printable range at
+// each place in turn, and the bytes at either end of the range: a word-wide look must miss
+// none of them, at the start, in the overlap of two words or at the end.
+TEST(PrintableAscii, EveryByteOfEveryLengthIsLookedAt) {
+  for (std::size_t size = 0; size <= 20; ++size) {
+    SCOPED_TRACE(size);
+    const std::string edges = [&] {
+      std::string text;
+      for (std::size_t i = 0; i < size; ++i) text += i % 2 == 0 ? '\x20' : '\x7e';
+      return text;
+    }();
+    EXPECT_TRUE(all_printable_ascii(edges));
+    for (std::size_t at = 0; at < size; ++at) {
+      for (const char outside : {'\x00', '\x1f', '\x7f', '\x80', '\xc3', '\xff'}) {
+        std::string text = edges;
+        text[at] = outside;
+        EXPECT_FALSE(all_printable_ascii(text))
+            << "byte " << static_cast<int>(static_cast<unsigned char>(outside)) << " at " << at;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace silkmap::parsers

@@ -18,13 +18,10 @@ using silkmap::parsers::LineCutter;
 
 constexpr std::string_view border = "│";
 constexpr std::string_view line = "─";
-// A row's border and the blanks beside it: before the first cell, between two, after the last.
-constexpr std::string_view row_open = "│ ";
-constexpr std::string_view column_gap = " │ ";
-constexpr std::string_view row_close = " │\n";
 
+// Each in an array of its own, so that the writer copies its three bytes as a fixed piece.
 struct SeparatorChars {
-  std::string_view left, junction, right;
+  char left[4], junction[4], right[4];
 };
 enum SeparatorKind : std::size_t { Top, Middle, Bottom };
 constexpr SeparatorChars separators[] = {
@@ -36,9 +33,7 @@ constexpr SeparatorChars separators[] = {
 // Every box-drawing character here is three bytes of UTF-8.
 constexpr std::size_t kBoxBytes = 3;
 
-// A stretch of line characters, copied in steps of kLineStep bytes where a column's line is
-// drawn.
-constexpr std::size_t kLineStep = 5 * kBoxBytes;
+// The line character five times and a byte more, as a Repeated3 piece draws a column's line.
 constexpr std::array<char, 16> line_run = [] {
   std::array<char, 16> run{};
   for (std::size_t i = 0; i < run.size(); ++i) run[i] = line[i % kBoxBytes];
@@ -56,25 +51,6 @@ std::string_view line_of(std::string_view text, std::uint32_t index) {
   return *current;
 }
 
-// A column's line is a few dozen bytes: fixed 16-byte copies that each step on by five
-// characters keep the three-byte pattern in phase, where a copy of the exact length would be
-// a slow string move. The last copy ends at most 13 bytes past the line, inside the writer's
-// slack.
-void put_lines(PresizedWriter& out, std::size_t count) {
-  static_assert(PresizedWriter::kSlack >= 16 && kLineStep % kBoxBytes == 0 && kLineStep < 16);
-  const std::size_t bytes = count * kBoxBytes;
-  char* to = out.room(bytes);
-  for (std::size_t done = 0; done < bytes; done += kLineStep) {
-    std::memcpy(to + done, line_run.data(), 16);
-  }
-  out.advance(bytes);
-}
-
-void put_box(PresizedWriter& out, std::string_view piece) {
-  std::memcpy(out.room(kBoxBytes), piece.data(), kBoxBytes);
-  out.advance(kBoxBytes);
-}
-
 // The description's sequences of `ink`, in the order they are written.
 std::array<std::string_view, 2> ink_sequences(const Ink& ink, const CellSequences& sequences) {
   return {ink.bold ? std::string_view(sequences.bold) : std::string_view(),
@@ -89,10 +65,6 @@ std::size_t ink_size(const Ink& ink, const CellSequences& sequences) {
   return size;
 }
 
-void put_ink(PresizedWriter& out, const Ink& ink, const CellSequences& sequences) {
-  for (const std::string_view sequence : ink_sequences(ink, sequences)) out.put(sequence);
-}
-
 }  // namespace
 
 void append_ink(std::string& out, const Ink& ink, const CellSequences& sequences) {
@@ -101,6 +73,7 @@ void append_ink(std::string& out, const Ink& ink, const CellSequences& sequences
 
 void Table::clear() {
   text_size_ = 0;
+  widths_ = 0;
   cells_.clear();
   row_starts_.clear();
   column_widths_.clear();
@@ -132,7 +105,7 @@ void Table::add_cell(std::string_view cell_text, Ink ink) {
   keep_text(cell_text);
 
   std::size_t width = 0;
-  if (silkmap::parsers::printable_ascii_prefix(cell_text) == cell_text.size()) {
+  if (silkmap::parsers::all_printable_ascii(cell_text)) {
     cell.lines = cell_text.empty() ? 0 : 1;
     width = cell_text.size();
   } else if (cell_text.find('\n') == std::string_view::npos) {
@@ -147,6 +120,7 @@ void Table::add_cell(std::string_view cell_text, Ink ink) {
     multi_line_ = true;
   }
   cell.width = static_cast<std::uint32_t>(width);
+  widths_ += width;
 
   const std::size_t column = cells_.size() - 1 - row_starts_.back();
   if (column == column_widths_.size()) column_widths_.push_back(0);
@@ -205,7 +179,7 @@ std::size_t Table::one_line_size(const CellSequences* sequences) const {
   const std::size_t separator = kBoxBytes * (2 * columns + inner + (columns - 1) + 2) + 1;
   std::size_t rows = row_starts_.size() * (kBoxBytes * (columns + 1) + 2 * columns + inner + 1);
   // A cell's text takes its bytes where its fill would have taken its width.
-  for (const Cell& cell : cells_) rows = rows + cell.size - cell.width;
+  rows = rows + text_size_ - widths_;
   if (sequences != nullptr) {
     for (const Cell& cell : cells_) rows += ink_size(cell.ink, *sequences);
     rows += row_starts_.size() * columns * sequences->reset.size();
@@ -215,16 +189,16 @@ std::size_t Table::one_line_size(const CellSequences* sequences) const {
 
 void Table::render_one_line(std::string& to, std::size_t size,
                             const CellSequences* sequences) const {
-  // The writer is this function's own, so that its place and end stay in registers.
+  // The writer is this function's own, so that its place and end stay in registers. A
+  // column's line goes in with the junction after it, checked against the room once.
   PresizedWriter out(to, size);
   const auto put_separator = [&](const SeparatorChars& chars) {
-    put_box(out, chars.left);
-    for (std::size_t column = 0; column < column_widths_.size(); ++column) {
-      if (column != 0) put_box(out, chars.junction);
-      put_lines(out, column_widths_[column] + 2);
+    out.put(chars.left);
+    const std::size_t last = column_widths_.size() - 1;
+    for (std::size_t column = 0; column < last; ++column) {
+      out.put(Repeated3{line_run.data(), column_widths_[column] + 2}, chars.junction);
     }
-    put_box(out, chars.right);
-    out.put('\n');
+    out.put(Repeated3{line_run.data(), column_widths_[last] + 2}, chars.right, '\n');
   };
   put_separator(separators[Top]);
   // The lines between rows are all the same: the first is drawn, the others copied from it.
@@ -239,21 +213,31 @@ void Table::render_one_line(std::string& to, std::size_t size,
       out.repeat(middle_offset, middle_size);
     }
     const std::span<const Cell> cells = row(index);
-    // The border with the blanks on either side goes in as one piece: each piece is checked
-    // against the room, and a cell is a few bytes.
-    for (std::size_t column = 0; column < column_widths_.size(); ++column) {
-      out.put(column == 0 ? row_open : column_gap);
-      std::size_t width = 0;
-      if (column < cells.size()) {
-        const Cell& cell = cells[column];
-        if (sequences != nullptr) put_ink(out, cell.ink, *sequences);
-        out.put(text(cell));
-        width = cell.width;
+    // Each cell goes in with the border after it and the blank before the next cell, or the
+    // end of the line: one piece checked against the room.
+    const auto put_cell = [&](std::size_t column, const auto& after) {
+      const std::size_t width = column_widths_[column];
+      if (column >= cells.size()) {
+        if (sequences == nullptr) {
+          out.put(Blanks{width}, after);
+        } else {
+          out.put(Blanks{width}, std::string_view(sequences->reset), after);
+        }
+        return;
       }
-      out.blanks(column_widths_[column] - width);
-      if (sequences != nullptr) out.put(sequences->reset);
-    }
-    out.put(row_close);
+      const Cell& cell = cells[column];
+      const Blanks fill{width - cell.width};
+      if (sequences == nullptr) {
+        out.put(text(cell), fill, after);
+      } else {
+        const auto ink = ink_sequences(cell.ink, *sequences);
+        out.put(ink[0], ink[1], text(cell), fill, std::string_view(sequences->reset), after);
+      }
+    };
+    out.put("│ ");
+    const std::size_t last = column_widths_.size() - 1;
+    for (std::size_t column = 0; column < last; ++column) put_cell(column, " │ ");
+    put_cell(last, " │\n");
   }
   put_separator(separators[Bottom]);
 }

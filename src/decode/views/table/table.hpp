@@ -64,6 +64,8 @@ class Table {
 
   std::string text_;  // the cells' texts in text_[0, text_size_); the rest is room
   std::size_t text_size_ = 0;
+  std::size_t widths_ =
+      0;  // the sum of the cells' widths, beside text_size_ the sum of their sizes
   std::vector<Cell> cells_;
   std::vector<std::size_t> row_starts_;  // index of each row's first cell in cells_
   std::vector<std::size_t> column_widths_;
