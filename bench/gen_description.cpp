@@ -97,7 +97,12 @@ class Writer {
 };
 
 std::string quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  out += text;
+  out += '"';
+  return out;
 }
 
 // A name from a list, numbered from 2 once the list has come round before.
