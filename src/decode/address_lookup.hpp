@@ -24,7 +24,7 @@ struct Located {
   const Register* reg = nullptr;
 };
 
-// "Couldn't find register @ 0x0000abcd"
+// "Couldn't find register @ 0x0000abcd", word for word as scripts match it.
 Error register_not_found(Word address);
 
 // The walk in description order: the first register at `address` in the first peripheral

@@ -24,6 +24,9 @@ using silkmap::parsers::Result;
 
 namespace {
 
+// The help's description, the -j help text and the version line are the tool's own words, as
+// users, scripts and the completions' tests know them: "commant" and "silkmap 0.1.0"
+// included. They are kept exactly so; do not correct them.
 constexpr const char* kDescription =
     "Run with no commant for interactive mode. This is recommended\n"
     "to avoid having to reload large JSON files on every invocation";
@@ -216,6 +219,7 @@ class CommandLine {
                   "Show the descriptions of an SVD file's records in the fields and json formats")
         ->disable_flag_override();
     list_help_last(app_);
+    // "silkmap 0.1.0": the version line as it has always read (see kDescription).
     app_.set_version_flag("-V,--version", "silkmap 0.1.0", "Print version information");
   }
 

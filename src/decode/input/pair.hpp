@@ -15,7 +15,7 @@ struct AddrVal {
 };
 
 // Errors: "No input", "Only two values expected", "Two values expected", or "Failed to parse "
-// and the reason the first bad number gave.
+// and the reason the first bad number gave. Scripts match these texts: they stay word for word.
 Result<AddrVal> parse_addr_val(std::string_view text);
 
 // The first two pieces of `text` as parse_addr_val cuts them at the separators; `second` is

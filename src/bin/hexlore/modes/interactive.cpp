@@ -22,6 +22,7 @@ namespace {
 
 using silkmap::parsers::Result;
 
+// The session's greeting, "separateor" and all: kept as users know it; do not correct it.
 constexpr std::string_view kBanner =
     "Enter address/value pairs separated with any separateor\n"
     "Type 'q' to quit.\n";

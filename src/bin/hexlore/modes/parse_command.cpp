@@ -34,6 +34,7 @@ Result<silkmap::parsers::FileBytes> read_file(const std::filesystem::path& path)
   return silkmap::parsers::read_all(file.get());
 }
 
+// "Parsing failed on line N: 'LINE'" and the reason, as scripts match it: kept word for word.
 Error parse_failure(std::uint64_t line_number, std::string_view line, const Error& error) {
   return Error("Parsing failed on line " + std::to_string(line_number) + ": '" + std::string(line) +
                "'\n\t" + error.message());
