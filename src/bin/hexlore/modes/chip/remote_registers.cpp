@@ -1,4 +1,4 @@
-#include "modes/remote_registers.hpp"
+#include "modes/chip/remote_registers.hpp"
 
 #include <algorithm>
 #include <cstddef>

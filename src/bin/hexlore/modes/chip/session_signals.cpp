@@ -1,4 +1,4 @@
-#include "modes/session_signals.hpp"
+#include "modes/chip/session_signals.hpp"
 
 #include <poll.h>
 

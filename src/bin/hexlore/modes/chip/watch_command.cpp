@@ -1,11 +1,11 @@
-#include "modes/watch_command.hpp"
+#include "modes/chip/watch_command.hpp"
 
 #include <chrono>
 #include <utility>
 #include <vector>
 
-#include "modes/remote_registers.hpp"
-#include "modes/session_signals.hpp"
+#include "modes/chip/remote_registers.hpp"
+#include "modes/chip/session_signals.hpp"
 
 namespace hexlore {
 

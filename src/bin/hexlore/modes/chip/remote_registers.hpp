@@ -11,7 +11,7 @@
 
 #include "decode/decode.hpp"
 #include "description/hwio.hpp"
-#include "modes/session_signals.hpp"
+#include "modes/chip/session_signals.hpp"
 #include "remote/client.hpp"
 
 namespace hexlore {

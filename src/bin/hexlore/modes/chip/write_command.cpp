@@ -1,4 +1,4 @@
-#include "modes/write_command.hpp"
+#include "modes/chip/write_command.hpp"
 
 #include <optional>
 #include <string>
@@ -7,9 +7,9 @@
 
 #include "decode/register_names.hpp"
 #include "decode/views/number_text.hpp"
+#include "modes/chip/remote_registers.hpp"
+#include "modes/chip/session_signals.hpp"
 #include "modes/field_assignments.hpp"
-#include "modes/remote_registers.hpp"
-#include "modes/session_signals.hpp"
 
 namespace hexlore {
 

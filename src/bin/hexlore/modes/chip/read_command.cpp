@@ -1,11 +1,11 @@
-#include "modes/read_command.hpp"
+#include "modes/chip/read_command.hpp"
 
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "modes/remote_registers.hpp"
-#include "modes/session_signals.hpp"
+#include "modes/chip/remote_registers.hpp"
+#include "modes/chip/session_signals.hpp"
 #include "remote/client.hpp"
 
 namespace hexlore {
