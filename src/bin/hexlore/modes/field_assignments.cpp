@@ -94,13 +94,15 @@ Result<Word> field_value(const Field& field, std::string_view text) {
 
 // `value` placed at the field's bits, as the views take a field's value out of the register.
 Result<Word> placed(const Field& field, Word value, std::string_view text) {
-  const int low = std::countr_zero(field.mask);
-  const Word room = low == 64 ? 0 : field.mask >> low;
-  if ((value & ~room) != 0 || field.mask == 0) {
+  const auto does_not_fit = [&](Word room) {
     return fail(std::string(text) + " does not fit " + std::string(field.name) + " (" +
                 bits_text(field) + ", at most " + std::string(NumberText::short_hex(room).view()) +
                 ")");
-  }
+  };
+  if (field.mask == 0) return does_not_fit(0);
+  const std::uint32_t low = low_bit(field.mask);  // below 64: the mask has a bit set
+  const Word room = field.mask >> low;
+  if ((value & ~room) != 0) return does_not_fit(room);
   return value << low;
 }
 
