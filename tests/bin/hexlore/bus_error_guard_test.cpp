@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "description/json/reader.hpp"
+#include "support/temp_dir.hpp"
 
 namespace hexlore {
 namespace {
@@ -31,20 +32,11 @@ using silkmap::parsers::Unexpected;
 
 class BusErrorGuardTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "bus_error_guard.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string write(const std::string& name, const std::string& bytes) {
-    const fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
+    return dir_.write(name, bytes);
   }
 
-  fs::path dir_;
+  hexlore::testing::TempDir dir_{"bus_error_guard"};
 };
 
 // Reads every byte of the view, as a parse would.

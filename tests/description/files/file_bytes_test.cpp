@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/fifo_feeder.hpp"
+#include "support/temp_dir.hpp"
 
 namespace silkmap::parsers {
 namespace {
@@ -27,17 +28,8 @@ constexpr std::size_t kSmallLimit = 256 * 1024;
 
 class FileBytesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "file_bytes.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string write(const std::string& name, const std::string& bytes) {
-    const fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
+    return dir_.write(name, bytes);
   }
 
   // A FIFO whose writer, on a thread of its own, writes `bytes` and closes it.
@@ -47,7 +39,7 @@ class FileBytesTest : public ::testing::Test {
 
   void TearDownWriters() { fifos_.join(); }
 
-  fs::path dir_;
+  hexlore::testing::TempDir dir_{"file_bytes"};
   int fifo_count_ = 0;
   hexlore::testing::FifoFeeder fifos_;
 };

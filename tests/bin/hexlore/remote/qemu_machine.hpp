@@ -9,7 +9,10 @@
 
 #include <sys/types.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +59,24 @@ class QemuMachine {
   pid_t pid_ = -1;
   std::uint16_t port_ = 0;
   std::string log_;
+};
+
+// The tests of one suite against one machine, started before the first test of the suite and
+// stopped after the last; every test is skipped where QEMU cannot run.
+class QemuTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (QemuMachine::unavailable()) return;
+    machine_ = std::make_unique<QemuMachine>();
+  }
+  static void TearDownTestSuite() { machine_.reset(); }
+
+  void SetUp() override {
+    if (const auto reason = QemuMachine::unavailable()) GTEST_SKIP() << *reason;
+    ASSERT_TRUE(machine_->started()) << "QEMU did not start: " << machine_->log();
+  }
+
+  static inline std::unique_ptr<QemuMachine> machine_;
 };
 
 }  // namespace hexlore::testing

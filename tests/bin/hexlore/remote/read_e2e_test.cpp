@@ -30,19 +30,8 @@ const std::string kBoardJson = std::string(HEXLORE_TEST_DATA) + "/remote/board.j
 // RAM.COUNTER (a field that a read modifies) and RAM.DOOR (write-only).
 const std::string kSideEffectsSvd = std::string(HEXLORE_TEST_DATA) + "/remote/side-effects.svd";
 
-class ReadFromQemu : public ::testing::Test {
+class ReadFromQemu : public QemuTest {
  protected:
-  static void SetUpTestSuite() {
-    if (QemuMachine::unavailable()) return;
-    machine_ = std::make_unique<QemuMachine>();
-  }
-  static void TearDownTestSuite() { machine_.reset(); }
-
-  void SetUp() override {
-    if (const auto reason = QemuMachine::unavailable()) GTEST_SKIP() << *reason;
-    ASSERT_TRUE(machine_->started()) << "QEMU did not start: " << machine_->log();
-  }
-
   static RunResult read(const std::string& description, std::vector<std::string> options,
                         const std::vector<std::string>& targets) {
     std::vector<std::string> args = {"-j", description};
@@ -58,11 +47,7 @@ class ReadFromQemu : public ::testing::Test {
     EXPECT_TRUE(words) << "gdb could not read from " << machine_->remote();
     return words.value_or(std::vector<std::optional<std::uint32_t>>(addresses.size()));
   }
-
-  static std::unique_ptr<QemuMachine> machine_;
 };
-
-std::unique_ptr<QemuMachine> ReadFromQemu::machine_;
 
 TEST_F(ReadFromQemu, ReadsWhatGdbReadsAtTheSameAddressesInAddressOrder) {
   RunResult result = read(kBoardSvd, {"-f", "json"},

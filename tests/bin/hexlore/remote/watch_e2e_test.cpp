@@ -28,23 +28,7 @@ std::ptrdiff_t occurrences(const std::string& text, const std::string& pattern) 
   return std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator());
 }
 
-class WatchQemu : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (QemuMachine::unavailable()) return;
-    machine_ = std::make_unique<QemuMachine>();
-  }
-  static void TearDownTestSuite() { machine_.reset(); }
-
-  void SetUp() override {
-    if (const auto reason = QemuMachine::unavailable()) GTEST_SKIP() << *reason;
-    ASSERT_TRUE(machine_->started()) << "QEMU did not start: " << machine_->log();
-  }
-
-  static std::unique_ptr<QemuMachine> machine_;
-};
-
-std::unique_ptr<QemuMachine> WatchQemu::machine_;
+using WatchQemu = QemuTest;
 
 TEST_F(WatchQemu, ShowsTheFirstReadWholeThenWhatChangedWhileTheTargetRan) {
   RunResult result =

@@ -27,19 +27,8 @@ constexpr std::uint32_t kKick = 0x2000100c;
 constexpr std::uint32_t kHalf = 0x20001010;
 constexpr std::uint32_t kFifo = 0x20001014;
 
-class WriteToQemu : public ::testing::Test {
+class WriteToQemu : public QemuTest {
  protected:
-  static void SetUpTestSuite() {
-    if (QemuMachine::unavailable()) return;
-    machine_ = std::make_unique<QemuMachine>();
-  }
-  static void TearDownTestSuite() { machine_.reset(); }
-
-  void SetUp() override {
-    if (const auto reason = QemuMachine::unavailable()) GTEST_SKIP() << *reason;
-    ASSERT_TRUE(machine_->started()) << "QEMU did not start: " << machine_->log();
-  }
-
   static RunResult write(const std::vector<std::string>& options,
                          const std::vector<std::string>& arguments) {
     std::vector<std::string> args = {"-j", kRamSvd};
@@ -60,11 +49,7 @@ class WriteToQemu : public ::testing::Test {
     EXPECT_TRUE(words && words->front()) << "gdb could not read " << hex(address);
     return words && words->front() ? *words->front() : 0xdeadbeef;
   }
-
-  static std::unique_ptr<QemuMachine> machine_;
 };
-
-std::unique_ptr<QemuMachine> WriteToQemu::machine_;
 
 TEST_F(WriteToQemu, ReplacesTheFieldsGivenAndKeepsTheOthers) {
   struct Case {

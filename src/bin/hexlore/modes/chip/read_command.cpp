@@ -48,19 +48,13 @@ Result<void> run_read(const silkmap::parsers::Hwio& description, const Read& req
       registers_of_targets(description, request.targets, request.force);
   if (!registers) return Unexpected(std::move(registers).error());
 
-  SessionSignals signals;
-  Result<remote::Client> client = connect_session(request.remote, request.timeout, signals);
-  if (!client) return Unexpected(std::move(client).error());
-
-  Decoder decoder(description.peripherals, out, settings);
   std::vector<Error> refusals;
-  Result<void> read = read_each(*client, *registers, decoder, refusals);
-  Result<void> detached = client->detach();
-  Result<void> written = out.flush();
-  signals.finish();
+  Result<void> read = in_session(request.remote, request.timeout, out,
+                                 [&](remote::Client& client, const SessionSignals&) {
+                                   Decoder decoder(description.peripherals, out, settings);
+                                   return read_each(client, *registers, decoder, refusals);
+                                 });
   if (!read) return read;
-  if (!detached) return detached;
-  if (!written) return written;
   if (!refusals.empty()) return Unexpected(refusals_error(std::move(refusals)));
   return {};
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "decode/decode.hpp"
@@ -21,6 +22,24 @@ namespace hexlore {
 Result<remote::Client> connect_session(const remote::Endpoint& server,
                                        std::chrono::nanoseconds timeout,
                                        const SessionSignals& signals);
+
+// Runs `work(client, signals)` in a session with the server: afterwards, whatever it gave,
+// the target is detached, `out` written out, and a signal that came meanwhile takes its
+// effect. The first fault wins: the work's, the detach's, the last write's.
+template <class Work>
+Result<void> in_session(const remote::Endpoint& server, std::chrono::nanoseconds timeout,
+                        Output& out, Work&& work) {
+  SessionSignals signals;
+  Result<remote::Client> client = connect_session(server, timeout, signals);
+  if (!client) return silkmap::parsers::Unexpected(std::move(client).error());
+  Result<void> worked = work(*client, signals);
+  Result<void> detached = client->detach();
+  Result<void> written = out.flush();
+  signals.finish();
+  if (!worked) return worked;
+  if (!detached) return detached;
+  return written;
+}
 
 // A register whose read has an effect: one that changes it, or, for a write-only register,
 // whatever the hardware does with a read it does not expect.

@@ -95,17 +95,11 @@ Result<void> run_watch(const silkmap::parsers::Hwio& description, const Watch& r
       registers_of_targets(description, request.targets, request.force);
   if (!registers) return Unexpected(std::move(registers).error());
 
-  SessionSignals signals;
-  Result<remote::Client> client = connect_session(request.remote, request.timeout, signals);
-  if (!client) return Unexpected(std::move(client).error());
-  Decoder decoder(description.peripherals, out, settings);
-  Result<void> watched = watch(*client, *registers, request, decoder, out, signals);
-  Result<void> detached = client->detach();
-  Result<void> written = out.flush();
-  signals.finish();
-  if (!watched) return watched;
-  if (!detached) return detached;
-  return written;
+  return in_session(request.remote, request.timeout, out,
+                    [&](remote::Client& client, const SessionSignals& signals) {
+                      Decoder decoder(description.peripherals, out, settings);
+                      return watch(client, *registers, request, decoder, out, signals);
+                    });
 }
 
 }  // namespace hexlore

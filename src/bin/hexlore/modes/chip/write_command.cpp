@@ -118,22 +118,13 @@ Result<void> run_write(const silkmap::parsers::Hwio& description, const Write& r
     return Unexpected(std::move(valid).error());
   }
 
-  SessionSignals signals;
-  Result<remote::Client> client = connect_session(request.remote, request.timeout, signals);
-  if (!client) return Unexpected(std::move(client).error());
-  Result<Change> change = write_through(*client, *found, *assignments, request.dry_run);
-  Result<void> detached = client->detach();
-  Result<void> shown;
-  if (change) {
-    Decoder decoder(description.peripherals, out, settings);
-    shown = decoder.show_change(*found, *change);
-  }
-  Result<void> written = out.flush();
-  signals.finish();
-  if (!change) return Unexpected(std::move(change).error());
-  if (!detached) return detached;
-  if (!shown) return shown;
-  return written;
+  return in_session(
+      request.remote, request.timeout, out, [&](remote::Client& client, const SessionSignals&) {
+        Result<Change> change = write_through(client, *found, *assignments, request.dry_run);
+        if (!change) return Result<void>(Unexpected(std::move(change).error()));
+        Decoder decoder(description.peripherals, out, settings);
+        return decoder.show_change(*found, *change);
+      });
 }
 
 }  // namespace hexlore

@@ -10,20 +10,31 @@
 namespace silkmap::parsers {
 namespace {
 
-// The read action of every register of a peripheral P holding `registers`, by name.
-std::vector<std::pair<std::string, ReadAction>> actions(const std::string& registers) {
+// What `property` gives of every register of a peripheral P holding `registers`, by name.
+template <class Property>
+auto of_registers(const std::string& registers, Property property) {
   const std::string svd =
       "<device><name>chip</name><peripherals><peripheral><name>P</name>"
       "<baseAddress>0x1000</baseAddress><registers>" +
       registers + "</registers></peripheral></peripherals></device>";
   Result<Hwio> hwio = parse_svd(svd);
   EXPECT_TRUE(hwio) << hwio.error().message();
-  std::vector<std::pair<std::string, ReadAction>> out;
+  std::vector<std::pair<std::string, decltype(property(std::declval<const Register&>()))>> out;
   if (!hwio) return out;
   for (const Register& reg : hwio->peripherals.front().registers) {
-    out.emplace_back(std::string(reg.name), reg.read_action);
+    out.emplace_back(std::string(reg.name), property(reg));
   }
   return out;
+}
+
+// The read action of every register of P.
+std::vector<std::pair<std::string, ReadAction>> actions(const std::string& registers) {
+  return of_registers(registers, [](const Register& reg) { return reg.read_action; });
+}
+
+// The bits where a written 1 acts, of every register of P.
+std::vector<std::pair<std::string, Word>> acting_bits(const std::string& registers) {
+  return of_registers(registers, [](const Register& reg) { return reg.write_one_acts; });
 }
 
 std::string reg(const std::string& name, const std::string& offset, const std::string& inside) {
@@ -78,6 +89,47 @@ TEST(SvdReadAction, EveryRegisterOfARepeatedFieldListKeepsIt) {
   const std::vector<std::pair<std::string, ReadAction>> expected = {
       {"CH0", ReadAction::Clear}, {"CH1", ReadAction::Clear}, {"CH2", ReadAction::Clear}};
   EXPECT_EQ(actions(registers), expected);
+}
+
+std::string ranged_field(const std::string& name, const std::string& bits,
+                         const std::string& modified) {
+  return "<field><name>" + name + "</name><bitRange>" + bits + "</bitRange>" +
+         (modified.empty() ? "" : "<modifiedWriteValues>" + modified + "</modifiedWriteValues>") +
+         "</field>";
+}
+
+TEST(SvdModifiedWriteValues, MarkTheBitsWhereAWrittenOneActs) {
+  const std::string registers =
+      reg("PLAIN", "0", "<fields>" + ranged_field("A", "[0:0]", "") + "</fields>") +
+      // Each of the three forms, on fields of one register; the others store what is written.
+      reg("FLAGS", "4",
+          "<fields>" + ranged_field("CLR", "[0:0]", "oneToClear") +
+              ranged_field("SET", "[2:1]", "oneToSet") +
+              ranged_field("TGL", "[4:4]", "oneToToggle") +
+              ranged_field("ZERO", "[5:5]", "zeroToClear") +
+              ranged_field("MOD", "[6:6]", "modify") + ranged_field("KEEP", "[7:7]", "") +
+              "</fields>") +
+      // Of the register: every bit of its width.
+      reg("HALF", "8", "<size>16</size><modifiedWriteValues>oneToClear</modifiedWriteValues>") +
+      reg("WHOLE", "0xc",
+          "<modifiedWriteValues>oneToToggle</modifiedWriteValues><fields>" +
+              ranged_field("B", "[3:3]", "") + "</fields>") +
+      "<register derivedFrom=\"FLAGS\"><name>COPY</name><addressOffset>0x10</addressOffset>"
+      "</register>";
+  const std::vector<std::pair<std::string, Word>> expected = {
+      {"PLAIN", 0}, {"FLAGS", 0x17}, {"HALF", 0xffff}, {"WHOLE", 0xffffffff}, {"COPY", 0x17}};
+  EXPECT_EQ(acting_bits(registers), expected);
+}
+
+TEST(SvdModifiedWriteValues, FollowTheFieldsOfArrays) {
+  const std::string registers =
+      reg("CH%s", "0",
+          "<dim>2</dim><dimIncrement>4</dimIncrement><fields>"
+          "<field><name>DONE%s</name><dim>2</dim><dimIncrement>8</dimIncrement>"
+          "<bitRange>[1:1]</bitRange><modifiedWriteValues>oneToClear</modifiedWriteValues>"
+          "</field></fields>");
+  const std::vector<std::pair<std::string, Word>> expected = {{"CH0", 0x202}, {"CH1", 0x202}};
+  EXPECT_EQ(acting_bits(registers), expected);
 }
 
 }  // namespace
