@@ -26,7 +26,7 @@ std::uint64_t Decoder::next_width() {
 
 Result<void> Decoder::decode(Word address, Word value) {
   Result<Located> found = find(address);
-  if (!found) return silkmap::parsers::Unexpected(std::move(found).error());
+  if (!found) return pass_on(std::move(found));
   return show(*found, value);
 }
 
@@ -55,7 +55,7 @@ Result<void> Decoder::show(const Located& found, Word value) {
 
 Result<void> Decoder::decode_change(Word address, const Change& change) {
   Result<Located> found = find(address);
-  if (!found) return silkmap::parsers::Unexpected(std::move(found).error());
+  if (!found) return pass_on(std::move(found));
   return show_change(*found, change);
 }
 

@@ -21,7 +21,7 @@ namespace {
 Result<Hwio> load_from_descriptor(int fd, MappingGuard* guard, const ReadOptions& options) {
   // The bytes go when the parse is over: the records hold copies of every text.
   Result<FileBytes> bytes = map_or_read(fd, guard);
-  if (!bytes) return Unexpected(std::move(bytes).error());
+  if (!bytes) return pass_on(std::move(bytes));
   return bytes->read(
       [&options](std::string_view document) { return parse_description(document, options); });
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -16,6 +15,7 @@
 #include "decode/output/output.hpp"
 #include "decode/register_names.hpp"
 #include "environment.hpp"
+#include "reporter.hpp"
 #include "standard_input.hpp"
 
 namespace hexlore {
@@ -153,18 +153,20 @@ class CommandLine {
     } catch (const HelpSubcommand& request) {
       return written(show_help(request.topic));
     } catch (const CLI::ParseError& error) {
-      int status = app_.exit(error, help_, std::cerr);
+      std::ostringstream rejection;
+      int status = app_.exit(error, help_, rejection);
+      report_text(rejection.view());
       return written(ParserExit{status == 0 ? 0 : kRejectedStatus});
     }
     // Standard input can be read to its end once only.
     if (parse_->parsed() && names_standard_input(json_text_) && names_standard_input(file_text_)) {
-      std::cerr << failure_message(
+      report_text(failure_message(
           &app_, CLI::ValidationError(
-                     "the description and the file of pairs cannot both be standard input ('-')"));
+                     "the description and the file of pairs cannot both be standard input ('-')")));
       return ParserExit{kRejectedStatus};
     }
     if (const std::optional<std::string> clash = standard_input_clash()) {
-      std::cerr << failure_message(&app_, CLI::ValidationError(*clash));
+      report_text(failure_message(&app_, CLI::ValidationError(*clash)));
       return ParserExit{kRejectedStatus};
     }
     args_.json = json_text_;
@@ -403,7 +405,7 @@ class CommandLine {
     try {
       *session.endpoint = endpoint_or_throw(*env_.remote, "HEXLORE_REMOTE");
     } catch (const CLI::ValidationError& error) {
-      std::cerr << failure_message(&app_, error);
+      report_text(failure_message(&app_, error));
       return false;
     }
     return true;
@@ -530,8 +532,8 @@ class CommandLine {
         return ParserExit{0};
       }
     }
-    std::cerr << failure_message(&app_,
-                                 CLI::ValidationError("unrecognized subcommand '" + *topic + "'"));
+    report_text(failure_message(&app_,
+                                 CLI::ValidationError("unrecognized subcommand '" + *topic + "'")));
     return ParserExit{kRejectedStatus};
   }
 

@@ -1,7 +1,5 @@
 #include "logging.hpp"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -10,7 +8,7 @@
 #include "decode/output/output.hpp"
 #include "decode/views/colour.hpp"
 #include "description/diagnostics/log.hpp"
-#include "description/text/control_text.hpp"
+#include "reporter.hpp"
 
 namespace hexlore {
 
@@ -60,8 +58,6 @@ Level level_named(std::string_view name) {
 
 // Decided once when the log is installed; the sink has no other way to learn them.
 bool colour_names = false;
-bool to_terminal = false;  // records carry names of the description: escape their controls
-Output* standard_output = nullptr;
 
 void write_record(Level level, std::string_view message) {
   LevelStyle style = style_of(level);
@@ -75,27 +71,17 @@ void write_record(Level level, std::string_view message) {
     line += style.name;
   }
   line += "] ";
-  if (to_terminal) {
-    silkmap::parsers::append_escaped_message(line, message);
-  } else {
-    line += message;
-  }
-  line += '\n';
-  standard_output->flush_quietly();
-  // A record that cannot be written is lost; logging never fails the caller.
-  [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+  report_styled_line(line, message);
 }
 
 }  // namespace
 
-void setup_logging(bool debug, bool use_colour, bool stderr_is_terminal, Output& out) {
+void setup_logging(bool debug, bool use_colour) {
   setenv(kFilterVariable, debug ? "trace" : "info", 1);
   // Read back from the process, not from the environment read at start-up: that holds the
   // value from before it was overwritten here.
   const char* filter = std::getenv(kFilterVariable);
   colour_names = use_colour;
-  to_terminal = stderr_is_terminal;
-  standard_output = &out;
   log::install(level_named(filter != nullptr ? filter : "info"), write_record);
 }
 

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <new>
 #include <string>
 #include <utility>
@@ -23,7 +22,6 @@
 #include "description/diagnostics/os_error.hpp"
 #include "description/hwio.hpp"
 #include "description/load.hpp"
-#include "description/text/control_text.hpp"
 #include "environment.hpp"
 #include "history_location.hpp"
 #include "logging.hpp"
@@ -37,6 +35,7 @@
 #include "modes/parse_command.hpp"
 #include "modes/print_command.hpp"
 #include "presentation.hpp"
+#include "reporter.hpp"
 #include "standard_input.hpp"
 #include "terminal_size.hpp"
 
@@ -80,7 +79,7 @@ Result<void> dispatch(const Hwio& hwio, const RunSetting& run) {
             hexlore::Decoder decoder(hwio.peripherals, out, settings);
             if (decode.name.empty()) return decoder.decode(decode.addr, decode.value);
             auto found = hexlore::RegisterNames(hwio.peripherals).find(decode.name);
-            if (!found) return Result<void>(silkmap::parsers::Unexpected(std::move(found).error()));
+            if (!found) return Result<void>(pass_on(std::move(found)));
             return decoder.show(*found, decode.value);
           },
           [&](const hexlore::Encode& encode) {
@@ -123,7 +122,7 @@ Result<void> run(const RunSetting& setting) {
           ? DescriptionSource(silkmap::parsers::OpenDescriptor{STDIN_FILENO})
           : DescriptionSource(args.json),
       &guard, silkmap::parsers::ReadOptions{args.describe});
-  if (!hwio) return silkmap::parsers::Unexpected(std::move(hwio).error());
+  if (!hwio) return pass_on(std::move(hwio));
   hexlore::log::trace("Done loading");
   Result<void> result = dispatch(*hwio, setting);
   Result<void> flushed = setting.out.flush();
@@ -149,29 +148,16 @@ Result<void> run_reporting_exhaustion(const RunSetting& setting) {
   }
 }
 
-// "Error: <message>". Messages quote what the input said (a pair line, a number's text, a
-// name); on a terminal its control characters are shown, not obeyed. A pipe or a file gets
-// every byte as it is.
-void report(const Error& error, hexlore::Output& out) {
-  std::string text = "Error: " + error.message() + "\n";
-  if (hexlore::is_terminal(STDERR_FILENO)) {
-    std::string shown;
-    silkmap::parsers::append_escaped_message(shown, text);
-    text = std::move(shown);
-  }
-  out.flush_quietly();
-  std::fwrite(text.data(), 1, text.size(), stderr);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   hexlore::Output out(STDOUT_FILENO);
+  hexlore::install_reporter(hexlore::is_terminal(STDERR_FILENO), out);
   // The one read of the environment: everything below is handed what it needs of it.
   const hexlore::Environment env = hexlore::process_environment();
   auto parsed = hexlore::parse_command_line(argc, argv, env, out);
   if (const auto* parser_exit = std::get_if<hexlore::ParserExit>(&parsed)) {
-    if (parser_exit->error) report(*parser_exit->error, out);
+    if (parser_exit->error) hexlore::report_error(*parser_exit->error);
     return parser_exit->status;
   }
   const hexlore::Args& args = std::get<hexlore::Args>(parsed);
@@ -179,12 +165,12 @@ int main(int argc, char** argv) {
                                              hexlore::is_terminal(STDERR_FILENO)};
   const hexlore::ColourPlan colours =
       hexlore::plan_colours(args.color, args.format, env, terminals);
-  hexlore::setup_logging(args.debug, colours.log, terminals.error, out);
+  hexlore::setup_logging(args.debug, colours.log);
   widen_output_pipe();
   Result<void> result =
       run_reporting_exhaustion(RunSetting{args, colours, env, terminals.output, out});
   if (!result) {
-    report(result.error(), out);
+    hexlore::report_error(result.error());
     return 1;
   }
   return 0;

@@ -156,7 +156,7 @@ Result<Dump> read_dump(std::string_view text, const DumpOptions& options, std::s
   } else {
     const std::unique_ptr<FormReader> reader = dump_form_entry(dump.form).reader();
     if (Result<void> read = read_lines(text, *reader, sink, name); !read) {
-      return Unexpected(std::move(read).error());
+      return pass_on(std::move(read));
     }
   }
   dump.memory = memory.build();

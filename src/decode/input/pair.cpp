@@ -86,9 +86,9 @@ Result<AddrVal> parse_addr_val(std::string_view text) {
   if (words.second.empty()) return fail("Two values expected");
 
   Result<Word> address = parse_hex_piece(words.first);
-  if (!address) return silkmap::parsers::Unexpected(std::move(address).error());
+  if (!address) return pass_on(std::move(address));
   Result<Word> value = parse_hex_piece(words.second);
-  if (!value) return silkmap::parsers::Unexpected(std::move(value).error());
+  if (!value) return pass_on(std::move(value));
   return AddrVal{*address, *value};
 }
 

@@ -118,4 +118,11 @@ class [[nodiscard]] Result<void> {
   std::optional<Error> error_;
 };
 
+// Passes the error of a failed Result on, to a caller whose Result holds any other value:
+// `if (!bytes) return pass_on(std::move(bytes));`
+template <class T>
+Unexpected<Error> pass_on(Result<T>&& failed) {
+  return Unexpected(std::move(failed).error());
+}
+
 }  // namespace silkmap::parsers

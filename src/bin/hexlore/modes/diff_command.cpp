@@ -51,10 +51,10 @@ Result<void> run_diff(const silkmap::parsers::Hwio& description,
                       const DumpOptions& options, const DecodeSettings& settings, Output& out) {
   Result<std::vector<AddrVal>> then =
       read_register_values(description, before, options, dump_name(before));
-  if (!then) return Unexpected(std::move(then).error());
+  if (!then) return pass_on(std::move(then));
   Result<std::vector<AddrVal>> now =
       read_register_values(description, after, options, dump_name(after));
-  if (!now) return Unexpected(std::move(now).error());
+  if (!now) return pass_on(std::move(now));
   std::size_t equal = 0;
   const std::vector<std::pair<Word, Change>> differing = changes(*then, *now, equal);
   log::debug("{} registers are equal in both dumps, {} differ", equal, differing.size());

@@ -30,7 +30,7 @@ Result<Dump> read_dump_file(const std::filesystem::path& file, const DumpOptions
   BusErrorGuard guard;
   Result<silkmap::parsers::FileBytes> text =
       silkmap::parsers::map_or_read(standard_input ? STDIN_FILENO : opened.get(), &guard);
-  if (!text) return Unexpected(std::move(text).error());
+  if (!text) return pass_on(std::move(text));
   return text->read([&](std::string_view bytes) { return read_dump(bytes, options, name); });
 }
 
@@ -41,7 +41,7 @@ Result<std::vector<AddrVal>> read_register_values(const silkmap::parsers::Hwio& 
                                                   const DumpOptions& options,
                                                   std::string_view name) {
   Result<Dump> dump = read_dump_file(file, options, name);
-  if (!dump) return Unexpected(std::move(dump).error());
+  if (!dump) return pass_on(std::move(dump));
   return register_values(*dump, description.peripherals, options.endian);
 }
 
@@ -49,7 +49,7 @@ Result<void> run_dump(const silkmap::parsers::Hwio& description, const std::file
                       const DumpOptions& options, const DecodeSettings& settings, Output& out) {
   Result<std::vector<AddrVal>> values =
       read_register_values(description, file, options, "the dump");
-  if (!values) return Unexpected(std::move(values).error());
+  if (!values) return pass_on(std::move(values));
   Decoder decoder(description.peripherals, out, settings);
   for (const AddrVal& value : *values) {
     if (Result<void> decoded = decoder.decode(value.address, value.value); !decoded) {

@@ -11,10 +11,10 @@ Result<void> run_encode(const silkmap::parsers::Hwio& description, const Encode&
                         const DecodeSettings& settings, Output& out) {
   Result<Located> found =
       find_register_named_or_at(description.peripherals, encode.name, encode.addr);
-  if (!found) return Unexpected(std::move(found).error());
+  if (!found) return pass_on(std::move(found));
   const Word start = encode.from_reset ? found->reg->reset_value : encode.from;
   Result<AssignedValue> value = assign_fields(*found, start, encode.assignments);
-  if (!value) return Unexpected(std::move(value).error());
+  if (!value) return pass_on(std::move(value));
   Decoder decoder(description.peripherals, out, settings);
   return decoder.show(*found, value->value);
 }

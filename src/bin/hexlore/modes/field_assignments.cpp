@@ -120,15 +120,15 @@ Result<AssignedValue> assign_fields(const Located& found, Word start,
     const std::string_view name = std::string_view(assignment).substr(0, equals);
     const std::string_view text = std::string_view(assignment).substr(equals + 1);
     Result<const Field*> field = field_named(found, name);
-    if (!field) return Unexpected(std::move(field).error());
+    if (!field) return pass_on(std::move(field));
     if (std::find(given.begin(), given.end(), *field) != given.end()) {
       return fail("Field " + std::string(name) + " is given twice");
     }
     given.push_back(*field);
     Result<Word> number = field_value(**field, text);
-    if (!number) return Unexpected(std::move(number).error());
+    if (!number) return pass_on(std::move(number));
     Result<Word> bits = placed(**field, *number, text);
-    if (!bits) return Unexpected(std::move(bits).error());
+    if (!bits) return pass_on(std::move(bits));
     result.value = (result.value & ~(*field)->mask) | *bits;
     result.assigned |= (*field)->mask;
   }

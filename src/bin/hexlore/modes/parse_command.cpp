@@ -69,7 +69,7 @@ Result<void> decode_stream(const silkmap::parsers::Hwio& description, int fd, bo
   StreamLines lines(fd);
   for (std::uint64_t number = 0;; ++number) {
     Result<std::optional<std::string_view>> line = lines.next();
-    if (!line) return Unexpected(std::move(line).error());
+    if (!line) return pass_on(std::move(line));
     if (!*line) return {};
     const std::string_view text = **line;
     const bool valid = is_valid_utf8(text);
@@ -101,7 +101,7 @@ Result<void> run_parse(const silkmap::parsers::Hwio& description, const std::fil
                        bool ignore_failure, const DecodeSettings& settings, Output& out) {
   if (streams(file)) return decode_stream(description, STDIN_FILENO, ignore_failure, settings, out);
   Result<silkmap::parsers::FileBytes> text = read_file(file);
-  if (!text) return Unexpected(std::move(text).error());
+  if (!text) return pass_on(std::move(text));
   // The whole text is checked before the first line is decoded, so a bad byte near the end
   // of a file means that nothing of it is printed.
   if (!is_valid_utf8(text->view())) return fail(kNotUtf8);

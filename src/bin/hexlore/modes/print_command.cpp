@@ -42,7 +42,7 @@ silkmap::parsers::Result<void> run_print(const silkmap::parsers::Hwio& descripti
                                          std::string_view pattern, Format format,
                                          bool escape_controls, Output& out) {
   auto found = silkmap::parsers::find_registers_named(description, pattern);
-  if (!found) return silkmap::parsers::Unexpected(std::move(found).error());
+  if (!found) return pass_on(std::move(found));
 
   ControlEscaper escape(escape_controls);
   for (const auto& [peripheral, reg] : *found) {

@@ -59,7 +59,7 @@ Result<std::optional<std::string_view>> StreamLines::next() {
       return std::optional<std::string_view>(line);
     }
     Result<bool> more = read_more();
-    if (!more) return Unexpected(std::move(more).error());
+    if (!more) return pass_on(std::move(more));
     ended_ = !*more;
   }
 }

@@ -100,7 +100,7 @@ Result<void> append_history_file(const std::filesystem::path& path, std::string_
   if (error != 0) return failure(path, error);
 
   Result<std::vector<std::string>> lines = read_history_file(path);
-  if (!lines) return silkmap::parsers::Unexpected(std::move(lines).error());
+  if (!lines) return pass_on(std::move(lines));
   if (lines->size() <= limit) return {};
   return keep_newest(path, std::move(*lines), limit);
 }

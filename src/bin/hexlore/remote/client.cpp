@@ -88,9 +88,9 @@ std::string process_of(std::string_view stop_reply) {
 
 Result<Client> Client::connect(const Endpoint& server, const ClientOptions& options) {
   Result<Socket> socket = Socket::connect(server, options.timeout, options.stop);
-  if (!socket) return Unexpected(std::move(socket).error());
+  if (!socket) return pass_on(std::move(socket));
   Client client(server, std::move(*socket), options.timeout);
-  if (Result<void> ready = client.set_up(); !ready) return Unexpected(std::move(ready).error());
+  if (Result<void> ready = client.set_up(); !ready) return pass_on(std::move(ready));
   return client;
 }
 
@@ -117,16 +117,16 @@ Error Client::failure(const Error& cause) const {
 Result<void> Client::set_up() {
   // Until it is known to be in the session, the server is not asked to detach.
   Result<std::string> features = exchange("qSupported");
-  if (!features) return Unexpected(std::move(features).error());
+  if (!features) return pass_on(std::move(features));
   attached_ = true;
   if (const std::optional<std::size_t> size = packet_size_of(*features)) packet_size_ = *size;
   if (offers(*features, "QStartNoAckMode+")) {
     Result<std::string> reply = exchange("QStartNoAckMode");
-    if (!reply) return Unexpected(std::move(reply).error());
+    if (!reply) return pass_on(std::move(reply));
     acknowledged_ = *reply != "OK";
   }
   Result<std::string> stop = exchange("?", true);
-  if (!stop) return Unexpected(std::move(stop).error());
+  if (!stop) return pass_on(std::move(stop));
   process_ = process_of(*stop);
   log::debug("Connected to {}: packets up to {} bytes, {}", server_.text(), packet_size_,
              acknowledged_ ? "acknowledged" : "without acknowledgements");
@@ -146,7 +146,7 @@ Result<Scan> Client::next_frame() {
     const Scan found = scan(received_);
     switch (found.kind) {
       case Scan::Kind::Incomplete:
-        if (Result<std::size_t> got = fill(); !got) return Unexpected(std::move(got).error());
+        if (Result<std::size_t> got = fill(); !got) return pass_on(std::move(got));
         continue;
       case Scan::Kind::Garbage:
         return Unexpected(failure(Error(fmt::format(
@@ -168,7 +168,7 @@ Result<void> Client::send_packet(std::string_view payload) {
     last_frame_out_ = true;
     if (!acknowledged_) return {};
     Result<Scan> answer = next_frame();
-    if (!answer) return Unexpected(std::move(answer).error());
+    if (!answer) return pass_on(std::move(answer));
     const Scan::Kind kind = answer->kind;
     // A packet before the acknowledgement is left for the reply to take.
     if (kind == Scan::Kind::Ack || kind == Scan::Kind::Nack) received_.erase(0, answer->consumed);
@@ -182,7 +182,7 @@ Result<void> Client::send_packet(std::string_view payload) {
 Result<std::string> Client::receive_packet() {
   for (int attempt = 0;; ++attempt) {
     Result<Scan> found = next_frame();
-    if (!found) return Unexpected(std::move(found).error());
+    if (!found) return pass_on(std::move(found));
     const Scan packet = *found;
     if (packet.kind == Scan::Kind::Ack || packet.kind == Scan::Kind::Nack) {
       received_.erase(0, packet.consumed);
@@ -222,7 +222,7 @@ Result<std::string> Client::receive_packet() {
 }
 
 Result<std::string> Client::exchange(std::string_view payload, bool wants_stop_reply) {
-  if (Result<void> sent = send_packet(payload); !sent) return Unexpected(std::move(sent).error());
+  if (Result<void> sent = send_packet(payload); !sent) return pass_on(std::move(sent));
   for (;;) {
     Result<std::string> reply = receive_packet();
     if (!reply) return reply;
@@ -243,7 +243,7 @@ Result<MemoryReply> Client::read_memory(std::uint64_t address, std::size_t lengt
   while (length > 0) {
     const std::size_t part = std::min(length, most);
     Result<std::string> reply = exchange(fmt::format("m{:x},{:x}", address, part));
-    if (!reply) return Unexpected(std::move(reply).error());
+    if (!reply) return pass_on(std::move(reply));
     if (is_error_reply(*reply)) return MemoryReply{{}, *reply};
     Result<std::string> bytes = from_hex(*reply);
     if (!bytes || bytes->empty() || bytes->size() > part) {
@@ -264,7 +264,7 @@ Result<MemoryReply> Client::write_memory(std::uint64_t address, std::string_view
     const std::size_t part = std::min(bytes.size(), most);
     Result<std::string> reply =
         exchange(fmt::format("M{:x},{:x}:{}", address, part, to_hex(bytes.substr(0, part))));
-    if (!reply) return Unexpected(std::move(reply).error());
+    if (!reply) return pass_on(std::move(reply));
     if (is_error_reply(*reply)) return MemoryReply{{}, *reply};
     if (*reply != "OK") {
       return Unexpected(failure(Error(fmt::format("the reply to a memory write is {:?}", *reply))));
@@ -283,7 +283,7 @@ Result<void> Client::interrupt() {
   }
   for (;;) {
     Result<std::string> reply = receive_packet();
-    if (!reply) return Unexpected(std::move(reply).error());
+    if (!reply) return pass_on(std::move(reply));
     if (is_stop_reply(*reply)) {
       if (std::string process = process_of(*reply); !process.empty()) process_ = process;
       break;
@@ -309,7 +309,7 @@ Result<void> Client::detach() {
   socket_.watch_stop(nullptr);
   if (Result<void> stopped = interrupt(); !stopped) return stopped;
   Result<std::string> reply = exchange(process_.empty() ? "D" : "D;" + process_);
-  if (!reply) return Unexpected(std::move(reply).error());
+  if (!reply) return pass_on(std::move(reply));
   if (*reply != "OK") {
     return Unexpected(failure(Error(fmt::format("the reply to a detach is {:?}", *reply))));
   }

@@ -146,7 +146,7 @@ Result<std::size_t> Socket::receive(char* into, std::size_t capacity, Clock::tim
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return fail(os_error_text(errno));
     if (Result<void> ready = wait(POLLIN, deadline); !ready) {
-      return Unexpected(std::move(ready).error());
+      return pass_on(std::move(ready));
     }
   }
 }

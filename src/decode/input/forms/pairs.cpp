@@ -11,7 +11,7 @@ class PairsReader final : public FormReader {
 
   Result<void> read(std::string_view line, DumpSink& sink) override {
     Result<AddrVal> pair = parse_addr_val(line);
-    if (!pair) return silkmap::parsers::Unexpected(std::move(pair).error());
+    if (!pair) return pass_on(std::move(pair));
     sink.pair(*pair);
     return {};
   }

@@ -30,7 +30,7 @@ Result<void> read_each(remote::Client& client, const std::vector<Located>& regis
                        Decoder& decoder, std::vector<Error>& refusals) {
   for (const Located& found : registers) {
     Result<RegisterValue> read = read_register(client, found);
-    if (!read) return Unexpected(std::move(read).error());
+    if (!read) return pass_on(std::move(read));
     if (read->refusal) {
       refusals.push_back(std::move(*read->refusal));
       continue;
@@ -46,7 +46,7 @@ Result<void> run_read(const silkmap::parsers::Hwio& description, const Read& req
                       const DecodeSettings& settings, Output& out) {
   Result<std::vector<Located>> registers =
       registers_of_targets(description, request.targets, request.force);
-  if (!registers) return Unexpected(std::move(registers).error());
+  if (!registers) return pass_on(std::move(registers));
 
   std::vector<Error> refusals;
   Result<void> read = in_session(request.remote, request.timeout, out,

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "decode/register_names.hpp"
 #include "decode/views/number_text.hpp"
 #include "description/qualified_lookup.hpp"
+#include "reporter.hpp"
 
 namespace hexlore {
 
@@ -36,12 +36,12 @@ Result<void> resolve(const silkmap::parsers::Hwio& description, std::string_view
       return fail("Invalid address '" + std::string(target) + "': " + address.error().message());
     }
     Result<Located> found = find_register_by_addr(description.peripherals, *address);
-    if (!found) return Unexpected(std::move(found).error());
+    if (!found) return pass_on(std::move(found));
     into.push_back(*found);
     return {};
   }
   auto named = silkmap::parsers::find_registers_qualified(description, target);
-  if (!named) return Unexpected(std::move(named).error());
+  if (!named) return pass_on(std::move(named));
   if (named->empty()) return fail("No register matches '" + std::string(target) + "'");
   for (const auto& [peripheral, reg] : *named) into.push_back(Located{peripheral, reg});
   return {};
@@ -55,7 +55,7 @@ Result<std::vector<Located>> resolve_all(const silkmap::parsers::Hwio& descripti
   std::vector<Located> found;
   for (const std::string& target : targets) {
     if (Result<void> resolved = resolve(description, target, named.emplace_back()); !resolved) {
-      return Unexpected(std::move(resolved).error());
+      return pass_on(std::move(resolved));
     }
     found.insert(found.end(), named.back().begin(), named.back().end());
   }
@@ -132,8 +132,7 @@ Result<void> pass_over_side_effects(const std::vector<std::string>& targets,
     return true;
   });
   if (!skipped.empty()) {
-    const std::string line = skipped_message(skipped) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    report_line(skipped_message(skipped));
   }
   return {};
 }
@@ -193,7 +192,7 @@ Result<std::vector<Located>> registers_of_targets(const silkmap::parsers::Hwio& 
   if (!registers) return registers;
   if (!force) {
     if (Result<void> passed = pass_over_side_effects(targets, named, *registers); !passed) {
-      return Unexpected(std::move(passed).error());
+      return pass_on(std::move(passed));
     }
   }
   return registers;
@@ -205,7 +204,7 @@ Result<RegisterValue> read_register(remote::Client& client, const Located& found
   }
   Result<remote::MemoryReply> reply =
       client.read_memory(found.reg->addr, byte_size(found.reg->width));
-  if (!reply) return Unexpected(std::move(reply).error());
+  if (!reply) return pass_on(std::move(reply));
   if (reply->refused()) {
     return RegisterValue{0, Error(cannot("read", found, "the target replied " + reply->refusal))};
   }
@@ -216,7 +215,7 @@ Result<void> write_register(remote::Client& client, const Located& found, Word v
   if (const auto reason = too_wide(found)) return fail(cannot("write", found, *reason));
   Result<remote::MemoryReply> reply =
       client.write_memory(found.reg->addr, little_endian_bytes(value, byte_size(found.reg->width)));
-  if (!reply) return Unexpected(std::move(reply).error());
+  if (!reply) return pass_on(std::move(reply));
   if (reply->refused()) return fail(cannot("write", found, "the target replied " + reply->refusal));
   return {};
 }

@@ -31,7 +31,7 @@ Result<void> in_session(const remote::Endpoint& server, std::chrono::nanoseconds
                         Output& out, Work&& work) {
   SessionSignals signals;
   Result<remote::Client> client = connect_session(server, timeout, signals);
-  if (!client) return silkmap::parsers::Unexpected(std::move(client).error());
+  if (!client) return pass_on(std::move(client));
   Result<void> worked = work(*client, signals);
   Result<void> detached = client->detach();
   Result<void> written = out.flush();

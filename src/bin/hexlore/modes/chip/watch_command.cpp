@@ -20,7 +20,7 @@ Result<std::vector<Word>> read_all(remote::Client& client, const std::vector<Loc
   values.reserve(registers.size());
   for (const Located& found : registers) {
     Result<RegisterValue> read = read_register(client, found);
-    if (!read) return Unexpected(std::move(read).error());
+    if (!read) return pass_on(std::move(read));
     if (read->refusal) return Unexpected(std::move(*read->refusal));
     values.push_back(read->value);
   }
@@ -35,7 +35,7 @@ class Watcher {
 
   Result<void> first_read() {
     Result<std::vector<Word>> values = read_all(client_, registers_);
-    if (!values) return Unexpected(std::move(values).error());
+    if (!values) return pass_on(std::move(values));
     last_ = std::move(*values);
     for (std::size_t i = 0; i < registers_.size(); ++i) {
       if (Result<void> shown = decoder_.show(registers_[i], last_[i]); !shown) return shown;
@@ -52,7 +52,7 @@ class Watcher {
     if (!went_on) return {};
     if (Result<void> stopped = client_.interrupt(); !stopped) return stopped;
     Result<std::vector<Word>> values = read_all(client_, registers_);
-    if (!values) return Unexpected(std::move(values).error());
+    if (!values) return pass_on(std::move(values));
     for (std::size_t i = 0; i < registers_.size(); ++i) {
       if ((*values)[i] == last_[i]) continue;
       if (Result<void> shown = decoder_.show_change(registers_[i], Change{last_[i], (*values)[i]});
@@ -93,7 +93,7 @@ Result<void> run_watch(const silkmap::parsers::Hwio& description, const Watch& r
                        const DecodeSettings& settings, Output& out) {
   Result<std::vector<Located>> registers =
       registers_of_targets(description, request.targets, request.force);
-  if (!registers) return Unexpected(std::move(registers).error());
+  if (!registers) return pass_on(std::move(registers));
 
   return in_session(request.remote, request.timeout, out,
                     [&](remote::Client& client, const SessionSignals& signals) {

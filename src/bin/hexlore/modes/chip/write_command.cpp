@@ -69,13 +69,13 @@ Result<Word> planned_value(const Located& found, Word current, const Assignments
     assigned = ~Word{0};
   }
   Result<AssignedValue> value = assign_fields(found, start, assignments.fields);
-  if (!value) return Unexpected(std::move(value).error());
+  if (!value) return pass_on(std::move(value));
   return value->value & ~(found.reg->write_one_acts & ~(assigned | value->assigned));
 }
 
 Result<Word> read_or_fail(remote::Client& client, const Located& found) {
   Result<RegisterValue> read = read_register(client, found);
-  if (!read) return Unexpected(std::move(read).error());
+  if (!read) return pass_on(std::move(read));
   if (read->refusal) return Unexpected(std::move(*read->refusal));
   return read->value;
 }
@@ -87,16 +87,16 @@ Result<Change> write_through(remote::Client& client, const Located& found,
   // before nor after: the write starts from its reset value.
   const bool unread = read_has_side_effects(*found.reg);
   Result<Word> before = unread ? Result<Word>(found.reg->reset_value) : read_or_fail(client, found);
-  if (!before) return Unexpected(std::move(before).error());
+  if (!before) return pass_on(std::move(before));
   Result<Word> value = planned_value(found, *before, assignments);
-  if (!value) return Unexpected(std::move(value).error());
+  if (!value) return pass_on(std::move(value));
   if (dry_run) return Change{*before, *value};
   if (Result<void> written = write_register(client, found, *value); !written) {
-    return Unexpected(std::move(written).error());
+    return pass_on(std::move(written));
   }
   if (unread) return Change{*before, *value};
   Result<Word> after = read_or_fail(client, found);
-  if (!after) return Unexpected(std::move(after).error());
+  if (!after) return pass_on(std::move(after));
   return Change{*before, *after};
 }
 
@@ -106,22 +106,22 @@ Result<void> run_write(const silkmap::parsers::Hwio& description, const Write& r
                        const DecodeSettings& settings, Output& out) {
   Result<Located> found =
       find_register_named_or_at(description.peripherals, request.name, request.addr);
-  if (!found) return Unexpected(std::move(found).error());
+  if (!found) return pass_on(std::move(found));
   if (found->reg->perm == silkmap::parsers::RegisterPerm::Read) {
     return fail(qualified_name(*found) + " is read-only");
   }
   Result<Assignments> assignments = split(request.assignments);
-  if (!assignments) return Unexpected(std::move(assignments).error());
+  if (!assignments) return pass_on(std::move(assignments));
   // Whatever the register holds, the same assignments are valid or not: a fault is found
   // here, with nothing written.
   if (Result<Word> valid = planned_value(*found, 0, *assignments); !valid) {
-    return Unexpected(std::move(valid).error());
+    return pass_on(std::move(valid));
   }
 
   return in_session(
       request.remote, request.timeout, out, [&](remote::Client& client, const SessionSignals&) {
         Result<Change> change = write_through(client, *found, *assignments, request.dry_run);
-        if (!change) return Result<void>(Unexpected(std::move(change).error()));
+        if (!change) return Result<void>(pass_on(std::move(change)));
         Decoder decoder(description.peripherals, out, settings);
         return decoder.show_change(*found, *change);
       });
