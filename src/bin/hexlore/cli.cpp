@@ -532,8 +532,8 @@ class CommandLine {
         return ParserExit{0};
       }
     }
-    report_text(failure_message(&app_,
-                                 CLI::ValidationError("unrecognized subcommand '" + *topic + "'")));
+    report_text(
+        failure_message(&app_, CLI::ValidationError("unrecognized subcommand '" + *topic + "'")));
     return ParserExit{kRejectedStatus};
   }
 

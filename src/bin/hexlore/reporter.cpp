@@ -41,7 +41,9 @@ void report_text(std::string_view text) {
   write_out(shown);
 }
 
-void report_line(std::string_view text) { report_styled_line({}, text); }
+void report_line(std::string_view text) {
+  report_styled_line({}, text);
+}
 
 void report_error(const silkmap::parsers::Error& error) {
   report_styled_line("Error: ", error.message());
