@@ -1,5 +1,5 @@
 # The two commands of the README, and a few more for everyday work.
-.PHONY: demo test test-clang build bench fuzz deps clean install package format lint
+.PHONY: demo test test-clang build bench fuzz deps deps-build clean install package format lint
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 300
@@ -7,7 +7,11 @@ FUZZ_SECONDS ?= 300
 deps:
 	@scripts/install-deps
 
-build: deps
+# What building the tool and its demo need, and nothing that only the tests use.
+deps-build:
+	@scripts/install-deps build
+
+build: deps-build
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
@@ -16,6 +20,7 @@ HEXLORE = build/release/src/bin/hexlore/hexlore
 demo: build
 	$(HEXLORE) -j examples/demo-chip.json decode 0x40000000 0x5
 	$(HEXLORE) -j examples/demo-chip.json decode 0x40001000 0xa5
+	@scripts/where-built $(HEXLORE)
 
 test: deps
 	cmake --preset dev
@@ -40,7 +45,7 @@ install: build
 	cmake --install build/release --prefix $(PREFIX)
 
 # The Debian package of the release build: build/release/hexlore_<version>_<arch>.deb.
-package: build
+package: deps build
 	cd build/release && cpack -G DEB
 
 # Every fuzz target for FUZZ_SECONDS each, from the seeds in fuzz/corpus (needs clang).
