@@ -41,12 +41,12 @@ std::string all_names(std::span<const Item> items, NameOf name_of) {
   return text;
 }
 
-// "bits 3 - 2 and bits 5 - 4"
-std::string extents_text(const std::vector<std::string>& extents) {
+// "bits 3 - 2 and bits 5 - 4", "0x2, 0x3 and 0x5"
+std::string joined_with_and(const std::vector<std::string>& items) {
   std::string text;
-  for (std::size_t i = 0; i < extents.size(); ++i) {
-    if (i > 0) text += i + 1 == extents.size() ? " and " : ", ";
-    text += extents[i];
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
+    text += items[i];
   }
   return text;
 }
@@ -62,7 +62,7 @@ Result<const Field*> field_named(const Located& found, std::string_view name) {
   }
   if (extents.size() > 1) {
     return fail("Field name '" + std::string(name) + "' is ambiguous: " + qualified_name(found) +
-                " has it at " + extents_text(extents));
+                " has it at " + joined_with_and(extents));
   }
   if (match != nullptr) return match;
   std::string message = qualified_name(found) + " has no field '" + std::string(name) + "'";
@@ -71,19 +71,25 @@ Result<const Field*> field_named(const Located& found, std::string_view name) {
               all_names(fields, [](const Field& field) { return field.name; }));
 }
 
-// A value name of the field, else a number; a text that starts as no number does is taken
-// for a value name.
-Result<Word> field_value(const Field& field, std::string_view text) {
+// The value of the field's value name `text`. Two values of one name are one value only
+// when they agree: a description that lists the same values twice (one list for reading,
+// one for writing) still names them.
+Result<Word> named_value(const Field& field, std::string_view text) {
+  std::vector<Word> meanings;
   for (const FieldValue& named : field.values) {
-    if (named.name == text) return named.value;
-  }
-  if (!looks_like_register_name(text)) {
-    Result<Word> number = parse_number_arg(text);
-    if (!number) {
-      return fail("Invalid value '" + std::string(text) + "' for " + std::string(field.name) +
-                  ": " + number.error().message());
+    if (named.name == text &&
+        std::find(meanings.begin(), meanings.end(), named.value) == meanings.end()) {
+      meanings.push_back(named.value);
     }
-    return number;
+  }
+  if (meanings.size() == 1) return meanings.front();
+  if (meanings.size() > 1) {
+    std::vector<std::string> numbers;
+    for (const Word meaning : meanings) {
+      numbers.emplace_back(NumberText::short_hex(meaning).view());
+    }
+    return fail("Value name '" + std::string(text) + "' is ambiguous: field " +
+                std::string(field.name) + " has it for " + joined_with_and(numbers));
   }
   std::string message =
       "Field " + std::string(field.name) + " has no value named '" + std::string(text) + "'";
@@ -92,17 +98,61 @@ Result<Word> field_value(const Field& field, std::string_view text) {
               all_names(field.values, [](const FieldValue& named) { return named.name; }));
 }
 
-// `value` placed at the field's bits, as the views take a field's value out of the register.
+// A number, else one of the field's value names. A text that reads as a number is that
+// number whatever the field's values are called, so that it means the same for every field.
+// An empty text, and one that is no value name and starts as no name does, are refused as
+// the numbers they fail to be.
+Result<Word> field_value(const Field& field, std::string_view text) {
+  Result<Word> number = parse_number_arg(text);
+  if (number) return number;
+  if (!text.empty()) {
+    Result<Word> named = named_value(field, text);
+    if (named || looks_like_register_name(text)) return named;
+  }
+  return fail("Invalid value '" + std::string(text) + "' for " + std::string(field.name) + ": " +
+              number.error().message());
+}
+
+// The bits of a register `width` bits wide.
+Word register_bits(std::uint32_t width) {
+  return width >= 64 ? ~Word{0} : (Word{1} << width) - 1;
+}
+
+// A field that can hold a value: one of no bits holds none, and the bits of one reaching
+// past its register's width are not in the register: a write of its bytes would drop them.
+Result<void> holds_a_value(const Located& found, const Field& field) {
+  if (field.mask == 0) return fail("Field " + std::string(field.name) + " has no bits to set");
+  if ((field.mask & ~register_bits(found.reg->width)) != 0) {
+    return fail(std::string(field.name) + " lies beyond the " + std::to_string(found.reg->width) +
+                " bits of " + qualified_name(found));
+  }
+  return {};
+}
+
+// A field apart from those given before it: of two fields that share bits, the one given
+// later would silently change the other.
+Result<void> apart_from(std::span<const Field* const> given, const Field& field) {
+  for (const Field* earlier : given) {
+    if (earlier == &field) return fail("Field " + std::string(field.name) + " is given twice");
+    if ((earlier->mask & field.mask) != 0) {
+      return fail("Fields " + std::string(earlier->name) + " (" + bits_text(*earlier) + ") and " +
+                  std::string(field.name) + " (" + bits_text(field) +
+                  ") share bits; give only one of them");
+    }
+  }
+  return {};
+}
+
+// `value` placed at the bits of a field that holds a value, as the views take a field's
+// value out of the register.
 Result<Word> placed(const Field& field, Word value, std::string_view text) {
-  const auto does_not_fit = [&](Word room) {
+  const std::uint32_t low = low_bit(field.mask);  // below 64: the mask has a bit set
+  const Word room = field.mask >> low;
+  if ((value & ~room) != 0) {
     return fail(std::string(text) + " does not fit " + std::string(field.name) + " (" +
                 bits_text(field) + ", at most " + std::string(NumberText::short_hex(room).view()) +
                 ")");
-  };
-  if (field.mask == 0) return does_not_fit(0);
-  const std::uint32_t low = low_bit(field.mask);  // below 64: the mask has a bit set
-  const Word room = field.mask >> low;
-  if ((value & ~room) != 0) return does_not_fit(room);
+  }
   return value << low;
 }
 
@@ -121,8 +171,9 @@ Result<AssignedValue> assign_fields(const Located& found, Word start,
     const std::string_view text = std::string_view(assignment).substr(equals + 1);
     Result<const Field*> field = field_named(found, name);
     if (!field) return pass_on(std::move(field));
-    if (std::find(given.begin(), given.end(), *field) != given.end()) {
-      return fail("Field " + std::string(name) + " is given twice");
+    if (Result<void> apart = apart_from(given, **field); !apart) return pass_on(std::move(apart));
+    if (Result<void> holds = holds_a_value(found, **field); !holds) {
+      return pass_on(std::move(holds));
     }
     given.push_back(*field);
     Result<Word> number = field_value(**field, text);

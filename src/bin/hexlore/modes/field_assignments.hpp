@@ -1,6 +1,6 @@
 // FIELD=VALUE assignments to a register's fields, as encode and write take them: each
-// field found by its name, its value a number as decode reads numbers or one of the field's
-// value names, placed at the field's bits.
+// field found by its name, its value a number as decode reads numbers or else one of the
+// field's value names, placed at the field's bits.
 #pragma once
 
 #include <span>
@@ -16,8 +16,10 @@ struct AssignedValue {
 };
 
 // `start` with each assignment's field set to its value. Errors: a text without "=", a field
-// the register does not have or has twice over, a field given twice, a value name the field
-// does not have, a value wider than its field.
+// the register does not have or has twice over, a field given twice or sharing bits with one
+// given before it, a field of no bits or with bits beyond the register's width, an empty
+// value, a value name the field does not have or has for two values, a value wider than its
+// field.
 Result<AssignedValue> assign_fields(const Located& found, Word start,
                                     std::span<const std::string> assignments);
 
