@@ -13,6 +13,25 @@ bool is_ascii_letter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return ascii_lower(x) == ascii_lower(y);
+         });
+}
+
+// Whether `name` is "PERIPHERAL.REGISTER" of `found` when case is ignored.
+bool qualified_equal_ignoring_case(std::string_view name, const Located& found) {
+  const std::string_view peripheral = found.peripheral->name;
+  return name.size() == peripheral.size() + 1 + found.reg->name.size() &&
+         name[peripheral.size()] == '.' &&
+         equal_ignoring_case(name.substr(0, peripheral.size()), peripheral) &&
+         equal_ignoring_case(name.substr(peripheral.size() + 1), found.reg->name);
+}
+
 // The fewest insertions, deletions, substitutions and swaps of neighbours that turn `a` into
 // `b`; a typed name is most often off by one of these.
 std::size_t edit_distance(std::string_view a, std::string_view b) {
@@ -57,6 +76,16 @@ constexpr std::size_t kSuggestions = 3;
 
 bool looks_like_register_name(std::string_view word) {
   return !word.empty() && (is_ascii_letter(word.front()) || word.front() == '_');
+}
+
+bool is_plain_name(std::string_view word) {
+  return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+    return is_ascii_letter(c) || (c >= '0' && c <= '9') || c == '_' || c == '.';
+  });
+}
+
+std::string taken_as_note(std::string_view name, const Located& found) {
+  return std::string(name) + " taken as " + qualified_name(found);
 }
 
 std::string qualified_name(const Located& found) {
@@ -127,6 +156,29 @@ Result<Located> RegisterNames::find(std::string_view name) const {
   names.reserve(found.size());
   for (const Located& each : found) names.push_back(qualified_name(each));
   return fail("Register name '" + std::string(name) + "' is ambiguous: " + listed_names(names));
+}
+
+Result<RegisterNames::Match> RegisterNames::find_ignoring_case(std::string_view name) const {
+  Result<Located> found = find(name);
+  if (found) return Match{*found, false};
+  if (!matches(name).empty()) return pass_on(std::move(found));
+  if (const std::optional<Located> folded = only_one_ignoring_case(name)) {
+    return Match{*folded, true};
+  }
+  return pass_on(std::move(found));
+}
+
+std::optional<Located> RegisterNames::only_one_ignoring_case(std::string_view name) const {
+  if (!is_plain_name(name)) return std::nullopt;
+  std::optional<Located> only;
+  for (const Located& each : registers_) {
+    if (!equal_ignoring_case(name, each.reg->name) && !qualified_equal_ignoring_case(name, each)) {
+      continue;
+    }
+    if (only) return std::nullopt;
+    only = each;
+  }
+  return only;
 }
 
 std::vector<std::string> RegisterNames::close_to(std::string_view name) const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +19,13 @@ namespace hexlore {
 // Whether a word is taken as a register name where a number is read too: it starts with an
 // ASCII letter or "_", which no number does.
 bool looks_like_register_name(std::string_view word);
+
+// Whether `word` is a plain name, no pattern: ASCII letters, digits, "_" and "." only, and
+// not empty.
+bool is_plain_name(std::string_view word);
+
+// `name` and what it was taken as: "uart0.ctrl taken as UART0.CTRL".
+std::string taken_as_note(std::string_view name, const Located& found);
 
 // "PERIPHERAL.REGISTER".
 std::string qualified_name(const Located& found);
@@ -42,6 +50,26 @@ class RegisterNames {
   // no name is close).
   Result<Located> find(std::string_view name) const;
 
+  // What find_ignoring_case() took a name for.
+  struct Match {
+    Located found;
+    bool case_ignored = false;  // no register has the name as given, one has it in other case
+  };
+
+  // find(), and where no register has `name` at all: the one register whose name or
+  // PERIPHERAL.REGISTER equals `name` when the case of ASCII letters is ignored, for a plain
+  // name (letters, digits, "_" and "."). A name in other case that several registers have
+  // keeps the error of find().
+  Result<Match> find_ignoring_case(std::string_view name) const;
+
+  // The one register that `name`, a plain name, stands for when case is ignored; nothing
+  // when none or several do. For the targets of a command that are patterns otherwise.
+  std::optional<Located> only_one_ignoring_case(std::string_view name) const;
+
+  // The names of registers (PERIPHERAL.REGISTER or REGISTER) that are a typing slip away from
+  // `name`, sorted, at most three: "did you mean …?".
+  std::vector<std::string> close_to(std::string_view name) const;
+
   // Whether any register has `name`, qualified or not, be it one register or several.
   bool knows(std::string_view name) const;
 
@@ -51,7 +79,6 @@ class RegisterNames {
  private:
   // The registers that `name` stands for, in description order.
   std::vector<Located> matches(std::string_view name) const;
-  std::vector<std::string> close_to(std::string_view name) const;
 
   std::vector<Located> registers_;  // every register of every peripheral, in description order
   // Each register name, with the positions in registers_ of those that have it.

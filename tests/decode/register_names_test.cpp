@@ -58,6 +58,48 @@ TEST(RegisterNames, FindsQualifiedAndUniqueNamesAndExplainsTheRest) {
   }
 }
 
+// The name as find_ignoring_case() takes it: "PERIPHERAL.REGISTER", with " (case ignored)"
+// when it was, or the error.
+std::string folded_outcome(const RegisterNames& names, const std::string& name) {
+  Result<RegisterNames::Match> match = names.find_ignoring_case(name);
+  if (!match) return match.error().message();
+  return qualified_name(match->found) + (match->case_ignored ? " (case ignored)" : "");
+}
+
+TEST(RegisterNames, TakesANameInOtherCaseThatOneRegisterHas) {
+  const RegisterNames names(chip().peripherals);
+  const std::vector<NameCase> cases = {
+      {"UART0.CTRL", "UART0.CTRL"},  // exact names are not folded
+      {"uart0.ctrl", "UART0.CTRL (case ignored)"},
+      {"Uart0.Baud", "UART0.BAUD (case ignored)"},
+      {"baud", "UART0.BAUD (case ignored)"},
+      {"global_radio_s.state", "GLOBAL_RADIO_S.STATE (case ignored)"},
+      {"spi_ctrla", "SERIAL0.SPI_CTRLA (case ignored)"},
+      // Several registers have it: find()'s error, in the case given.
+      {"ctrl", "Couldn't find register named 'ctrl'"},
+      {"CTRL",
+       "Register name 'CTRL' is ambiguous: TIMER0.CTRL, TIMER1.CTRL, UART0.CTRL and 1 more"},
+      // Only plain names are folded; a pattern's characters are never read as a name.
+      {"uart0.ctr.", "Couldn't find register named 'uart0.ctr.'"},
+      {"uart0.c*", "Couldn't find register named 'uart0.c*'"},
+      {"uart0.crtl", "Couldn't find register named 'uart0.crtl'"},
+      {"uart0", "Couldn't find register named 'uart0'"},
+  };
+  for (const NameCase& c : cases) {
+    EXPECT_EQ(folded_outcome(names, c.name), c.expected) << c.name;
+  }
+  EXPECT_EQ(taken_as_note("uart0.ctrl", names.find("UART0.CTRL").value()),
+            "uart0.ctrl taken as UART0.CTRL");
+}
+
+TEST(RegisterNames, OffersTheNamesCloseToOneThatMatchesNothing) {
+  const RegisterNames names(chip().peripherals);
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(names.close_to("TIMER0.CTLR"), (Names{"TIMER0.CTRL"}));
+  EXPECT_EQ(names.close_to("TIMER2.CTRL"), (Names{"TIMER0.CTRL", "TIMER1.CTRL"}));
+  EXPECT_EQ(names.close_to("NOTHING_LIKE_IT"), Names{});
+}
+
 TEST(RegisterNames, KnowsNamesWhetherOrNotTheyAreAmbiguous) {
   const RegisterNames names(chip().peripherals);
   EXPECT_TRUE(names.knows("CTRL"));
