@@ -35,8 +35,9 @@ using silkmap::parsers::Result;
 
 namespace {
 
-// A number read with `parse` into `into`.
-TextReader number_into(std::uint64_t& into, Result<std::uint64_t> (*parse)(std::string_view)) {
+// A number read with `parse` into `into`, a number or an optional one.
+template <class Number>
+TextReader number_into(Number& into, Result<std::uint64_t> (*parse)(std::string_view)) {
   return [&into, parse](std::string_view text) -> Result<void> {
     Result<std::uint64_t> number = parse(text);
     if (!number) return pass_on(std::move(number));
@@ -135,17 +136,22 @@ Result<void> run_print_command(const Hwio& description, const Print& print,
                    out);
 }
 
+// HOST:PORT, as --remote and the variable that stands in for it take it.
+TextReader endpoint_into(remote::Endpoint& into) {
+  return [&into](std::string_view text) -> Result<void> {
+    Result<remote::Endpoint> endpoint = remote::parse_endpoint(text);
+    if (!endpoint) return pass_on(std::move(endpoint));
+    into = *std::move(endpoint);
+    return {};
+  };
+}
+
 // What read, write and watch take to reach the debug server.
 void define_session_options(CommandSyntax& syntax, SessionOptions& session) {
   syntax.option({.names = "--remote",
                  .value_name = "HOST:PORT",
                  .help = "The debug server, by default $HEXLORE_REMOTE, else localhost:3333"},
-                [&session](std::string_view text) -> Result<void> {
-                  Result<remote::Endpoint> endpoint = remote::parse_endpoint(text);
-                  if (!endpoint) return pass_on(std::move(endpoint));
-                  session.remote = *std::move(endpoint);
-                  return {};
-                });
+                endpoint_into(session.remote));
   syntax.option({.names = "--timeout",
                  .value_name = "SECONDS",
                  .help = "Seconds to wait for each answer of the server, 5 by default"},
@@ -159,12 +165,9 @@ std::optional<std::string> settle_session(Values& values, const ParsedLine& line
   SessionOptions& session = values;
   const std::optional<std::string>& variable = line.env.remote;
   if (line.syntax.given("--remote") || !variable || variable->empty()) return std::nullopt;
-  Result<remote::Endpoint> endpoint = remote::parse_endpoint(*variable);
-  if (!endpoint) {
-    return "invalid value '" + *variable + "' for HEXLORE_REMOTE: " + endpoint.error().message();
-  }
-  session.remote = *std::move(endpoint);
-  return std::nullopt;
+  Result<void> taken = endpoint_into(session.remote)(*variable);
+  if (taken) return std::nullopt;
+  return "invalid value '" + *variable + "' for HEXLORE_REMOTE: " + taken.error().message();
 }
 
 void define_read(CommandSyntax& syntax, Read& read) {
@@ -237,12 +240,7 @@ void define_dump_options(CommandSyntax& syntax, DumpOptions& options) {
                  .value_name = "ADDR",
                  .help = "Address added to every address of the dump (default 0); a binary dump "
                          "needs it"},
-                [&options](std::string_view text) -> Result<void> {
-                  Result<std::uint64_t> base = parse_number_arg(text);
-                  if (!base) return pass_on(std::move(base));
-                  options.base = *base;
-                  return {};
-                });
+                number_into(options.base, parse_number_arg));
   syntax.choice({.names = "--endian",
                  .value_name = "ORDER",
                  .help = "How the bytes of a value lie in memory: little (default) or big"},
@@ -296,12 +294,7 @@ void define_program_options(CommandSyntax& syntax, Args& args) {
   syntax.option({.names = "-w,--max-width",
                  .value_name = "MAX_WIDTH",
                  .help = "Override max table width in characters"},
-                [&args](std::string_view text) -> Result<void> {
-                  Result<std::uint64_t> width = parse_decimal_arg(text);
-                  if (!width) return pass_on(std::move(width));
-                  args.max_width = *width;
-                  return {};
-                });
+                number_into(args.max_width, parse_decimal_arg));
   syntax.choice({.names = "-f,--format",
                  .value_name = "FORMAT",
                  .help = "Output format: table, fields or json"},
@@ -320,7 +313,7 @@ std::span<const Subcommand> subcommands() {
   static const std::vector<Subcommand> table = {
       subcommand<Decode>("decode", "", {.define = define_decode, .run = run_decode}),
       subcommand<Parse>("parse", "Parse a file of address/value pairs each on their own line",
-                        {define_parse, run_parse_command, settle_parse}),
+                        {.define = define_parse, .run = run_parse_command, .settle = settle_parse}),
       subcommand<Print>(
           "print",
           "Print a list of addresses of registers with names matching the specified pattern",
@@ -328,21 +321,22 @@ std::span<const Subcommand> subcommands() {
       subcommand<Read>("read",
                        "Read registers from a running chip through its debug server and decode "
                        "them",
-                       {define_read, run_read, settle_session<Read>}),
-      subcommand<Write>("write",
-                        "Write fields of a register of a running chip through its debug server",
-                        {define_write, run_write, settle_session<Write>}),
-      subcommand<Watch>("watch",
-                        "Read registers of a running chip again and again and show what changes",
-                        {define_watch, run_watch, settle_session<Watch>}),
+                       {.define = define_read, .run = run_read, .settle = settle_session<Read>}),
+      subcommand<Write>(
+          "write", "Write fields of a register of a running chip through its debug server",
+          {.define = define_write, .run = run_write, .settle = settle_session<Write>}),
+      subcommand<Watch>(
+          "watch", "Read registers of a running chip again and again and show what changes",
+          {.define = define_watch, .run = run_watch, .settle = settle_session<Watch>}),
       subcommand<Encode>("encode",
                          "Print the register value that the given field values make, decoded",
                          {.define = define_encode, .run = run_encode}),
-      subcommand<DumpCommand>("dump", "Decode every register that lies in a memory dump",
-                              {define_dump, run_dump_command, settle_dump}),
-      subcommand<DiffCommand>("diff",
-                              "Show the registers whose values differ between two memory dumps",
-                              {define_diff, run_diff_command, settle_diff}),
+      subcommand<DumpCommand>(
+          "dump", "Decode every register that lies in a memory dump",
+          {.define = define_dump, .run = run_dump_command, .settle = settle_dump}),
+      subcommand<DiffCommand>(
+          "diff", "Show the registers whose values differ between two memory dumps",
+          {.define = define_diff, .run = run_diff_command, .settle = settle_diff}),
   };
   return table;
 }
