@@ -111,7 +111,11 @@ _hexlore()
             [[ $cur == -* ]] && COMPREPLY=($(compgen -W '-h --help' -- "$cur"))
             ;;
         help)
-            ((i == cword - 1)) && COMPREPLY=($(compgen -W "$subcommands" -- "$cur"))
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W '-h --help' -- "$cur"))
+            elif ((i == cword - 1)); then
+                COMPREPLY=($(compgen -W "$subcommands" -- "$cur"))
+            fi
             ;;
     esac
 } &&

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "cli.hpp"
 #include "decode/input/digits.hpp"
+#include "number_args.hpp"
 
 namespace {
 

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "cli.hpp"
 #include "tools.hpp"
 
 namespace hexlore::testing {
@@ -79,12 +82,16 @@ std::vector<std::string> zsh_complete(const std::string& line, const std::string
                scratch_env(dir))));
 }
 
+// fish writes each word, a tab, and the word's description.
+RunResult fish_run(const std::string& line, const std::string& dir) {
+  return run(tool(*find_program("fish"),
+                  {"-N", "-c", "source $argv[1]; and cd $argv[2]; and complete -C $argv[3]",
+                   kCompletions + "/hexlore.fish", dir, line},
+                  scratch_env(dir)));
+}
+
 std::vector<std::string> fish_complete(const std::string& line, const std::string& dir) {
-  return words_of(
-      run(tool(*find_program("fish"),
-               {"-N", "-c", "source $argv[1]; and cd $argv[2]; and complete -C $argv[3]",
-                kCompletions + "/hexlore.fish", dir, line},
-               scratch_env(dir))));
+  return words_of(fish_run(line, dir));
 }
 
 std::vector<Shell> shells() {
@@ -195,6 +202,62 @@ TEST_P(Completion, OffersEveryOptionOfTheHelp) {
   }
 }
 
+std::vector<std::string> names_of(const Declared& argument) {
+  std::vector<std::string> names;
+  std::stringstream list(argument.names);
+  for (std::string name; std::getline(list, name, ',');) names.push_back(name);
+  return names;
+}
+
+// What a shell is to offer where the value of `argument` goes, in the scratch folder.
+std::set<std::string> offered_for(const Declared& argument) {
+  if (argument.files) return {"a.json", "b.svd", "notes.txt", "sub"};
+  return {argument.words.begin(), argument.words.end()};
+}
+
+// Every subcommand of the table, every option of each command and the words of its value, and
+// the words of the subcommand's first argument: the completions offer what the command line
+// declares, and nothing else.
+TEST_P(Completion, OffersWhatTheCommandLineDeclaresAndNothingElse) {
+  const std::vector<CommandLayout> layout = command_line_layout();
+  ASSERT_GT(layout.size(), 1U);
+  std::set<std::string> subcommands;
+  for (auto command = layout.begin() + 1; command != layout.end(); ++command) {
+    subcommands.insert(command->name);
+  }
+  EXPECT_EQ(normalised(complete("hexlore "), "hexlore "), subcommands);
+  for (const CommandLayout& command : layout) {
+    const std::string line =
+        command.name.empty() ? "hexlore " : "hexlore -j a.json " + command.name + " ";
+    std::set<std::string> options;
+    const Declared* first_argument = nullptr;
+    for (const Declared& argument : command.arguments) {
+      if (argument.positional()) {
+        if (first_argument == nullptr) first_argument = &argument;
+        continue;
+      }
+      for (const std::string& name : names_of(argument)) options.insert(name);
+      // The descriptions that -j offers first are the business of the cases above.
+      if (argument.takes == Takes::Nothing || argument.files) continue;
+      const std::string at_value = line + names_of(argument).back() + " ";
+      EXPECT_EQ(normalised(complete(at_value), at_value), offered_for(argument))
+          << "line: '" << at_value << "'";
+    }
+    EXPECT_EQ(normalised(complete(line + "-"), line + "-"), options) << "line: '" << line << "-'";
+    if (first_argument == nullptr) continue;
+    const std::set<std::string> at_argument = normalised(complete(line), line);
+    const std::set<std::string> expected = offered_for(*first_argument);
+    if (expected.empty()) {
+      // Where the argument has nothing to offer, zsh offers the options instead.
+      for (const std::string& word : at_argument) {
+        EXPECT_TRUE(options.contains(word)) << "line: '" << line << "' offers " << word;
+      }
+    } else {
+      EXPECT_EQ(at_argument, expected) << "line: '" << line << "'";
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shells, Completion, ::testing::ValuesIn(shells()),
                          [](const ::testing::TestParamInfo<Shell>& shell) {
                            return shell.param.name;
@@ -208,6 +271,79 @@ TEST(FishCompletion, PutsJsonThenSvdFilesFirst) {
   for (const char* name : {"a.txt", "b.svd", "c.json", "d/"}) dir.touch(name);
   EXPECT_EQ(fish_complete("hexlore -j ", dir.path().string()),
             (std::vector<std::string>{"c.json", "b.svd", "d/", "a.txt"}));
+}
+
+}  // namespace
+}  // namespace hexlore::testing
+
+namespace hexlore::testing {
+namespace {
+
+// The description that fish shows beside each word of `line`.
+std::map<std::string, std::string> fish_descriptions(const std::string& line,
+                                                     const std::string& dir) {
+  RunResult result = fish_run(line, dir);
+  EXPECT_EQ(result.exit_code, 0) << result;
+  std::map<std::string, std::string> described;
+  for (const std::string& text : split_lines(result.out)) {
+    const std::size_t tab = text.find('\t');
+    if (tab != std::string::npos) described[text.substr(0, tab)] = text.substr(tab + 1);
+  }
+  return described;
+}
+
+// A description may cut the help text short, at the end of a word ("The debug server" for
+// "The debug server, by default ..."); where the help has no text, any description goes.
+bool describes(const std::string& description, const std::string& help) {
+  if (help.empty()) return true;
+  if (!help.starts_with(description)) return false;
+  return description.size() == help.size() ||
+         !std::isalnum(static_cast<unsigned char>(help[description.size()]));
+}
+
+TEST(FishCompletion, DescribesEachWordWithItsHelpText) {
+  if (!find_program("fish")) GTEST_SKIP() << "fish is not installed";
+  ScratchDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::vector<CommandLayout> layout = command_line_layout();
+  ASSERT_GT(layout.size(), 1U);
+  const std::map<std::string, std::string> subcommands = fish_descriptions("hexlore ", dir.path());
+  for (auto command = layout.begin() + 1; command != layout.end(); ++command) {
+    ASSERT_TRUE(subcommands.contains(command->name)) << command->name;
+    EXPECT_PRED2(describes, subcommands.at(command->name), command->about) << command->name;
+  }
+  for (const CommandLayout& command : layout) {
+    const std::string line =
+        command.name.empty() ? "hexlore -" : "hexlore -j a.json " + command.name + " -";
+    const std::map<std::string, std::string> options = fish_descriptions(line, dir.path());
+    for (const Declared& argument : command.arguments) {
+      if (argument.positional()) continue;
+      for (const std::string& name : names_of(argument)) {
+        ASSERT_TRUE(options.contains(name)) << "'" << line << "' does not offer " << name;
+        EXPECT_PRED2(describes, options.at(name), argument.help) << line << " " << name;
+      }
+    }
+  }
+}
+
+// zsh's list of subcommands, which _describe shows with their descriptions, is the table's.
+TEST(ZshCompletion, ListsTheSubcommandsOfTheTableWithTheirHelpTexts) {
+  const std::string script = read_file(kCompletions + "/_hexlore");
+  const std::size_t start = script.find("local -a subcommands=(\n");
+  ASSERT_NE(start, std::string::npos);
+  const std::string list = script.substr(start, script.find("\n)\n", start) - start);
+  static const std::regex entry("^  '([a-z]+):(.*)'$");
+  std::vector<std::pair<std::string, std::string>> listed;
+  for (const std::string& line : split_lines(list)) {
+    std::smatch match;
+    if (std::regex_match(line, match, entry)) listed.emplace_back(match[1], match[2]);
+  }
+  const std::vector<CommandLayout> layout = command_line_layout();
+  ASSERT_EQ(listed.size() + 1, layout.size());
+  for (std::size_t at = 0; at < listed.size(); ++at) {
+    EXPECT_EQ(listed[at].first, layout[at + 1].name);
+    EXPECT_PRED2(describes, listed[at].second, layout[at + 1].about) << listed[at].first;
+  }
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-#include "cli.hpp"
+#include "args.hpp"
 #include "decode/terminal/terminfo.hpp"
 #include "decode/views/view.hpp"
 #include "environment.hpp"

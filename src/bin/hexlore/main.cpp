@@ -17,23 +17,15 @@
 #include "colour_rules.hpp"
 #include "decode/decode.hpp"
 #include "decode/output/output.hpp"
-#include "decode/register_names.hpp"
 #include "description/diagnostics/log.hpp"
 #include "description/diagnostics/os_error.hpp"
 #include "description/hwio.hpp"
 #include "description/load.hpp"
 #include "environment.hpp"
 #include "history_location.hpp"
+#include "invocation.hpp"
 #include "logging.hpp"
-#include "modes/chip/read_command.hpp"
-#include "modes/chip/watch_command.hpp"
-#include "modes/chip/write_command.hpp"
-#include "modes/diff_command.hpp"
-#include "modes/dump_command.hpp"
-#include "modes/encode_command.hpp"
 #include "modes/interactive.hpp"
-#include "modes/parse_command.hpp"
-#include "modes/print_command.hpp"
 #include "presentation.hpp"
 #include "reporter.hpp"
 #include "standard_input.hpp"
@@ -44,13 +36,6 @@ namespace {
 using silkmap::parsers::Error;
 using silkmap::parsers::Hwio;
 using silkmap::parsers::Result;
-
-template <class... Handlers>
-struct Overloaded : Handlers... {
-  using Handlers::operator()...;
-};
-template <class... Handlers>
-Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 // What the run is set to, decided before anything is loaded.
 struct RunSetting {
@@ -73,40 +58,7 @@ Result<void> dispatch(const Hwio& hwio, const RunSetting& run) {
     return hexlore::run_interactive(hwio, settings, presentation.prompt_colour, out,
                                     hexlore::history_location(run.env));
   }
-  return std::visit(
-      Overloaded{
-          [&](const hexlore::Decode& decode) {
-            hexlore::Decoder decoder(hwio.peripherals, out, settings);
-            if (decode.name.empty()) return decoder.decode(decode.addr, decode.value);
-            auto found = hexlore::RegisterNames(hwio.peripherals).find(decode.name);
-            if (!found) return Result<void>(pass_on(std::move(found)));
-            return decoder.show(*found, decode.value);
-          },
-          [&](const hexlore::Encode& encode) {
-            return hexlore::run_encode(hwio, encode, settings, out);
-          },
-          [&](const hexlore::Parse& parse) {
-            return hexlore::run_parse(hwio, parse.file, parse.ignore_failure, settings, out);
-          },
-          [&](const hexlore::Print& print) {
-            return hexlore::run_print(hwio, print.pattern, settings.format,
-                                      settings.styling.escape_controls, out);
-          },
-          [&](const hexlore::Read& read) { return hexlore::run_read(hwio, read, settings, out); },
-          [&](const hexlore::Write& write) {
-            return hexlore::run_write(hwio, write, settings, out);
-          },
-          [&](const hexlore::Watch& watch) {
-            return hexlore::run_watch(hwio, watch, settings, out);
-          },
-          [&](const hexlore::DumpCommand& dump) {
-            return hexlore::run_dump(hwio, dump.file, dump.options, settings, out);
-          },
-          [&](const hexlore::DiffCommand& diff) {
-            return hexlore::run_diff(hwio, diff.before, diff.after, diff.options, settings, out);
-          },
-      },
-      *args.command);
+  return args.command->run(hwio, settings, out);
 }
 
 // The mode, and then what it left in the writer: a failed last write fails the run.

@@ -4,7 +4,7 @@
 // comes from, and how often the output goes out.
 #pragma once
 
-#include "cli.hpp"
+#include "args.hpp"
 #include "colour_rules.hpp"
 #include "decode/decode.hpp"
 

@@ -11,6 +11,8 @@
 
 #include "cli.hpp"
 #include "environment.hpp"
+#include "modes/chip/read_command.hpp"
+#include "subcommand.hpp"
 
 namespace hexlore {
 namespace {
@@ -54,8 +56,9 @@ TEST(CommandLineEnvironment, TheServerVariableStandsInForAMissingRemoteOption) {
     const std::string label = c.variable.value_or("(unset)");
     ASSERT_TRUE(std::holds_alternative<Args>(parsed.result)) << label << ": " << parsed.err;
     const Args& args = std::get<Args>(parsed.result);
-    ASSERT_TRUE(args.command && std::holds_alternative<Read>(*args.command)) << label;
-    EXPECT_EQ(std::get<Read>(*args.command).remote.text(), c.server) << label;
+    const auto* read = dynamic_cast<const InvocationOf<Read>*>(args.command.get());
+    ASSERT_NE(read, nullptr) << label;
+    EXPECT_EQ(read->values.remote.text(), c.server) << label;
   }
 }
 

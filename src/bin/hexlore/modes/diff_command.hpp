@@ -12,6 +12,12 @@
 
 namespace hexlore {
 
+struct DiffCommand {
+  std::filesystem::path before;
+  std::filesystem::path after;
+  DumpOptions options;
+};
+
 silkmap::parsers::Result<void> run_diff(const silkmap::parsers::Hwio& description,
                                         const std::filesystem::path& before,
                                         const std::filesystem::path& after,

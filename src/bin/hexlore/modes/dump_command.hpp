@@ -14,6 +14,11 @@
 
 namespace hexlore {
 
+struct DumpCommand {
+  std::filesystem::path file;
+  DumpOptions options;
+};
+
 // The register values of the dump in `file`; `name` is how errors speak of it.
 silkmap::parsers::Result<std::vector<AddrVal>> read_register_values(
     const silkmap::parsers::Hwio& description, const std::filesystem::path& file,

@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "cli.hpp"
 #include "decode/bits.hpp"
 #include "decode/layout.hpp"
 #include "decode/register_names.hpp"
 #include "decode/views/number_text.hpp"
+#include "number_args.hpp"
 
 namespace hexlore {
 

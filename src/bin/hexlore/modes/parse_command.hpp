@@ -11,6 +11,11 @@
 
 namespace hexlore {
 
+struct Parse {
+  std::filesystem::path file;
+  bool ignore_failure = false;
+};
+
 silkmap::parsers::Result<void> run_parse(const silkmap::parsers::Hwio& description,
                                          const std::filesystem::path& file, bool ignore_failure,
                                          const DecodeSettings& settings, Output& out);

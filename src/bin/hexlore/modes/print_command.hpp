@@ -3,6 +3,7 @@
 // fields format, and one JSON object in the json format.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "decode/output/output.hpp"
@@ -11,6 +12,10 @@
 #include "description/hwio.hpp"
 
 namespace hexlore {
+
+struct Print {
+  std::string pattern;
+};
 
 // `escape_controls`: the listing goes to a terminal, so control characters in the names are
 // written visibly.

@@ -4,13 +4,21 @@
 // read is reported at the end and the others are still shown.
 #pragma once
 
-#include "cli.hpp"
+#include <string>
+#include <vector>
+
 #include "decode/decode.hpp"
 #include "decode/output/output.hpp"
 #include "description/diagnostics/error.hpp"
 #include "description/hwio.hpp"
+#include "modes/chip/session_options.hpp"
 
 namespace hexlore {
+
+struct Read : SessionOptions {
+  std::vector<std::string> targets;  // patterns of PERIPHERAL.REGISTER, or addresses
+  bool force = false;                // also registers whose read changes them
+};
 
 silkmap::parsers::Result<void> run_read(const silkmap::parsers::Hwio& description,
                                         const Read& request, const DecodeSettings& settings,

@@ -8,11 +8,11 @@
 
 #include <fmt/format.h>
 
-#include "cli.hpp"
 #include "decode/address_lookup.hpp"
 #include "decode/register_names.hpp"
 #include "decode/views/number_text.hpp"
 #include "description/qualified_lookup.hpp"
+#include "number_args.hpp"
 #include "reporter.hpp"
 
 namespace hexlore {

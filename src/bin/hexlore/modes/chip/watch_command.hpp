@@ -5,13 +5,25 @@
 // the watch, and the target is detached so that it runs on.
 #pragma once
 
-#include "cli.hpp"
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "decode/decode.hpp"
 #include "decode/output/output.hpp"
 #include "description/diagnostics/error.hpp"
 #include "description/hwio.hpp"
+#include "modes/chip/session_options.hpp"
 
 namespace hexlore {
+
+struct Watch : SessionOptions {
+  std::vector<std::string> targets;  // as Read takes them
+  bool force = false;
+  std::chrono::nanoseconds interval = std::chrono::seconds(1);
+  std::uint64_t count = 0;  // the reads to make; 0: until a signal ends it
+};
 
 silkmap::parsers::Result<void> run_watch(const silkmap::parsers::Hwio& description,
                                          const Watch& request, const DecodeSettings& settings,

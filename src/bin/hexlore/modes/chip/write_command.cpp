@@ -10,6 +10,7 @@
 #include "modes/chip/remote_registers.hpp"
 #include "modes/chip/session_signals.hpp"
 #include "modes/field_assignments.hpp"
+#include "number_args.hpp"
 
 namespace hexlore {
 

@@ -6,13 +6,24 @@
 // command line is found before the server is asked anything.
 #pragma once
 
-#include "cli.hpp"
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "decode/decode.hpp"
 #include "decode/output/output.hpp"
 #include "description/diagnostics/error.hpp"
 #include "description/hwio.hpp"
+#include "modes/chip/session_options.hpp"
 
 namespace hexlore {
+
+struct Write : SessionOptions {
+  std::string name;  // the register by name; empty: by `addr`
+  std::uint64_t addr = 0;
+  std::vector<std::string> assignments;  // FIELD=VALUE, or =VALUE for the whole register
+  bool dry_run = false;                  // show what would be written, write nothing
+};
 
 silkmap::parsers::Result<void> run_write(const silkmap::parsers::Hwio& description,
                                          const Write& request, const DecodeSettings& settings,

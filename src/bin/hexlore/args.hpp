@@ -1,0 +1,28 @@
+// What the command line asks of the run: the options of the program itself, and the
+// subcommand with what it was given.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "decode/views/view.hpp"
+#include "invocation.hpp"
+
+namespace hexlore {
+
+// When to colour: by the rules of each kind of output, always, or never.
+enum class ColorChoice : std::uint8_t { Auto, Always, Never };
+
+struct Args {
+  std::filesystem::path json;
+  bool debug = false;
+  std::optional<std::uint64_t> max_width;  // absent: ask the terminal
+  Format format = Format::Table;
+  ColorChoice color = ColorChoice::Auto;
+  bool describe = false;  // the descriptions of the records in the fields and json views
+  std::unique_ptr<Invocation> command;  // absent: the interactive session
+};
+
+}  // namespace hexlore

@@ -1,0 +1,73 @@
+#include "command_syntax.hpp"
+
+#include <CLI/CLI.hpp>
+
+namespace hexlore {
+
+namespace {
+
+// The option as a rejection of its value names it: "--count <N>", or "<ADDR>" for a
+// positional argument.
+std::string quoted_name(const Declared& option) {
+  if (option.positional()) return "<" + option.names + ">";
+  const std::string long_name = option.names.substr(option.names.rfind(',') + 1);
+  return long_name + " <" + option.value_name + ">";
+}
+
+}  // namespace
+
+void CommandSyntax::flag(Declared flag, bool& into) {
+  flag.takes = Takes::Nothing;
+  command_.add_flag(flag.names, into, flag.help)->disable_flag_override();
+  declared_.push_back(std::move(flag));
+}
+
+void CommandSyntax::option(Declared option, TextReader read) {
+  option.takes = Takes::OneValue;
+  CLI::Option* added = command_.add_option_function<std::string>(
+      option.names,
+      [read = std::move(read), name = quoted_name(option)](const std::string& text) {
+        silkmap::parsers::Result<void> taken = read(text);
+        if (!taken) {
+          throw CLI::ValidationError("invalid value '" + text + "' for '" + name +
+                                     "': " + taken.error().message());
+        }
+      },
+      option.help);
+  added->type_name(option.value_name);
+  if (option.required) added->required();
+  declared_.push_back(std::move(option));
+}
+
+void CommandSyntax::texts(Declared argument, std::vector<std::string>& into) {
+  argument.takes = Takes::EveryValueLeft;
+  CLI::Option* added = command_.add_option(argument.names, into, argument.help);
+  added->type_name(argument.value_name);
+  if (argument.required) added->required();
+  declared_.push_back(std::move(argument));
+}
+
+void CommandSyntax::help_flag() {
+  Declared help{.names = "-h,--help", .help = "Print help information", .takes = Takes::Nothing};
+  command_.set_help_flag(help.names, help.help);
+  declared_.push_back(std::move(help));
+}
+
+void CommandSyntax::version_flag(std::string line) {
+  Declared version{
+      .names = "-V,--version", .help = "Print version information", .takes = Takes::Nothing};
+  command_.set_version_flag(version.names, std::move(line), version.help);
+  declared_.push_back(std::move(version));
+}
+
+bool CommandSyntax::given(std::string_view name) const {
+  return command_.count(std::string(name)) > 0;
+}
+
+std::string CommandSyntax::listed(const std::vector<std::string>& words) {
+  std::string list;
+  for (const std::string& word : words) list += (list.empty() ? "" : ", ") + word;
+  return list;
+}
+
+}  // namespace hexlore

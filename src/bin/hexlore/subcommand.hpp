@@ -1,0 +1,79 @@
+// A row of the table of subcommands: a subcommand's name, the line the help gives it, and
+// the functions that make it: one declares its arguments and options, reading into a fresh
+// set of its values; one runs its mode with them; and, for the few that need it, one settles
+// what the values take from the rest of the command line.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "command_syntax.hpp"
+#include "invocation.hpp"
+
+namespace hexlore {
+
+struct Environment;
+
+// What a subcommand's values may need besides its own arguments, once the whole command
+// line has been read.
+struct ParsedLine {
+  const CommandSyntax& syntax;               // the subcommand's own: which options were given
+  const std::filesystem::path& description;  // the -j argument
+  const Environment& env;
+};
+
+template <class Values>
+struct CommandFunctions {
+  void (*define)(CommandSyntax& syntax, Values& values) = nullptr;
+  silkmap::parsers::Result<void> (*run)(const silkmap::parsers::Hwio& description,
+                                        const Values& values, const DecodeSettings& settings,
+                                        Output& out) = nullptr;
+  // nullptr: the values need nothing more.
+  std::optional<std::string> (*settle)(Values& values, const ParsedLine& line) = nullptr;
+};
+
+template <class Values>
+class InvocationOf final : public Invocation {
+ public:
+  explicit InvocationOf(CommandFunctions<Values> functions) : functions_(functions) {}
+
+  std::optional<std::string> settle(const ParsedLine& line) override {
+    if (functions_.settle == nullptr) return std::nullopt;
+    return functions_.settle(values, line);
+  }
+
+  silkmap::parsers::Result<void> run(const silkmap::parsers::Hwio& description,
+                                     const DecodeSettings& settings, Output& out) const override {
+    return functions_.run(description, values, settings, out);
+  }
+
+  Values values;
+
+ private:
+  CommandFunctions<Values> functions_;
+};
+
+struct Subcommand {
+  std::string_view name;
+  std::string_view about;  // empty: the help gives it no line
+  // Declares the arguments and options on `syntax`; they read into the values of the
+  // invocation returned, which must outlive the parse.
+  std::function<std::unique_ptr<Invocation>(CommandSyntax& syntax)> declare;
+};
+
+template <class Values>
+Subcommand subcommand(std::string_view name, std::string_view about,
+                      CommandFunctions<Values> functions) {
+  return Subcommand{name, about, [functions](CommandSyntax& syntax) {
+                      auto invocation = std::make_unique<InvocationOf<Values>>(functions);
+                      functions.define(syntax, invocation->values);
+                      return std::unique_ptr<Invocation>(std::move(invocation));
+                    }};
+}
+
+}  // namespace hexlore

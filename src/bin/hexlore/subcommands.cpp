@@ -1,0 +1,344 @@
+#include "subcommands.hpp"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "decode/input/dump_forms.hpp"
+#include "decode/register_names.hpp"
+#include "environment.hpp"
+#include "modes/chip/read_command.hpp"
+#include "modes/chip/session_options.hpp"
+#include "modes/chip/watch_command.hpp"
+#include "modes/chip/write_command.hpp"
+#include "modes/decode_command.hpp"
+#include "modes/diff_command.hpp"
+#include "modes/dump_command.hpp"
+#include "modes/encode_command.hpp"
+#include "modes/parse_command.hpp"
+#include "modes/print_command.hpp"
+#include "number_args.hpp"
+#include "remote/endpoint.hpp"
+#include "standard_input.hpp"
+
+namespace hexlore {
+
+using silkmap::parsers::Hwio;
+using silkmap::parsers::Result;
+
+namespace {
+
+// A number read with `parse` into `into`, a number or an optional one.
+template <class Number>
+TextReader number_into(Number& into, Result<std::uint64_t> (*parse)(std::string_view)) {
+  return [&into, parse](std::string_view text) -> Result<void> {
+    Result<std::uint64_t> number = parse(text);
+    if (!number) return pass_on(std::move(number));
+    into = *number;
+    return {};
+  };
+}
+
+// A register argument: a name when it looks like one, else a number of the decode
+// subcommand, refused with the reason as a number is.
+TextReader register_into(std::string& name, std::uint64_t& address) {
+  return [&name, number = number_into(address, parse_number_arg)](std::string_view text) {
+    if (!looks_like_register_name(text)) return number(text);
+    name = text;
+    return Result<void>{};
+  };
+}
+
+// Seconds, as --timeout and --interval take them.
+TextReader seconds_into(std::chrono::nanoseconds& into) {
+  return [&into](std::string_view text) -> Result<void> {
+    Result<std::chrono::nanoseconds> seconds = parse_seconds_arg(text);
+    if (!seconds) return pass_on(std::move(seconds));
+    into = *seconds;
+    return {};
+  };
+}
+
+constexpr std::array<Choice<Format>, 3> kFormats{{
+    {"table", Format::Table},
+    {"fields", Format::Fields},
+    {"json", Format::Json},
+}};
+
+constexpr std::array<Choice<ColorChoice>, 3> kColorChoices{{
+    {"auto", ColorChoice::Auto},
+    {"always", ColorChoice::Always},
+    {"never", ColorChoice::Never},
+}};
+
+constexpr std::array<Choice<Endian>, 2> kEndians{{
+    {"little", Endian::Little},
+    {"big", Endian::Big},
+}};
+
+// --input takes the forms by the names that the readers of dumps give them.
+std::vector<Choice<DumpForm>> dump_form_choices() {
+  std::vector<Choice<DumpForm>> choices;
+  for (const DumpFormEntry& entry : dump_forms()) choices.push_back({entry.name, entry.form});
+  return choices;
+}
+
+// Standard input can be read to its end once only.
+int standard_input_readers(std::initializer_list<const std::filesystem::path*> paths) {
+  int readers = 0;
+  for (const std::filesystem::path* path : paths) readers += int{names_standard_input(*path)};
+  return readers;
+}
+
+// The texts that two subcommands share.
+constexpr const char* kTargetHelp = "PERIPHERAL.REGISTER pattern or address";
+constexpr const char* kForceHelp =
+    "Also read registers whose read changes them, and write-only ones";
+constexpr const char* kRegisterHelp =
+    "The register, by name (PERIPHERAL.REGISTER or REGISTER) or by address";
+
+void define_decode(CommandSyntax& syntax, Decode& decode) {
+  syntax.option({.names = "ADDR", .required = true}, register_into(decode.name, decode.addr));
+  syntax.option({.names = "VALUE", .required = true}, number_into(decode.value, parse_number_arg));
+}
+
+void define_parse(CommandSyntax& syntax, Parse& parse) {
+  syntax.text({.names = "FILE", .required = true, .files = true}, parse.file);
+  syntax.flag(
+      {.names = "-i,--ignore-failure", .help = "Continue parsing when errors are encountered"},
+      parse.ignore_failure);
+}
+
+Result<void> run_parse_command(const Hwio& description, const Parse& parse,
+                               const DecodeSettings& settings, Output& out) {
+  return run_parse(description, parse.file, parse.ignore_failure, settings, out);
+}
+
+std::optional<std::string> settle_parse(Parse& parse, const ParsedLine& line) {
+  if (standard_input_readers({&line.description, &parse.file}) < 2) return std::nullopt;
+  return "the description and the file of pairs cannot both be standard input ('-')";
+}
+
+void define_print(CommandSyntax& syntax, Print& print) {
+  syntax.text({.names = "PATTERN", .required = true}, print.pattern);
+}
+
+Result<void> run_print_command(const Hwio& description, const Print& print,
+                               const DecodeSettings& settings, Output& out) {
+  return run_print(description, print.pattern, settings.format, settings.styling.escape_controls,
+                   out);
+}
+
+// HOST:PORT, as --remote and the variable that stands in for it take it.
+TextReader endpoint_into(remote::Endpoint& into) {
+  return [&into](std::string_view text) -> Result<void> {
+    Result<remote::Endpoint> endpoint = remote::parse_endpoint(text);
+    if (!endpoint) return pass_on(std::move(endpoint));
+    into = *std::move(endpoint);
+    return {};
+  };
+}
+
+// What read, write and watch take to reach the debug server.
+void define_session_options(CommandSyntax& syntax, SessionOptions& session) {
+  syntax.option({.names = "--remote",
+                 .value_name = "HOST:PORT",
+                 .help = "The debug server, by default $HEXLORE_REMOTE, else localhost:3333"},
+                endpoint_into(session.remote));
+  syntax.option({.names = "--timeout",
+                 .value_name = "SECONDS",
+                 .help = "Seconds to wait for each answer of the server, 5 by default"},
+                seconds_into(session.timeout));
+}
+
+// Without --remote, the variable names the server; a bad value is refused as the option's
+// would be.
+template <class Values>
+std::optional<std::string> settle_session(Values& values, const ParsedLine& line) {
+  SessionOptions& session = values;
+  const std::optional<std::string>& variable = line.env.remote;
+  if (line.syntax.given("--remote") || !variable || variable->empty()) return std::nullopt;
+  Result<void> taken = endpoint_into(session.remote)(*variable);
+  if (taken) return std::nullopt;
+  return "invalid value '" + *variable + "' for HEXLORE_REMOTE: " + taken.error().message();
+}
+
+void define_read(CommandSyntax& syntax, Read& read) {
+  syntax.texts({.names = "TARGET", .help = kTargetHelp, .required = true}, read.targets);
+  syntax.flag({.names = "--force", .help = kForceHelp}, read.force);
+  define_session_options(syntax, read);
+}
+
+void define_write(CommandSyntax& syntax, Write& write) {
+  syntax.option({.names = "REGISTER", .help = kRegisterHelp, .required = true},
+                register_into(write.name, write.addr));
+  syntax.texts({.names = "ASSIGNMENT",
+                .help = "FIELD=VALUE: a number, or one of the field's value names; =VALUE for "
+                        "the whole register",
+                .required = true},
+               write.assignments);
+  syntax.flag({.names = "--dry-run", .help = "Show what would be written without writing it"},
+              write.dry_run);
+  define_session_options(syntax, write);
+}
+
+void define_watch(CommandSyntax& syntax, Watch& watch) {
+  syntax.texts({.names = "TARGET", .help = kTargetHelp, .required = true}, watch.targets);
+  syntax.option({.names = "--interval",
+                 .value_name = "SECONDS",
+                 .help = "Seconds between two reads, 1 by default"},
+                seconds_into(watch.interval));
+  syntax.option({.names = "--count",
+                 .value_name = "N",
+                 .help = "End after this many reads [default: until interrupted]"},
+                [&watch](std::string_view text) -> Result<void> {
+                  Result<std::uint64_t> count = parse_decimal_arg(text);
+                  if (!count) return pass_on(std::move(count));
+                  if (*count == 0) return silkmap::parsers::fail("the count must be at least 1");
+                  watch.count = *count;
+                  return {};
+                });
+  syntax.flag({.names = "--force", .help = kForceHelp}, watch.force);
+  define_session_options(syntax, watch);
+}
+
+void define_encode(CommandSyntax& syntax, Encode& encode) {
+  static constexpr std::string_view kReset = "reset";
+  syntax.option({.names = "REGISTER", .help = kRegisterHelp, .required = true},
+                register_into(encode.name, encode.addr));
+  syntax.option(
+      {.names = "--from",
+       .value_name = "VALUE",
+       .help = "The value to start from, or 'reset' for the register's reset value [default: 0]",
+       .words = {std::string(kReset)}},
+      [&encode, number = number_into(encode.from, parse_number_arg)](std::string_view text) {
+        encode.from_reset = text == kReset;
+        if (!encode.from_reset) return number(text);
+        return Result<void>{};
+      });
+  syntax.texts({.names = "ASSIGNMENT",
+                .help = "FIELD=VALUE: a number, or one of the field's value names",
+                .required = true},
+               encode.assignments);
+}
+
+// --input, --base and --endian, which dump and diff share.
+void define_dump_options(CommandSyntax& syntax, DumpOptions& options) {
+  syntax.choice({.names = "--input",
+                 .value_name = "FORM",
+                 .help = "The form of the dump (default: chosen by its first line): openocd, gdb, "
+                         "jlink, xxd, hexdump, ihex, srec, binary or pairs"},
+                options.form, dump_form_choices());
+  syntax.option({.names = "--base",
+                 .value_name = "ADDR",
+                 .help = "Address added to every address of the dump (default 0); a binary dump "
+                         "needs it"},
+                number_into(options.base, parse_number_arg));
+  syntax.choice({.names = "--endian",
+                 .value_name = "ORDER",
+                 .help = "How the bytes of a value lie in memory: little (default) or big"},
+                options.endian, kEndians);
+}
+
+void define_dump(CommandSyntax& syntax, DumpCommand& dump) {
+  define_dump_options(syntax, dump.options);
+  syntax.text({.names = "FILE", .required = true, .files = true}, dump.file);
+}
+
+Result<void> run_dump_command(const Hwio& description, const DumpCommand& dump,
+                              const DecodeSettings& settings, Output& out) {
+  return run_dump(description, dump.file, dump.options, settings, out);
+}
+
+std::optional<std::string> settle_dump(DumpCommand& dump, const ParsedLine& line) {
+  if (standard_input_readers({&line.description, &dump.file}) < 2) return std::nullopt;
+  return "the description and the dump cannot both be standard input ('-')";
+}
+
+void define_diff(CommandSyntax& syntax, DiffCommand& diff) {
+  define_dump_options(syntax, diff.options);
+  syntax.text({.names = "BEFORE", .required = true, .files = true}, diff.before);
+  syntax.text({.names = "AFTER", .required = true, .files = true}, diff.after);
+}
+
+Result<void> run_diff_command(const Hwio& description, const DiffCommand& diff,
+                              const DecodeSettings& settings, Output& out) {
+  return run_diff(description, diff.before, diff.after, diff.options, settings, out);
+}
+
+std::optional<std::string> settle_diff(DiffCommand& diff, const ParsedLine& line) {
+  if (standard_input_readers({&line.description, &diff.before, &diff.after}) < 2) {
+    return std::nullopt;
+  }
+  return "only one of the description and the two dumps can be standard input ('-')";
+}
+
+}  // namespace
+
+void define_program_options(CommandSyntax& syntax, Args& args) {
+  // The help text reads as users and the completions know it; it stays exactly so.
+  syntax.text({.names = "-j,--json",
+               .value_name = "JSON",
+               .help = "Path to JSON register description (generate with silkgen)",
+               .required = true,
+               .files = true},
+              args.json);
+  syntax.flag({.names = "-d,--debug", .help = "Enable debug logs"}, args.debug);
+  syntax.option({.names = "-w,--max-width",
+                 .value_name = "MAX_WIDTH",
+                 .help = "Override max table width in characters"},
+                number_into(args.max_width, parse_decimal_arg));
+  syntax.choice({.names = "-f,--format",
+                 .value_name = "FORMAT",
+                 .help = "Output format: table, fields or json"},
+                args.format, kFormats);
+  syntax.choice({.names = "--color",
+                 .value_name = "WHEN",
+                 .help = "When to colour the output: auto, always or never"},
+                args.color, kColorChoices);
+  syntax.flag(
+      {.names = "--describe",
+       .help = "Show the descriptions of an SVD file's records in the fields and json formats"},
+      args.describe);
+}
+
+std::span<const Subcommand> subcommands() {
+  static const std::vector<Subcommand> table = {
+      subcommand<Decode>("decode", "", {.define = define_decode, .run = run_decode}),
+      subcommand<Parse>("parse", "Parse a file of address/value pairs each on their own line",
+                        {.define = define_parse, .run = run_parse_command, .settle = settle_parse}),
+      subcommand<Print>(
+          "print",
+          "Print a list of addresses of registers with names matching the specified pattern",
+          {.define = define_print, .run = run_print_command}),
+      subcommand<Read>("read",
+                       "Read registers from a running chip through its debug server and decode "
+                       "them",
+                       {.define = define_read, .run = run_read, .settle = settle_session<Read>}),
+      subcommand<Write>(
+          "write", "Write fields of a register of a running chip through its debug server",
+          {.define = define_write, .run = run_write, .settle = settle_session<Write>}),
+      subcommand<Watch>(
+          "watch", "Read registers of a running chip again and again and show what changes",
+          {.define = define_watch, .run = run_watch, .settle = settle_session<Watch>}),
+      subcommand<Encode>("encode",
+                         "Print the register value that the given field values make, decoded",
+                         {.define = define_encode, .run = run_encode}),
+      subcommand<DumpCommand>(
+          "dump", "Decode every register that lies in a memory dump",
+          {.define = define_dump, .run = run_dump_command, .settle = settle_dump}),
+      subcommand<DiffCommand>(
+          "diff", "Show the registers whose values differ between two memory dumps",
+          {.define = define_diff, .run = run_diff_command, .settle = settle_diff}),
+  };
+  return table;
+}
+
+}  // namespace hexlore

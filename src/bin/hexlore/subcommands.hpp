@@ -1,0 +1,23 @@
+// The table of the command line: the options of the program itself and every subcommand,
+// each defined once, with its name, its line in the help, its arguments and options (names,
+// value names, help texts, what they read into) and the mode that runs it. The parser, the
+// help and the checks of the manual page and the completions all walk this table; a new
+// subcommand is a row here and a mode of its own.
+#pragma once
+
+#include <span>
+
+#include "args.hpp"
+#include "command_syntax.hpp"
+#include "subcommand.hpp"
+
+namespace hexlore {
+
+// The options that stand before the subcommand, read into `args`.
+void define_program_options(CommandSyntax& syntax, Args& args);
+
+// Every subcommand, in the order the help lists them. The help subcommand, which the parser
+// answers itself, follows them.
+std::span<const Subcommand> subcommands();
+
+}  // namespace hexlore

@@ -1,0 +1,112 @@
+// The table of subcommands as the parser makes it: the help lists it in its order, and the
+// options of the program stay the program's, whatever a row declares.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "cli.hpp"
+#include "environment.hpp"
+
+namespace hexlore {
+namespace {
+
+struct Parsed {
+  std::variant<Args, ParserExit> result;
+  std::string out;  // what the parser had for standard output
+  std::string err;
+};
+
+Parsed parse(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "hexlore");
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  Output out(-1);
+  ::testing::internal::CaptureStderr();
+  auto result = parse_command_line(static_cast<int>(argv.size()), argv.data(), Environment{}, out);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  return Parsed{std::move(result), out.buffer(), std::move(err)};
+}
+
+std::vector<std::string> names_of(const std::string& names) {
+  std::vector<std::string> each;
+  std::stringstream list(names);
+  for (std::string name; std::getline(list, name, ',');) each.push_back(name);
+  return each;
+}
+
+// The first word of every line of a help that lists an option, an argument or a subcommand.
+std::vector<std::string> listed_in(const std::string& help) {
+  std::vector<std::string> listed;
+  std::stringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("  ") && line.size() > 2 && line[2] != ' ') {
+      listed.push_back(line.substr(2, line.find(' ', 2) - 2));
+    }
+  }
+  return listed;
+}
+
+// A command line that the subcommand would take but for `extra`, put right after its name.
+std::vector<std::string> with_extra(const CommandLayout& command, const std::string& extra) {
+  std::vector<std::string> arguments = {"-j", "chip.json", command.name, extra};
+  for (const Declared& argument : command.arguments) {
+    if (argument.positional() && argument.required) arguments.push_back("0x1");
+  }
+  return arguments;
+}
+
+TEST(SubcommandTable, TheProgramsOptionsAreRefusedAfterEverySubcommandsName) {
+  const std::vector<CommandLayout> layout = command_line_layout();
+  ASSERT_GT(layout.size(), 1U);
+  const CommandLayout& program = layout.front();
+  for (auto command = layout.begin() + 1; command != layout.end(); ++command) {
+    for (const Declared& option : program.arguments) {
+      if (option.names == "-h,--help") continue;  // every subcommand has its own
+      for (const std::string& name : names_of(option.names)) {
+        SCOPED_TRACE(command->name + " " + name);
+        const Parsed parsed = parse(with_extra(*command, name));
+        ASSERT_TRUE(std::holds_alternative<ParserExit>(parsed.result));
+        EXPECT_EQ(std::get<ParserExit>(parsed.result).status, kRejectedStatus);
+        EXPECT_NE(parsed.err.find("not expected: " + name), std::string::npos) << parsed.err;
+      }
+    }
+  }
+}
+
+TEST(SubcommandTable, TheHelpListsTheTableInItsOrderWithHelpLast) {
+  const std::vector<CommandLayout> layout = command_line_layout();
+  ASSERT_GT(layout.size(), 1U);
+  for (const CommandLayout& command : layout) {
+    SCOPED_TRACE("'" + command.name + "'");
+    std::vector<std::string> expected;
+    // Positional arguments have a group of their own, before the options.
+    for (bool positional : {true, false}) {
+      for (const Declared& argument : command.arguments) {
+        if (argument.positional() == positional) expected.push_back(argument.names);
+      }
+    }
+    if (command.name.empty()) {
+      for (auto sub = layout.begin() + 1; sub != layout.end(); ++sub) expected.push_back(sub->name);
+      EXPECT_EQ(layout.back().name, "help");
+    }
+    const std::vector<std::string> help_of_program = {"--help"};
+    const std::vector<std::string> help_of_subcommand = {command.name, "--help"};
+    const Parsed parsed = parse(command.name.empty() ? help_of_program : help_of_subcommand);
+    ASSERT_TRUE(std::holds_alternative<ParserExit>(parsed.result)) << parsed.err;
+    EXPECT_EQ(listed_in(parsed.out), expected) << parsed.out;
+    const auto help_flag =
+        std::find_if(command.arguments.begin(), command.arguments.end(),
+                     [](const Declared& argument) { return argument.names == "-h,--help"; });
+    ASSERT_NE(help_flag, command.arguments.end());
+    // Only the version flag may follow it, on the program's own help.
+    EXPECT_GE(help_flag - command.arguments.begin() + 2,
+              static_cast<std::ptrdiff_t>(command.arguments.size()));
+  }
+}
+
+}  // namespace
+}  // namespace hexlore
