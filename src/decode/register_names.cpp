@@ -105,12 +105,6 @@ std::string listed_names(std::span<const std::string> names, std::size_t shown) 
   return text;
 }
 
-Result<Located> find_register_named_or_at(std::span<const Peripheral> peripherals,
-                                          std::string_view name, Word address) {
-  if (name.empty()) return find_register_by_addr(peripherals, address);
-  return RegisterNames(peripherals).find(name);
-}
-
 RegisterNames::RegisterNames(std::span<const Peripheral> peripherals) {
   for (const Peripheral& peripheral : peripherals) {
     for (const Register& reg : peripheral.registers) {

@@ -33,13 +33,6 @@ std::string qualified_name(const Located& found);
 // The texts of `names` joined by ", ", at most `shown` of them, then " and N more".
 std::string listed_names(std::span<const std::string> names, std::size_t shown = 3);
 
-class RegisterNames;
-
-// The register a command's argument stands for: `name` when it is not empty, else the
-// register at `address`, with the errors of each lookup.
-Result<Located> find_register_named_or_at(std::span<const Peripheral> peripherals,
-                                          std::string_view name, Word address);
-
 class RegisterNames {
  public:
   explicit RegisterNames(std::span<const Peripheral> peripherals);

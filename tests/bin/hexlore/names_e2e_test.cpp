@@ -40,7 +40,14 @@ TEST(DecodeByName, NamesQualifiedUniqueAmbiguousUnknownAndNumbers) {
        1,
        "",
        "Error: Couldn't find register named 'UART0.CRTL'; did you mean UART0.CTRL?\n"},
-      {{"decode", "uart0.ctrl", "1"}, 1, "", "Error: Couldn't find register named 'uart0.ctrl'\n"},
+      // A plain name in other case that one register has is taken, and said so.
+      {{"decode", "uart0.ctrl", "1"},
+       0,
+       "CTRL // 0x40002000: 0x00000001",
+       "uart0.ctrl taken as UART0.CTRL\n"},
+      {{"decode", "baud", "1"}, 0, "BAUD // 0x40002004: 0x00000001", "baud taken as UART0.BAUD\n"},
+      // Several have it in other case: the error of a name no register has.
+      {{"decode", "ctrl", "1"}, 1, "", "Error: Couldn't find register named 'ctrl'\n"},
   };
   for (const NameRun& c : cases) {
     std::vector<std::string> args = {"-j", kNames};
@@ -107,6 +114,10 @@ TEST(Encode, PrintsTheRegisterMadeOrAnError) {
        "more\n"},
       {{"encode", "0x10", "EN=1"}, 1, "", "Error: Couldn't find register @ 0x00000010\n"},
       {{"encode", "UART0.CTRL", "EN=1", "EN=0"}, 1, "", "Error: Field EN is given twice\n"},
+      {{"encode", "Uart0.Ctrl", "EN=1", "PARITY=ODD"},
+       0,
+       ctrl_c01,
+       "Uart0.Ctrl taken as UART0.CTRL\n"},
   };
   for (const NameRun& c : cases) {
     std::vector<std::string> args = {"-j", kNames};

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "decode/register_names.hpp"
+#include "modes/register_argument.hpp"
 
 namespace hexlore {
 
@@ -10,7 +10,7 @@ Result<void> run_decode(const silkmap::parsers::Hwio& description, const Decode&
                         const DecodeSettings& settings, Output& out) {
   Decoder decoder(description.peripherals, out, settings);
   if (decode.name.empty()) return decoder.decode(decode.addr, decode.value);
-  auto found = RegisterNames(description.peripherals).find(decode.name);
+  Result<Located> found = register_of_argument(description.peripherals, decode.name, 0);
   if (!found) return Result<void>(pass_on(std::move(found)));
   return decoder.show(*found, decode.value);
 }

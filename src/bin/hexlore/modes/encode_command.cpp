@@ -1,7 +1,7 @@
 #include "modes/encode_command.hpp"
 
-#include "decode/register_names.hpp"
 #include "modes/field_assignments.hpp"
+#include "modes/register_argument.hpp"
 
 namespace hexlore {
 
@@ -9,8 +9,7 @@ using silkmap::parsers::Unexpected;
 
 Result<void> run_encode(const silkmap::parsers::Hwio& description, const Encode& encode,
                         const DecodeSettings& settings, Output& out) {
-  Result<Located> found =
-      find_register_named_or_at(description.peripherals, encode.name, encode.addr);
+  Result<Located> found = register_of_argument(description.peripherals, encode.name, encode.addr);
   if (!found) return pass_on(std::move(found));
   const Word start = encode.from_reset ? found->reg->reset_value : encode.from;
   Result<AssignedValue> value = assign_fields(*found, start, encode.assignments);

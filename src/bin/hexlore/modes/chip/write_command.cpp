@@ -10,6 +10,7 @@
 #include "modes/chip/remote_registers.hpp"
 #include "modes/chip/session_signals.hpp"
 #include "modes/field_assignments.hpp"
+#include "modes/register_argument.hpp"
 #include "number_args.hpp"
 
 namespace hexlore {
@@ -105,8 +106,7 @@ Result<Change> write_through(remote::Client& client, const Located& found,
 
 Result<void> run_write(const silkmap::parsers::Hwio& description, const Write& request,
                        const DecodeSettings& settings, Output& out) {
-  Result<Located> found =
-      find_register_named_or_at(description.peripherals, request.name, request.addr);
+  Result<Located> found = register_of_argument(description.peripherals, request.name, request.addr);
   if (!found) return pass_on(std::move(found));
   if (found->reg->perm == silkmap::parsers::RegisterPerm::Read) {
     return fail(qualified_name(*found) + " is read-only");
