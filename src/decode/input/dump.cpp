@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "decode/views/number_text.hpp"
+#include "decode/text/number_text.hpp"
 #include "description/diagnostics/log.hpp"
 #include "description/text/line_cutter.hpp"
 #include "description/text/trim.hpp"

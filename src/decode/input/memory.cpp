@@ -4,7 +4,7 @@
 #include <iterator>
 #include <utility>
 
-#include "decode/views/number_text.hpp"
+#include "decode/text/number_text.hpp"
 
 namespace hexlore {
 

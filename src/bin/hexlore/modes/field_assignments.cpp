@@ -9,7 +9,7 @@
 #include "decode/bits.hpp"
 #include "decode/layout.hpp"
 #include "decode/register_names.hpp"
-#include "decode/views/number_text.hpp"
+#include "decode/text/number_text.hpp"
 
 namespace hexlore {
 

@@ -11,7 +11,7 @@
 #include "cli.hpp"
 #include "decode/address_lookup.hpp"
 #include "decode/register_names.hpp"
-#include "decode/views/number_text.hpp"
+#include "decode/text/number_text.hpp"
 #include "description/qualified_lookup.hpp"
 #include "reporter.hpp"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "decode/register_names.hpp"
-#include "decode/views/number_text.hpp"
+#include "decode/text/number_text.hpp"
 #include "modes/chip/remote_registers.hpp"
 #include "modes/chip/session_signals.hpp"
 #include "modes/field_assignments.hpp"
