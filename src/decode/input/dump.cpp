@@ -4,6 +4,7 @@
 #include <string>
 
 #include "decode/text/number_text.hpp"
+#include "decode/word/register_word.hpp"
 #include "description/diagnostics/log.hpp"
 #include "description/text/line_cutter.hpp"
 #include "description/text/trim.hpp"
@@ -55,22 +56,6 @@ Result<void> read_lines(std::string_view text, FormReader& reader, DumpSink& sin
   return {};
 }
 
-Word assemble(std::span<const std::uint8_t> bytes, Endian endian) {
-  Word value = 0;
-  if (endian == Endian::Big) {
-    for (const std::uint8_t byte : bytes) value = value << 8 | byte;
-    return value;
-  }
-  const std::size_t count = std::min<std::size_t>(bytes.size(), 8);
-  for (std::size_t i = 0; i < count; ++i) value |= Word{bytes[i]} << (8 * i);
-  return value;
-}
-
-// The bytes a register's value is made of: its width in bits over eight, rounded up.
-std::size_t register_bytes(const Register& reg) {
-  return std::max<std::size_t>(1, (std::size_t{reg.width} + 7) / 8);
-}
-
 // Every address a register of the description lies at, in order.
 std::vector<Word> register_addresses(std::span<const Peripheral> peripherals) {
   std::vector<Word> addresses;
@@ -96,14 +81,14 @@ void range_values(const Memory::Range& range, const std::vector<Word>& addresses
        at != addresses.end() && *at <= range.last(); ++at) {
     const Register* reg = index.register_at(*at);
     if (reg == nullptr) continue;
-    const std::size_t count = register_bytes(*reg);
+    const std::size_t count = register_byte_size(reg->width);
     const std::optional<std::span<const std::uint8_t>> bytes = memory.bytes_at(*at, count);
     if (!bytes) {
       log::trace("{} at {} lies only partly in the dump", reg->name, hex(*at));
       continue;
     }
     if (!all_covered && *at > covered) log_passed_over(covered, *at - 1);
-    values.push_back(AddrVal{*at, assemble(*bytes, endian)});
+    values.push_back(AddrVal{*at, unpack_word(*bytes, endian)});
     const Word end = *at + (count - 1);
     if (all_covered || end < covered) continue;
     all_covered = end == ~Word{0};

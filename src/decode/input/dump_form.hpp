@@ -10,11 +10,9 @@
 
 #include "decode/input/memory.hpp"
 #include "decode/input/pair.hpp"
+#include "decode/word/register_word.hpp"
 
 namespace hexlore {
-
-// How the bytes of a value of several bytes lie in memory.
-enum class Endian : std::uint8_t { Little, Big };
 
 // Takes what a reader finds: bytes and values at addresses (the base added, the end checked
 // against 2^64) into the memory, register values into the pairs.
