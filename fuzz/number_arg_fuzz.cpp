@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "cli.hpp"
-#include "decode/input/digits.hpp"
+#include "decode/input/input_number.hpp"
 
 namespace {
 

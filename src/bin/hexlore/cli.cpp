@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "decode/input/digits.hpp"
+#include "decode/input/input_number.hpp"
 #include "decode/output/output.hpp"
 #include "decode/register_names.hpp"
 #include "environment.hpp"
