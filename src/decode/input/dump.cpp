@@ -26,15 +26,13 @@ Unexpected<Error> line_failure(std::string_view name, std::uint64_t number, std:
               std::string(line) + "': " + reason.message());
 }
 
-bool is_blank(std::string_view line) {
-  return silkmap::parsers::trim_white_space(line).empty();
-}
+using silkmap::parsers::is_unicode_blank;
 
 // The first line that is not blank; empty when there is none.
 std::string_view first_line(std::string_view text) {
   silkmap::parsers::LineCutter lines(text);
   while (const std::optional<std::string_view> line = lines.next()) {
-    if (!is_blank(*line)) return *line;
+    if (!is_unicode_blank(*line)) return *line;
   }
   return {};
 }
@@ -44,7 +42,7 @@ Result<void> read_lines(std::string_view text, FormReader& reader, DumpSink& sin
   silkmap::parsers::LineCutter lines(text);
   std::uint64_t number = 0;
   for (std::optional<std::string_view> line = lines.next(); line; line = lines.next(), ++number) {
-    if (is_blank(*line)) continue;
+    if (is_unicode_blank(*line)) continue;
     if (Result<void> read = reader.read(*line, sink); !read) {
       return line_failure(name, number, *line, read.error());
     }
