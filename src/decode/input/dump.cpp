@@ -43,7 +43,7 @@ Result<void> read_lines(std::string_view text, FormReader& reader, DumpSink& sin
   std::uint64_t number = 0;
   for (std::optional<std::string_view> line = lines.next(); line; line = lines.next(), ++number) {
     if (is_unicode_blank(*line)) continue;
-    if (Result<void> read = reader.read(*line, sink); !read) {
+    if (const LineResult read = reader.read(*line, sink); !read) {
       return line_failure(name, number, *line, read.error());
     }
   }

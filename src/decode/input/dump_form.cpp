@@ -45,14 +45,6 @@ bool is_text_column(std::string_view text) {
   return true;
 }
 
-silkmap::parsers::Unexpected<Error> misfit(std::string_view form_name) {
-  return fail("it does not fit the " + std::string(form_name) + " form");
-}
-
-bool is_misfit(const Error& reason, std::string_view form_name) {
-  return reason.message() == misfit(form_name).error().message();
-}
-
 silkmap::parsers::Unexpected<Error> checksum_mismatch(std::uint8_t computed, std::uint8_t stated) {
   return fail("the checksum of this record is " + byte_text(computed) + ", its last byte says " +
               byte_text(stated));

@@ -39,7 +39,7 @@ class HexdumpReader final : public FormReader {
     return digits >= 1 && (digits == line.size() || line.substr(digits).starts_with("  "));
   }
 
-  Result<void> read(std::string_view line, DumpSink& sink) override {
+  LineResult read(std::string_view line, DumpSink& sink) override {
     if (ended_) return fail("a line after the one that gives the length");
     if (line == "*") return repeat_.star(kName);
     HexScan scan(line);

@@ -38,7 +38,7 @@ class XxdReader final : public FormReader {
     return digits >= 1 && line.substr(digits).starts_with(": ");
   }
 
-  Result<void> read(std::string_view line, DumpSink& sink) override {
+  LineResult read(std::string_view line, DumpSink& sink) override {
     // xxd -a writes one for a run of lines of zeros.
     if (line == "*") return repeat_.star(kName);
     HexScan scan(line);
