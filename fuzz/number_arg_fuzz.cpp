@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "decode/input/digits.hpp"
+#include "decode/input/input_number.hpp"
 #include "number_args.hpp"
 
 namespace {

@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "decode/layout.hpp"
+#include "decode/text/number_text.hpp"
 #include "decode/views/control_escape.hpp"
 #include "decode/views/fields_view.hpp"
 #include "decode/views/json_view.hpp"
-#include "decode/views/number_text.hpp"
 #include "description/text/utf8.hpp"
 #include "description/text/width.hpp"
 #include "support/json_value.hpp"

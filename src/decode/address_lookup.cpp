@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "decode/views/number_text.hpp"
+#include "decode/text/number_text.hpp"
 
 namespace hexlore {
 

@@ -9,18 +9,16 @@
 #include <fmt/format.h>
 
 #include "decode/bits.hpp"
+#include "decode/word/register_word.hpp"
 #include "description/diagnostics/log.hpp"
 
 namespace hexlore {
 
 namespace {
 
-constexpr std::uint32_t kWordBits = 64;
-
 // Bits `low` to `high` set, for 0 <= low <= high <= 63.
 Word bit_range(std::uint32_t high, std::uint32_t low) {
-  const Word up_to_high = high == 63 ? ~Word{0} : (Word{1} << (high + 1)) - 1;
-  return up_to_high & ~((Word{1} << low) - 1);
+  return width_mask(high + 1) & ~width_mask(low);
 }
 
 // The span of a field, without its meaning: what the table shows.
@@ -74,7 +72,7 @@ void append_runs(Word uncovered, std::uint32_t width, Word value, std::vector<Bi
 // The runs inside the width and those above it apart, so that no run crosses the width.
 void append_uncovered_rows(Word uncovered, std::uint32_t width, Word value,
                            std::vector<BitSpan>& rows) {
-  const Word inside = width >= kWordBits ? ~Word{0} : (Word{1} << width) - 1;
+  const Word inside = width_mask(width);
   append_runs(uncovered & ~inside, width, value, rows);
   append_runs(uncovered & inside, width, value, rows);
 }
@@ -155,7 +153,7 @@ void register_rows(const Register& reg, Word value, std::vector<BitSpan>& rows) 
   }
   const std::size_t field_count = rows.size();
   const std::uint32_t width = std::min(reg.width, kWordBits);
-  Word shown = width == kWordBits ? ~Word{0} : (Word{1} << width) - 1;
+  Word shown = width_mask(width);
   if (const Word reach = value | covered; reach != 0) shown |= bit_range(top_bit(reach), 0);
   append_uncovered_rows(shown & ~covered, width, value, rows);
 

@@ -1,21 +1,15 @@
 #include "description/descriptions.hpp"
 
+#include "description/text/trim.hpp"
+
 namespace silkmap::parsers {
-
-namespace {
-
-bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-}  // namespace
 
 void Descriptions::add(const void* record, std::string_view text) {
   std::string kept;
   kept.reserve(text.size());
   bool blank_before = false;
   for (const char c : text) {
-    if (is_blank(c)) {
+    if (is_ascii_blank(c)) {
       blank_before = !kept.empty();
       continue;
     }

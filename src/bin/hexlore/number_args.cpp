@@ -3,7 +3,7 @@
 #include <charconv>
 #include <system_error>
 
-#include "decode/input/digits.hpp"
+#include "decode/input/input_number.hpp"
 
 namespace hexlore {
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "decode/views/number_text.hpp"
+#include "decode/text/number_text.hpp"
+#include "decode/word/register_word.hpp"
 #include "description/diagnostics/log.hpp"
 #include "description/text/line_cutter.hpp"
 #include "description/text/trim.hpp"
@@ -25,15 +26,13 @@ Unexpected<Error> line_failure(std::string_view name, std::uint64_t number, std:
               std::string(line) + "': " + reason.message());
 }
 
-bool is_blank(std::string_view line) {
-  return silkmap::parsers::trim_white_space(line).empty();
-}
+using silkmap::parsers::is_unicode_blank;
 
 // The first line that is not blank; empty when there is none.
 std::string_view first_line(std::string_view text) {
   silkmap::parsers::LineCutter lines(text);
   while (const std::optional<std::string_view> line = lines.next()) {
-    if (!is_blank(*line)) return *line;
+    if (!is_unicode_blank(*line)) return *line;
   }
   return {};
 }
@@ -43,8 +42,8 @@ Result<void> read_lines(std::string_view text, FormReader& reader, DumpSink& sin
   silkmap::parsers::LineCutter lines(text);
   std::uint64_t number = 0;
   for (std::optional<std::string_view> line = lines.next(); line; line = lines.next(), ++number) {
-    if (is_blank(*line)) continue;
-    if (Result<void> read = reader.read(*line, sink); !read) {
+    if (is_unicode_blank(*line)) continue;
+    if (const LineResult read = reader.read(*line, sink); !read) {
       return line_failure(name, number, *line, read.error());
     }
   }
@@ -53,22 +52,6 @@ Result<void> read_lines(std::string_view text, FormReader& reader, DumpSink& sin
                 " failed at its end: " + finished.error().message());
   }
   return {};
-}
-
-Word assemble(std::span<const std::uint8_t> bytes, Endian endian) {
-  Word value = 0;
-  if (endian == Endian::Big) {
-    for (const std::uint8_t byte : bytes) value = value << 8 | byte;
-    return value;
-  }
-  const std::size_t count = std::min<std::size_t>(bytes.size(), 8);
-  for (std::size_t i = 0; i < count; ++i) value |= Word{bytes[i]} << (8 * i);
-  return value;
-}
-
-// The bytes a register's value is made of: its width in bits over eight, rounded up.
-std::size_t register_bytes(const Register& reg) {
-  return std::max<std::size_t>(1, (std::size_t{reg.width} + 7) / 8);
 }
 
 // Every address a register of the description lies at, in order.
@@ -96,14 +79,14 @@ void range_values(const Memory::Range& range, const std::vector<Word>& addresses
        at != addresses.end() && *at <= range.last(); ++at) {
     const Register* reg = index.register_at(*at);
     if (reg == nullptr) continue;
-    const std::size_t count = register_bytes(*reg);
+    const std::size_t count = register_byte_size(reg->width);
     const std::optional<std::span<const std::uint8_t>> bytes = memory.bytes_at(*at, count);
     if (!bytes) {
       log::trace("{} at {} lies only partly in the dump", reg->name, hex(*at));
       continue;
     }
     if (!all_covered && *at > covered) log_passed_over(covered, *at - 1);
-    values.push_back(AddrVal{*at, assemble(*bytes, endian)});
+    values.push_back(AddrVal{*at, unpack_word(*bytes, endian)});
     const Word end = *at + (count - 1);
     if (all_covered || end < covered) continue;
     all_covered = end == ~Word{0};

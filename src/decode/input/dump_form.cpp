@@ -22,12 +22,10 @@ Result<void> DumpSink::bytes(Word address, std::span<const std::uint8_t> bytes) 
 }
 
 Result<void> DumpSink::value(Word address, Word value, unsigned size) {
-  std::array<std::uint8_t, 8> laid{};
-  for (unsigned i = 0; i < size; ++i) {
-    const unsigned shift = 8 * (endian_ == Endian::Little ? i : size - 1 - i);
-    laid[i] = static_cast<std::uint8_t>(value >> shift);
-  }
-  return bytes(address, std::span<const std::uint8_t>(laid.data(), size));
+  std::array<std::uint8_t, kWordBytes> laid{};
+  const std::span<std::uint8_t> value_bytes(laid.data(), size);
+  pack_word(value, endian_, value_bytes);
+  return bytes(address, value_bytes);
 }
 
 Result<void> ValueRun::add(Word value, std::size_t digits, DumpSink& sink) {
@@ -45,14 +43,6 @@ bool is_text_column(std::string_view text) {
     if (c < 0x20 || c > 0x7e) return false;
   }
   return true;
-}
-
-silkmap::parsers::Unexpected<Error> misfit(std::string_view form_name) {
-  return fail("it does not fit the " + std::string(form_name) + " form");
-}
-
-bool is_misfit(const Error& reason, std::string_view form_name) {
-  return reason.message() == misfit(form_name).error().message();
 }
 
 silkmap::parsers::Unexpected<Error> checksum_mismatch(std::uint8_t computed, std::uint8_t stated) {

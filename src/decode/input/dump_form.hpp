@@ -8,13 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "decode/input/line_result.hpp"
 #include "decode/input/memory.hpp"
 #include "decode/input/pair.hpp"
+#include "decode/word/register_word.hpp"
 
 namespace hexlore {
-
-// How the bytes of a value of several bytes lie in memory.
-enum class Endian : std::uint8_t { Little, Big };
 
 // Takes what a reader finds: bytes and values at addresses (the base added, the end checked
 // against 2^64) into the memory, register values into the pairs.
@@ -59,8 +58,9 @@ class FormReader {
   // Whether the line has the look of this form: a quick test before a line is tried as the
   // first of a dump (dump_forms.hpp).
   virtual bool claims(std::string_view line) const = 0;
-  // The error is the reason the line is refused; the caller names and quotes the line.
-  virtual Result<void> read(std::string_view line, DumpSink& sink) = 0;
+  // A refused line is a misfit, of another form, or a broken line of this one
+  // (line_result.hpp); the error is the reason, and the caller names and quotes the line.
+  virtual LineResult read(std::string_view line, DumpSink& sink) = 0;
   // After the last line: a form may leave something open (a repeat with no end).
   virtual Result<void> finish(DumpSink& /*sink*/) { return {}; }
 };
@@ -68,11 +68,6 @@ class FormReader {
 // Whether `text` can be the text column of a hex dump: printable ASCII, as every byte is
 // shown there, the others as ".".
 bool is_text_column(std::string_view text);
-
-// "it does not fit the NAME form", the reason of a line that is not of the form at all.
-silkmap::parsers::Unexpected<Error> misfit(std::string_view form_name);
-// Whether `reason` is that one, rather than a fault of a line of the form (a checksum).
-bool is_misfit(const Error& reason, std::string_view form_name);
 
 // "the checksum of this record is 0x4c, its last byte says 0x00"
 silkmap::parsers::Unexpected<Error> checksum_mismatch(std::uint8_t computed, std::uint8_t stated);

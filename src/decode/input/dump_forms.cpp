@@ -52,8 +52,8 @@ bool fits(const DumpFormEntry& entry, std::string_view line) {
   MemoryBuilder memory;
   std::vector<AddrVal> pairs;
   DumpSink sink(memory, pairs, 0, Endian::Little);
-  const Result<void> read = reader->read(line, sink);
-  return read || !is_misfit(read.error(), entry.name);
+  const LineResult read = reader->read(line, sink);
+  return read || read.fault() == LineFault::Broken;
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 #include <iterator>
 #include <utility>
 
-#include "decode/views/number_text.hpp"
+#include "decode/text/number_text.hpp"
+#include "description/text/hex_digit.hpp"
 
 namespace hexlore {
 
@@ -19,8 +20,8 @@ constexpr Address kTop = ~Address{0};
 }  // namespace
 
 std::string byte_text(std::uint8_t byte) {
-  constexpr char digits[] = "0123456789abcdef";
-  return {'0', 'x', digits[byte >> 4], digits[byte & 0xf]};
+  using silkmap::parsers::kLowerHexDigits;
+  return {'0', 'x', kLowerHexDigits[byte >> 4], kLowerHexDigits[byte & 0xf]};
 }
 
 void MemoryBuilder::add_run(Address start, std::span<const std::uint8_t> bytes) {

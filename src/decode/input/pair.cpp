@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "decode/input/digits.hpp"
+#include "decode/input/input_number.hpp"
 #include "description/text/trim.hpp"
 
 namespace hexlore {

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "decode/terminal/terminfo.hpp"
+#include "decode/text/number_text.hpp"
 #include "decode/views/fields_view.hpp"
 #include "decode/views/header_line.hpp"
 #include "decode/views/json_text.hpp"
 #include "decode/views/json_view.hpp"
-#include "decode/views/number_text.hpp"
 #include "decode/views/table/run_cutter.hpp"
 #include "decode/views/table/table_view.hpp"
 #include "description/text/width.hpp"

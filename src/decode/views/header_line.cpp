@@ -1,7 +1,7 @@
 #include "decode/views/header_line.hpp"
 
+#include "decode/text/number_text.hpp"
 #include "decode/views/colour.hpp"
-#include "decode/views/number_text.hpp"
 
 namespace hexlore {
 

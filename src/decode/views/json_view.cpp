@@ -1,7 +1,7 @@
 #include "decode/views/json_view.hpp"
 
+#include "decode/text/number_text.hpp"
 #include "decode/views/json_text.hpp"
-#include "decode/views/number_text.hpp"
 
 namespace hexlore {
 

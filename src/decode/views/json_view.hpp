@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "decode/layout.hpp"
-#include "decode/views/number_text.hpp"
+#include "decode/text/number_text.hpp"
 #include "decode/views/presized_writer.hpp"
 #include "decode/views/view.hpp"
 #include "description/descriptions.hpp"

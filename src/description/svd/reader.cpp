@@ -26,6 +26,7 @@
 #include "description/text/position.hpp"
 #include "description/text/trim.hpp"
 #include "description/text/utf8.hpp"
+#include "description/width_mask.hpp"
 
 namespace silkmap::parsers {
 
@@ -262,8 +263,7 @@ struct Scope {
 
 // A field's bits, which the walk has checked to lie within 64.
 std::uint64_t mask_of(std::uint64_t low, std::uint64_t width) {
-  const std::uint64_t ones = width >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
-  return ones << low;
+  return width_mask(width) << low;
 }
 
 // `a + b * i`, false when it passes 2^64.

@@ -32,16 +32,23 @@ constexpr bool append_digit(std::uint64_t& value, unsigned digit, unsigned base)
   return multiplied && added;
 }
 
+// Whether a character's value, as hex_digit_value or a caller's own digits give it, is a
+// digit of `base`: -1 and values of base or more are none.
+constexpr bool is_digit_of(auto value, unsigned base) {
+  return static_cast<unsigned>(value) < base;
+}
+
 // Every character of `digits` is a digit of `base` (2 to 16); `digit_of` gives a
-// character's value, base or more for a character that is no digit.
+// character's value: -1, or base or more, for a character that is no digit of `base`.
 template <class DigitOf>
 constexpr DigitsReading read_digits_by(std::string_view digits, unsigned base,
                                        OnOverflow on_overflow, DigitOf digit_of) {
   if (digits.empty()) return {0, DigitsFault::Empty};
   DigitsReading reading;
   for (const char c : digits) {
-    const unsigned digit = digit_of(static_cast<unsigned char>(c));
-    if (digit >= base) return {0, DigitsFault::InvalidDigit};
+    const auto value = digit_of(static_cast<unsigned char>(c));
+    if (!is_digit_of(value, base)) return {0, DigitsFault::InvalidDigit};
+    const auto digit = static_cast<unsigned>(value);
     if (!append_digit(reading.value, digit, base) && reading.fault == DigitsFault::None) {
       if (on_overflow == OnOverflow::Stop) return {0, DigitsFault::Overflow};
       reading.fault = DigitsFault::Overflow;
@@ -51,14 +58,9 @@ constexpr DigitsReading read_digits_by(std::string_view digits, unsigned base,
 }
 
 // The digits "0" to "9", "a" to "f" and "A" to "F", as far as `base` goes.
-constexpr unsigned digit_value(unsigned char c) {
-  const int value = hex_digit_value(c);
-  return value < 0 ? 16u : static_cast<unsigned>(value);
-}
-
 constexpr DigitsReading read_digits(std::string_view digits, unsigned base,
                                     OnOverflow on_overflow = OnOverflow::Stop) {
-  return read_digits_by(digits, base, on_overflow, digit_value);
+  return read_digits_by(digits, base, on_overflow, hex_digit_value);
 }
 
 // The fast path for numbers that are mostly short: the digits of `base` at the start of
@@ -71,9 +73,9 @@ constexpr std::size_t read_leading_digits(std::string_view text, unsigned base, 
   std::uint64_t number = 0;
   std::size_t count = 0;
   for (; count < end; ++count) {
-    const unsigned digit = digit_value(static_cast<unsigned char>(text[count]));
-    if (digit >= base) break;
-    number = number * base + digit;
+    const int digit = hex_digit_value(static_cast<unsigned char>(text[count]));
+    if (!is_digit_of(digit, base)) break;
+    number = number * base + static_cast<unsigned>(digit);
   }
   value = number;
   return count;
@@ -83,7 +85,8 @@ constexpr std::size_t read_leading_digits(std::string_view text, unsigned base, 
 // number's end before reading it.
 constexpr std::size_t leading_digit_count(std::string_view text, unsigned base) {
   std::size_t count = 0;
-  while (count < text.size() && digit_value(static_cast<unsigned char>(text[count])) < base) {
+  while (count < text.size() &&
+         is_digit_of(hex_digit_value(static_cast<unsigned char>(text[count])), base)) {
     ++count;
   }
   return count;

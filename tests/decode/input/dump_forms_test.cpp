@@ -1,9 +1,11 @@
 // The readers of the dump forms, line by line: what each takes and what it refuses and why,
-// the form a first line is taken for, and the records' checksums and address records.
+// whether a refused line is of another form or a broken one of its own, the form a first line
+// is taken for, and the records' checksums and address records.
 #include "decode/input/dump_forms.hpp"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,6 +110,67 @@ TEST(DumpForms, EachFormReadsItsLinesAndRefusesOthersWithTheReason) {
           << c.text << dump.error().message();
     }
   }
+}
+
+struct FaultCase {
+  DumpForm form;
+  std::vector<std::string> lines;  // read in turn; all but the last are of the form
+  LineFault fault;                 // of the last
+};
+
+// A line of no form sends detection on to the next form; a broken line of a form keeps it.
+TEST(DumpForms, AReaderTellsALineOfAnotherFormFromABrokenLineOfItsOwn) {
+  const std::vector<FaultCase> cases = {
+      {DumpForm::Openocd, {"40014000 = 0000001F "}, LineFault::Misfit},
+      {DumpForm::Openocd, {"0xffffffffffffffff: 01020304 "}, LineFault::Broken},
+      {DumpForm::Gdb, {"0x1000: 01 "}, LineFault::Misfit},
+      {DumpForm::Gdb, {"0xffffffffffffffff:\t0x01020304"}, LineFault::Broken},
+      {DumpForm::Jlink, {"0x00001000: 01 "}, LineFault::Misfit},
+      {DumpForm::Jlink, {"FFFFFFFFFFFFFFFF = 0102 "}, LineFault::Broken},
+      {DumpForm::Xxd, {"*"}, LineFault::Misfit},
+      {DumpForm::Xxd, {"00000000: 0102  ..", "00000000: 0103  .."}, LineFault::Broken},
+      {DumpForm::Xxd, {"00000000: 0102  ..", "*", "00000003: 00  ."}, LineFault::Broken},
+      {DumpForm::Hexdump, {"00000010  01 02  |...|"}, LineFault::Misfit},
+      {DumpForm::Hexdump, {"00000010", "00000010  01  |.|"}, LineFault::Broken},
+      {DumpForm::Ihex, {"S10500100102E7"}, LineFault::Misfit},
+      {DumpForm::Ihex, {":0100000002FE"}, LineFault::Broken},
+      {DumpForm::Srec, {":0100000002FD"}, LineFault::Misfit},
+      {DumpForm::Srec, {"S105001001"}, LineFault::Broken},
+      // Every line is taken for a pair: a bad one is a broken pair.
+      {DumpForm::Pairs, {"0x1000 zz"}, LineFault::Broken},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.lines.back());
+    const std::unique_ptr<FormReader> reader = dump_form_entry(c.form).reader();
+    MemoryBuilder memory;
+    std::vector<AddrVal> pairs;
+    DumpSink sink(memory, pairs, 0, Endian::Little);
+    for (std::size_t i = 0; i + 1 < c.lines.size(); ++i) {
+      ASSERT_TRUE(reader->read(c.lines[i], sink)) << c.lines[i];
+    }
+    const LineResult last = reader->read(c.lines.back(), sink);
+    ASSERT_FALSE(last);
+    EXPECT_EQ(last.fault(), c.fault) << last.error().message();
+  }
+}
+
+// A reader returns what its sink gives and `fail(...)`: both are broken lines, and only
+// misfit() says a line is of another form.
+TEST(DumpForms, OnlyAMisfitIsALineOfAnotherForm) {
+  const LineResult read;
+  EXPECT_TRUE(read);
+  const LineResult sunk = Result<void>(silkmap::parsers::fail("its addresses pass 2^64"));
+  ASSERT_FALSE(sunk);
+  EXPECT_EQ(sunk.fault(), LineFault::Broken);
+  EXPECT_EQ(sunk.error().message(), "its addresses pass 2^64");
+  const LineResult failed = silkmap::parsers::fail("the record is truncated");
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.fault(), LineFault::Broken);
+  const LineResult other = misfit("srec");
+  ASSERT_FALSE(other);
+  EXPECT_EQ(other.fault(), LineFault::Misfit);
+  EXPECT_EQ(other.error().message(), "it does not fit the srec form");
+  EXPECT_TRUE(LineResult(Result<void>()));
 }
 
 struct DetectCase {

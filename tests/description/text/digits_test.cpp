@@ -64,6 +64,10 @@ TEST(Digits, ReadsWithTheCallersOwnDigits) {
   EXPECT_EQ(read_digits_by("1x1", 2, OnOverflow::Stop, binary_with_x).value, 5u);
   EXPECT_EQ(read_digits_by("1y1", 2, OnOverflow::Stop, binary_with_x).fault,
             DigitsFault::InvalidDigit);
+  // Digits whose reader says -1 for a character that is none, as hex_digit_value does.
+  const auto octal = [](unsigned char c) { return c >= '0' && c <= '7' ? c - '0' : -1; };
+  EXPECT_EQ(read_digits_by("17", 8, OnOverflow::Stop, octal).value, 017u);
+  EXPECT_EQ(read_digits_by("18", 8, OnOverflow::Stop, octal).fault, DigitsFault::InvalidDigit);
 }
 
 TEST(Digits, CountsTheDigitsThatStartAText) {

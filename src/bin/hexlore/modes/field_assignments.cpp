@@ -8,7 +8,8 @@
 #include "decode/bits.hpp"
 #include "decode/layout.hpp"
 #include "decode/register_names.hpp"
-#include "decode/views/number_text.hpp"
+#include "decode/text/number_text.hpp"
+#include "description/width_mask.hpp"
 #include "number_args.hpp"
 
 namespace hexlore {
@@ -113,16 +114,11 @@ Result<Word> field_value(const Field& field, std::string_view text) {
               number.error().message());
 }
 
-// The bits of a register `width` bits wide.
-Word register_bits(std::uint32_t width) {
-  return width >= 64 ? ~Word{0} : (Word{1} << width) - 1;
-}
-
 // A field that can hold a value: one of no bits holds none, and the bits of one reaching
 // past its register's width are not in the register: a write of its bytes would drop them.
 Result<void> holds_a_value(const Located& found, const Field& field) {
   if (field.mask == 0) return fail("Field " + std::string(field.name) + " has no bits to set");
-  if ((field.mask & ~register_bits(found.reg->width)) != 0) {
+  if ((field.mask & ~silkmap::parsers::width_mask(found.reg->width)) != 0) {
     return fail(std::string(field.name) + " lies beyond the " + std::to_string(found.reg->width) +
                 " bits of " + qualified_name(found));
   }

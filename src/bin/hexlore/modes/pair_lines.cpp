@@ -5,7 +5,7 @@ namespace hexlore {
 bool PairLines::read_one() {
   for (auto line = lines_.next(); line; line = lines_.next()) {
     const std::uint64_t number = line_number_++;
-    if (is_blank(*line)) continue;
+    if (is_unicode_blank(*line)) continue;
     PairLine& slot = window_[(first_ + count_) % window_.size()];
     slot.number = number;
     slot.text = *line;

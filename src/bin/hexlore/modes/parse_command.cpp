@@ -73,7 +73,7 @@ Result<void> decode_stream(const silkmap::parsers::Hwio& description, int fd, bo
     if (!*line) return {};
     const std::string_view text = **line;
     const bool valid = is_valid_utf8(text);
-    if (valid && is_blank(text)) continue;
+    if (valid && is_unicode_blank(text)) continue;
     Result<AddrVal> pair = valid ? parse_addr_val(text) : fail(kNotUtf8);
     if (!pair) {
       if (ignore_failure) continue;

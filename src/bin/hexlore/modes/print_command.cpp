@@ -1,10 +1,10 @@
 #include "modes/print_command.hpp"
 
 #include "decode/address_lookup.hpp"
+#include "decode/text/number_text.hpp"
 #include "decode/views/control_escape.hpp"
 #include "decode/views/json_text.hpp"
 #include "decode/views/json_view.hpp"
-#include "decode/views/number_text.hpp"
 #include "description/lookup.hpp"
 
 namespace hexlore {

@@ -13,7 +13,7 @@ namespace hexlore {
 
 // `name` when it is not empty, else the register at `address`, with the errors of each
 // lookup.
-Result<Located> register_of_argument(std::span<const Peripheral> peripherals,
-                                     std::string_view name, Word address);
+Result<Located> register_of_argument(std::span<const Peripheral> peripherals, std::string_view name,
+                                     Word address);
 
 }  // namespace hexlore

@@ -10,13 +10,8 @@
 
 namespace hexlore {
 
+using silkmap::parsers::is_unicode_blank;
 using silkmap::parsers::is_valid_utf8;
 using silkmap::parsers::LineCutter;
-using silkmap::parsers::trim_white_space;
-
-// Empty, or only Unicode white space (tab, carriage return, no-break space...).
-inline bool is_blank(std::string_view line) {
-  return trim_white_space(line).empty();
-}
 
 }  // namespace hexlore

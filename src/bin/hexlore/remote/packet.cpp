@@ -1,7 +1,5 @@
 #include "remote/packet.hpp"
 
-#include <optional>
-
 #include "description/text/hex_digit.hpp"
 
 namespace hexlore::remote {
@@ -15,13 +13,6 @@ constexpr int kRunBias = 29;
 
 bool needs_escape(char c) {
   return c == '$' || c == '#' || c == kEscape || c == kRun;
-}
-
-std::optional<int> hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return std::nullopt;
 }
 
 void append_hex_byte(std::string& out, std::uint8_t byte) {
@@ -70,9 +61,8 @@ Scan scan(std::string_view received) {
   const std::size_t end = received.find('#');
   if (end == std::string_view::npos || received.size() < end + 3) return {};
   const std::string_view body = received.substr(1, end - 1);
-  const std::optional<int> high = hex_value(received[end + 1]);
-  const std::optional<int> low = hex_value(received[end + 2]);
-  const bool matches = high && low && ((*high << 4) | *low) == checksum(body);
+  const bool matches =
+      silkmap::parsers::hex_byte_value(received.data() + end + 1) == checksum(body);
   return {matches ? Scan::Kind::Packet : Scan::Kind::BadChecksum, end + 3, body};
 }
 
@@ -110,10 +100,9 @@ Result<std::string> from_hex(std::string_view text) {
   std::string out;
   out.reserve(text.size() / 2);
   for (std::size_t i = 0; i < text.size(); i += 2) {
-    const std::optional<int> high = hex_value(text[i]);
-    const std::optional<int> low = hex_value(text[i + 1]);
-    if (!high || !low) return silkmap::parsers::fail("not a hex digit");
-    out += static_cast<char>((*high << 4) | *low);
+    const int byte = silkmap::parsers::hex_byte_value(text.data() + i);
+    if (byte < 0) return silkmap::parsers::fail("not a hex digit");
+    out += static_cast<char>(byte);
   }
   return out;
 }

@@ -29,7 +29,7 @@ class GdbReader final : public FormReader {
     return skip_address(scan, address) && scan.peek() == '\t';
   }
 
-  Result<void> read(std::string_view line, DumpSink& sink) override {
+  LineResult read(std::string_view line, DumpSink& sink) override {
     HexScan scan(line);
     Word address = 0;
     if (!skip_address(scan, address)) return misfit(kName);

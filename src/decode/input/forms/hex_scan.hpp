@@ -2,7 +2,6 @@
 // of digits, single bytes and expected punctuation, each step moving past what it read.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -11,27 +10,8 @@
 
 namespace hexlore {
 
-// The value of each byte as a hexadecimal digit, -1 for the others: one load instead of the
-// comparisons, for lines read by the million.
-inline constexpr std::array<std::int8_t, 256> kHexDigitValues = [] {
-  std::array<std::int8_t, 256> values{};
-  for (unsigned c = 0; c < 256; ++c) {
-    values[c] =
-        static_cast<std::int8_t>(silkmap::parsers::hex_digit_value(static_cast<unsigned char>(c)));
-  }
-  return values;
-}();
-
-inline int digit_value(char c) {
-  return kHexDigitValues[static_cast<unsigned char>(c)];
-}
-
-// The byte written as the two digits at `at`, or -1 when they are not two digits.
-inline int byte_value(const char* at) {
-  const int high = digit_value(at[0]);
-  const int low = digit_value(at[1]);
-  return (high | low) < 0 ? -1 : high << 4 | low;
-}
+using silkmap::parsers::hex_byte_value;
+using silkmap::parsers::hex_digit_value;
 
 class HexScan {
  public:
@@ -59,7 +39,8 @@ class HexScan {
   std::uint64_t take(std::size_t count) {
     std::uint64_t value = 0;
     for (std::size_t i = 0; i < count; ++i) {
-      value = value << 4 | static_cast<unsigned>(digit_value(rest_[i]));
+      value =
+          value << 4 | static_cast<unsigned>(hex_digit_value(static_cast<unsigned char>(rest_[i])));
     }
     rest_.remove_prefix(count);
     return value;
@@ -68,7 +49,7 @@ class HexScan {
   // Two digits as a byte; false, with nothing read, when they are not there.
   bool byte(std::uint8_t& into) {
     if (rest_.size() < 2) return false;
-    const int value = byte_value(rest_.data());
+    const int value = hex_byte_value(rest_.data());
     if (value < 0) return false;
     into = static_cast<std::uint8_t>(value);
     rest_.remove_prefix(2);
@@ -84,7 +65,7 @@ class HexScan {
   }
 
  private:
-  static bool is_digit(char c) { return digit_value(c) >= 0; }
+  static bool is_digit(char c) { return hex_digit_value(static_cast<unsigned char>(c)) >= 0; }
 
   std::string_view rest_;
 };

@@ -23,7 +23,7 @@ bool read_full_line(std::string_view rest, std::array<std::uint8_t, 16>& bytes) 
   if (rest.size() != kFullLine || rest[0] != ' ' || rest[1] != ' ') return false;
   for (std::size_t i = 0; i < kFullBytes; ++i) {
     const std::size_t at = i < 8 ? 2 + 3 * i : 27 + 3 * (i - 8);
-    const int value = byte_value(rest.data() + at);
+    const int value = hex_byte_value(rest.data() + at);
     if (value < 0 || rest[at + 2] != ' ') return false;
     bytes[i] = static_cast<std::uint8_t>(value);
   }
@@ -39,7 +39,7 @@ class HexdumpReader final : public FormReader {
     return digits >= 1 && (digits == line.size() || line.substr(digits).starts_with("  "));
   }
 
-  Result<void> read(std::string_view line, DumpSink& sink) override {
+  LineResult read(std::string_view line, DumpSink& sink) override {
     if (ended_) return fail("a line after the one that gives the length");
     if (line == "*") return repeat_.star(kName);
     HexScan scan(line);

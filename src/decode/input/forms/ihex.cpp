@@ -28,7 +28,7 @@ class IhexReader final : public FormReader {
  public:
   bool claims(std::string_view line) const override { return line.starts_with(':'); }
 
-  Result<void> read(std::string_view line, DumpSink& sink) override {
+  LineResult read(std::string_view line, DumpSink& sink) override {
     if (!line.starts_with(':') || !record_.read(line.substr(1))) return misfit(kName);
     if (ended_) return fail("a record after the end-of-file record");
     if (record_.size() < kFrameBytes || record_.size() < kFrameBytes + record_[0]) {

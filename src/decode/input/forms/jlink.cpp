@@ -16,7 +16,7 @@ class JlinkReader final : public FormReader {
     return digits >= 8 && line.substr(digits).starts_with(" = ");
   }
 
-  Result<void> read(std::string_view line, DumpSink& sink) override {
+  LineResult read(std::string_view line, DumpSink& sink) override {
     HexScan scan(line);
     Word address = 0;
     std::size_t digits = 0;

@@ -19,7 +19,7 @@ void LineRepeat::saw(Word offset, std::span<const std::uint8_t> bytes) {
   offset_ = offset;
 }
 
-Result<void> LineRepeat::star(std::string_view form_name) {
+LineResult LineRepeat::star(std::string_view form_name) {
   if (count_ == 0 || repeating_) return misfit(form_name);
   repeating_ = true;
   return {};

@@ -16,7 +16,7 @@ class LineRepeat {
   // The bytes of a line as read, the one a "*" after it would repeat (at most 256).
   void saw(Word offset, std::span<const std::uint8_t> bytes);
   // A line "*"; the reason it is refused when no line stands before it or one came already.
-  Result<void> star(std::string_view form_name);
+  LineResult star(std::string_view form_name);
   // The offset of the line after a "*", up to which the repeat runs; nothing when there is
   // no repeat to end.
   Result<void> end(Word until, DumpSink& sink);

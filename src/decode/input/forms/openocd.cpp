@@ -18,7 +18,7 @@ class OpenOcdReader final : public FormReader {
     return digits >= 8 && line.substr(2 + digits).starts_with(": ");
   }
 
-  Result<void> read(std::string_view line, DumpSink& sink) override {
+  LineResult read(std::string_view line, DumpSink& sink) override {
     HexScan scan(line);
     Word address = 0;
     std::size_t digits = 0;

@@ -9,7 +9,7 @@ class PairsReader final : public FormReader {
   // The last form tried: its rule reads the first two numbers of many other lines.
   bool claims(std::string_view /*line*/) const override { return true; }
 
-  Result<void> read(std::string_view line, DumpSink& sink) override {
+  LineResult read(std::string_view line, DumpSink& sink) override {
     Result<AddrVal> pair = parse_addr_val(line);
     if (!pair) return pass_on(std::move(pair));
     sink.pair(*pair);

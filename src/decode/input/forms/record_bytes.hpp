@@ -22,7 +22,7 @@ class RecordBytes {
     int all = 0;
     unsigned sum = 0;
     for (std::size_t i = 0; i < count_; ++i) {
-      const int value = byte_value(digits.data() + 2 * i);
+      const int value = hex_byte_value(digits.data() + 2 * i);
       all |= value;
       bytes_[i] = static_cast<std::uint8_t>(value);
       sum += bytes_[i];

@@ -25,7 +25,7 @@ class SrecReader final : public FormReader {
     return line.size() >= 2 && line[0] == 'S' && line[1] >= '0' && line[1] <= '9';
   }
 
-  Result<void> read(std::string_view line, DumpSink& sink) override {
+  LineResult read(std::string_view line, DumpSink& sink) override {
     if (!claims(line) || !record_.read(line.substr(2))) return misfit(kName);
     const auto type = static_cast<unsigned>(line[1] - '0');
     const std::size_t address_bytes = kAddressBytes[type];

@@ -6,8 +6,8 @@ bool is_value_size(std::size_t digits, std::size_t most_digits) {
   return digits <= most_digits && (digits == 2 || digits == 4 || digits == 8 || digits == 16);
 }
 
-Result<void> read_spaced_values(HexScan& scan, Word address, DumpSink& sink,
-                                std::string_view form_name, std::size_t most_digits) {
+LineResult read_spaced_values(HexScan& scan, Word address, DumpSink& sink,
+                              std::string_view form_name, std::size_t most_digits) {
   ValueRun run(address);
   while (!scan.done()) {
     Word value = 0;

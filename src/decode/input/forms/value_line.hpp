@@ -17,7 +17,7 @@ bool is_value_size(std::size_t digits, std::size_t most_digits = 16);
 // The rest of the line: values each followed by a space, the last one's space optional (an
 // editor often trims it), laid out from `address`. A line that is not so is a misfit of the
 // form named `form_name`.
-Result<void> read_spaced_values(HexScan& scan, Word address, DumpSink& sink,
-                                std::string_view form_name, std::size_t most_digits = 16);
+LineResult read_spaced_values(HexScan& scan, Word address, DumpSink& sink,
+                              std::string_view form_name, std::size_t most_digits = 16);
 
 }  // namespace hexlore

@@ -21,8 +21,8 @@ bool read_full_line(std::string_view rest, std::array<std::uint8_t, 256>& bytes)
   if (rest.size() != kFullLine) return false;
   const char* at = rest.data();
   for (std::size_t group = 0; group < 8; ++group, at += 5) {
-    const int first = byte_value(at);
-    const int second = byte_value(at + 2);
+    const int first = hex_byte_value(at);
+    const int second = hex_byte_value(at + 2);
     if ((first | second) < 0 || at[4] != ' ') return false;
     bytes[2 * group] = static_cast<std::uint8_t>(first);
     bytes[2 * group + 1] = static_cast<std::uint8_t>(second);
@@ -38,7 +38,7 @@ class XxdReader final : public FormReader {
     return digits >= 1 && line.substr(digits).starts_with(": ");
   }
 
-  Result<void> read(std::string_view line, DumpSink& sink) override {
+  LineResult read(std::string_view line, DumpSink& sink) override {
     // xxd -a writes one for a run of lines of zeros.
     if (line == "*") return repeat_.star(kName);
     HexScan scan(line);

@@ -1,7 +1,7 @@
 #include "decode/views/table/table_view.hpp"
 
+#include "decode/text/number_text.hpp"
 #include "decode/views/header_line.hpp"
-#include "decode/views/number_text.hpp"
 #include "decode/views/table/run_cutter.hpp"
 #include "description/diagnostics/log.hpp"
 

@@ -10,7 +10,8 @@
 
 #include "decode/address_lookup.hpp"
 #include "decode/register_names.hpp"
-#include "decode/views/number_text.hpp"
+#include "decode/text/number_text.hpp"
+#include "decode/word/register_word.hpp"
 #include "description/qualified_lookup.hpp"
 #include "number_args.hpp"
 #include "reporter.hpp"
@@ -143,28 +144,24 @@ std::string cannot(std::string_view verb, const Located& found, std::string_view
          std::string(NumberText::padded_hex(found.reg->addr).view()) + ": " + std::string(reason);
 }
 
-// The bytes a register of `width` bits takes: its width / 8, rounded up.
-std::size_t byte_size(std::uint32_t width) {
-  return std::max<std::size_t>(1, (static_cast<std::size_t>(width) + 7) / 8);
-}
-
 // Registers are held in the byte order of the targets this is for: little-endian.
-Word little_endian(std::string_view bytes) {
-  Word value = 0;
-  for (std::size_t i = bytes.size(); i-- > 0;) {
-    value = (value << 8) | static_cast<unsigned char>(bytes[i]);
-  }
-  return value;
+constexpr Endian kTargetOrder = Endian::Little;
+
+Word value_of(std::string_view bytes) {
+  return unpack_word(std::span<const std::uint8_t>(
+                         reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                     kTargetOrder);
 }
 
-std::string little_endian_bytes(Word value, std::size_t size) {
+std::string bytes_of(Word value, std::size_t size) {
   std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xff);
+  pack_word(value, kTargetOrder,
+            std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(bytes.data()), size));
   return bytes;
 }
 
 std::optional<std::string> too_wide(const Located& found) {
-  if (byte_size(found.reg->width) <= sizeof(Word)) return std::nullopt;
+  if (register_byte_size(found.reg->width) <= kWordBytes) return std::nullopt;
   return fmt::format("{} bits do not fit a value of 64", found.reg->width);
 }
 
@@ -203,18 +200,18 @@ Result<RegisterValue> read_register(remote::Client& client, const Located& found
     return RegisterValue{0, Error(cannot("read", found, *reason))};
   }
   Result<remote::MemoryReply> reply =
-      client.read_memory(found.reg->addr, byte_size(found.reg->width));
+      client.read_memory(found.reg->addr, register_byte_size(found.reg->width));
   if (!reply) return pass_on(std::move(reply));
   if (reply->refused()) {
     return RegisterValue{0, Error(cannot("read", found, "the target replied " + reply->refusal))};
   }
-  return RegisterValue{little_endian(reply->bytes), std::nullopt};
+  return RegisterValue{value_of(reply->bytes), std::nullopt};
 }
 
 Result<void> write_register(remote::Client& client, const Located& found, Word value) {
   if (const auto reason = too_wide(found)) return fail(cannot("write", found, *reason));
   Result<remote::MemoryReply> reply =
-      client.write_memory(found.reg->addr, little_endian_bytes(value, byte_size(found.reg->width)));
+      client.write_memory(found.reg->addr, bytes_of(value, register_byte_size(found.reg->width)));
   if (!reply) return pass_on(std::move(reply));
   if (reply->refused()) return fail(cannot("write", found, "the target replied " + reply->refusal));
   return {};

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "decode/register_names.hpp"
-#include "decode/views/number_text.hpp"
+#include "decode/text/number_text.hpp"
+#include "decode/word/register_word.hpp"
 #include "modes/chip/remote_registers.hpp"
 #include "modes/chip/session_signals.hpp"
 #include "modes/field_assignments.hpp"
@@ -38,10 +39,6 @@ Result<Assignments> split(const std::vector<std::string>& assignments) {
     }
   }
   return split;
-}
-
-Word width_mask(std::uint32_t width) {
-  return width >= 64 ? ~Word{0} : (Word{1} << width) - 1;
 }
 
 Result<Word> whole_value(const Located& found, const std::string& text) {

@@ -1,4 +1,4 @@
-#include "decode/input/digits.hpp"
+#include "decode/input/input_number.hpp"
 
 #include <string>
 

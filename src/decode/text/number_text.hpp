@@ -1,6 +1,6 @@
-// Numbers as the output shows them, written straight into a small buffer without format
-// parsing: "0x" and hexadecimal digits (padded to eight, or without leading zeros) and
-// decimal numbers.
+// Numbers as the user sees them, in the views and in the messages of the model, the readers
+// and the modes alike, written straight into a small buffer without format parsing: "0x" and
+// hexadecimal digits (padded to eight, or without leading zeros) and decimal numbers.
 #pragma once
 
 #include <bit>

@@ -1,0 +1,53 @@
+// What a dump form's reader makes of one line: read, or refused for one of two reasons that
+// the detection of a dump's form tells apart. A line that is not of the form at all (a
+// misfit) sends detection on to the next form; a line of the form that is broken (a checksum,
+// a truncated record, an address past 2^64, a byte given twice) still shows the dump's form,
+// so that the fault is reported as such rather than as a line of no known form.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "description/diagnostics/error.hpp"
+
+namespace hexlore {
+
+using silkmap::parsers::Error;
+using silkmap::parsers::Result;
+
+enum class LineFault : std::uint8_t { Misfit, Broken };
+
+class [[nodiscard]] LineResult {
+ public:
+  LineResult() = default;
+  // A failure of the form's own rules, or of the memory the bytes go to, is a broken line:
+  // implicit, so that a reader returns what the sink gives or `fail("...")`. Here rather
+  // than out of line: every line of a dump passes through, nearly always read.
+  LineResult(Result<void> result) {  // NOLINT: implicit like Result
+    if (!result) error_ = std::move(result).error();
+  }
+  LineResult(silkmap::parsers::Unexpected<Error> fault)  // NOLINT: implicit like Result
+      : error_(std::move(fault).error()) {}
+
+  bool has_value() const { return !error_.has_value(); }
+  explicit operator bool() const { return has_value(); }
+
+  // Of a refused line: why, and the message the user sees.
+  LineFault fault() const { return fault_; }
+  const Error& error() const&;
+  Error&& error() &&;
+
+ private:
+  friend LineResult misfit(std::string_view form_name);
+  LineResult(LineFault fault, Error error) : error_(std::move(error)), fault_(fault) {}
+
+  std::optional<Error> error_;
+  LineFault fault_ = LineFault::Broken;
+};
+
+// "it does not fit the NAME form", the reason of a line that is not of the form at all.
+LineResult misfit(std::string_view form_name);
+
+}  // namespace hexlore
