@@ -4,7 +4,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "decode/input/pair.hpp"
@@ -39,13 +38,15 @@ bool is_quit(std::string_view answer) {
   return !answer.empty() && answer.front() == 'q';
 }
 
-// Asks until the prompt gives an answer or fails in a way that ends the session; an
-// interrupted prompt has already moved to a fresh line and is simply asked again.
-PromptAnswer next_answer(const Question& question, Output& out) {
+// Asks until the prompt gives a line; an interrupted prompt has already moved to a fresh
+// line and is simply asked again. The end of the keys ends the session with "Eof", as a
+// failure of the terminal does with its own error.
+Result<std::string> next_line(const Question& question, Output& out) {
   for (;;) {
-    PromptAnswer answer = ask(question, out);
-    const auto* failure = std::get_if<PromptFailure>(&answer);
-    if (failure == nullptr || failure->kind != PromptFailureKind::Interrupted) return answer;
+    Result<Answer> answer = ask(question, out);
+    if (!answer) return pass_on(std::move(answer));
+    if (answer->kind == AnswerKind::EndOfInput) return silkmap::parsers::fail("Eof");
+    if (answer->kind == AnswerKind::Line) return std::move(answer->text);
   }
 }
 
@@ -128,14 +129,11 @@ Result<void> run_interactive(const silkmap::parsers::Hwio& description,
       escape(description.name), prompt_colour, &history,
       [&answers](std::string_view start) { return answers.names().starting_with(start); }};
   for (;;) {
-    PromptAnswer answer = next_answer(question, out);
-    if (const auto* failure = std::get_if<PromptFailure>(&answer)) {
-      return silkmap::parsers::fail(failure_name(*failure));
-    }
-    const std::string& text = std::get<std::string>(answer);
-    if (is_quit(text)) return say(out, "Quit!\n");
-    keep(history, history_path, text);
-    if (Result<void> handled = answers.handle(text); !handled) {
+    Result<std::string> line = next_line(question, out);
+    if (!line) return pass_on(std::move(line));
+    if (is_quit(*line)) return say(out, "Quit!\n");
+    keep(history, history_path, *line);
+    if (Result<void> handled = answers.handle(*line); !handled) {
       return handled;
     }
   }

@@ -116,8 +116,8 @@ bool LineEditor::history_newer() {
 
 std::optional<std::string> LineEditor::search_status() const {
   if (!search_) return std::nullopt;
-  return (search_->failed ? "(failed reverse-i-search)'" : "(reverse-i-search)'") + search_->query +
-         "'";
+  return (search_->nothing_found ? "(failed reverse-i-search)'" : "(reverse-i-search)'") +
+         search_->query + "'";
 }
 
 bool LineEditor::search_back(std::size_t from) {
@@ -140,19 +140,19 @@ EditOutcome LineEditor::apply_search(const Key& key) {
   Search& search = *search_;
   if (key.kind == KeyKind::Text) {
     search.query += key.text();
-    search.failed = !search_back(search.at + 1);
+    search.nothing_found = !search_back(search.at + 1);
     return EditOutcome::Changed;
   }
   if (key.kind == KeyKind::Backspace) {
     if (search.query.empty()) return EditOutcome::Unchanged;
     do search.query.pop_back();
     while (!search.query.empty() && is_continuation(search.query.back()));
-    search.failed = !search_back(history_->lines().size());
+    search.nothing_found = !search_back(history_->lines().size());
     return EditOutcome::Changed;
   }
   if (key.kind == KeyKind::Control && key.control == 0x12) {
     if (search.query.empty()) return EditOutcome::Unchanged;
-    search.failed = !search_back(search.at);
+    search.nothing_found = !search_back(search.at);
     return EditOutcome::Changed;
   }
   if (key.kind == KeyKind::Control && key.control == 0x07) {  // Ctrl-G

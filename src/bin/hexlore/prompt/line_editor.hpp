@@ -64,8 +64,8 @@ class LineEditor {
   struct Search {
     std::string query;
     std::size_t at;  // the line of the history shown, lines().size() before the first match
-    bool failed = false;
-    std::string text_before;  // what Ctrl-G gives back
+    bool nothing_found = false;  // by the last step, which the status says
+    std::string text_before;     // what Ctrl-G gives back
     std::size_t cursor_before;
   };
 
