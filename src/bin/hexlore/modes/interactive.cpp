@@ -11,6 +11,7 @@
 #include "decode/register_names.hpp"
 #include "decode/views/control_escape.hpp"
 #include "description/diagnostics/log.hpp"
+#include "modes/register_completion.hpp"
 #include "prompt/history.hpp"
 #include "prompt/history_file.hpp"
 #include "prompt/prompt.hpp"
@@ -127,7 +128,7 @@ Result<void> run_interactive(const silkmap::parsers::Hwio& description,
   History history = earlier_lines(history_path);
   const Question question{
       escape(description.name), prompt_colour, &history,
-      [&answers](std::string_view start) { return answers.names().starting_with(start); }};
+      register_completion([&answers]() -> const RegisterNames& { return answers.names(); })};
   for (;;) {
     Result<std::string> line = next_line(question, out);
     if (!line) return pass_on(std::move(line));
