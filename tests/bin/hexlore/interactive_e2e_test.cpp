@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/run.hpp"
@@ -264,6 +266,114 @@ TEST(Interactive, AHistoryThatCannotBeWrittenDoesNotStopTheSession) {
             std::string::npos)
       << result;
   EXPECT_NE(result.err.find("[DEBUG] History not written: /dev/null"), std::string::npos) << result;
+}
+
+// The steps of one session: `turns` at the prompt named `message`, as session() types them.
+std::vector<TerminalStep> turn_steps(const std::string& message, const std::vector<Turn>& turns) {
+  std::vector<TerminalStep> steps;
+  for (const Turn& turn : turns) {
+    steps.push_back({prompt_line(message), turn.keys});
+    steps.push_back({turn.reply, ""});
+  }
+  return steps;
+}
+
+std::vector<std::string> lines_of(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// What hostile names and lines would do to the terminal, were they sent to it raw: set its
+// title, clear it.
+void expect_no_control_obeyed(const std::string& terminal) {
+  for (const std::string raw : {"\x1b]0;", "\x07", "\x1b[2J", "\xc2\x9b"}) {
+    EXPECT_EQ(terminal.find(raw), std::string::npos) << ::testing::PrintToString(raw);
+  }
+}
+
+// A description, or the place of the history, as someone or something else may have left
+// them. Whatever they hold, each session reaches its prompt, decodes and quits within its
+// time, in line mode again; nothing they hold drives the terminal; and the history is left as
+// the case says.
+struct HostileCase {
+  std::string what;
+  std::string json = kChip;
+  // Makes what the history's path holds; its folder is there, empty.
+  std::function<void(const std::filesystem::path& history)> prepare;
+  std::function<std::vector<TerminalStep>(int session)> steps;
+  // What the history is afterwards.
+  std::function<void(const std::filesystem::path& history)> check;
+  bool warns = false;  // one line on standard error says the history is passed over
+  int sessions = 1;    // run at once
+};
+
+TEST(Interactive, HostileNamesAndHistories) {
+  const std::string up = "\x1b[A";
+  const std::string evil = "chip\\x1b]0;pwned\\x07";  // controls.json's name, as shown
+  const auto nothing = [](const std::filesystem::path&) {};
+  const std::vector<HostileCase> cases = {
+      {"register names with controls: listed, completed, answered and not kept",
+       HEXLORE_TEST_DATA "/interactive/controls.json", nothing,
+       [&](int) {
+         return std::vector<TerminalStep>{
+             {prompt_line(evil), "EV\t"},
+             {"EVIL\\x1b", "\t"},
+             {"\r\nEVIL\\x1b[2J           EVIL\\x1b]0;pwned\\x07\r\n" + prompt_line(evil) +
+                  "EVIL\\x1b",
+              "[\t1\r"},
+             {finished_line(evil, "EVIL\\x1b[2J 1") + "EVIL\\x1b[2J // 0x40001004: 0x00000001", ""},
+             // A name two registers have is reported with their peripherals' names.
+             {prompt_line(evil), "TWIN 1\r"},
+             {finished_line(evil, "TWIN 1") +
+                  "Error: Register name 'TWIN' is ambiguous: GPIO0.TWIN, PORT\\x1b[2J.TWIN\r\n",
+              ""},
+             {prompt_line(evil), "q\r"}};
+       },
+       [](const std::filesystem::path& history) {
+         EXPECT_EQ(lines_of(history), std::vector<std::string>{"TWIN 1"});
+       }},
+      {"history lines with controls are not recalled", kChip,
+       [](const std::filesystem::path& history) {
+         std::ofstream(history) << "40001000 a5\n40001000 1\x1b]0;pwned\x07\n"
+                                << "40001000 2\xc2\x9b"
+                                   "2J\n";
+       },
+       [&](int) {
+         return turn_steps("chip", {{up + "\r", decoded_in(0xa5)}, {"q\r", "Quit!\r\n"}});
+       },
+       [](const std::filesystem::path& history) { EXPECT_EQ(lines_of(history).size(), 3U); }},
+  };
+  for (const HostileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    StateHome state;
+    const std::filesystem::path history = state.path() / "hexlore" / "history";
+    std::filesystem::create_directories(history.parent_path());
+    c.prepare(history);
+    std::vector<RunResult> results(static_cast<std::size_t>(c.sessions));
+    std::vector<std::thread> sessions;
+    for (int i = 0; i < c.sessions; ++i) {
+      Invocation invocation = hexlore({"-j", c.json})
+                                  .set_env("NO_COLOR", "1")
+                                  .set_env("XDG_STATE_HOME", state.path().string())
+                                  .on_terminal({80, 24, true, true, false});
+      invocation.steps = c.steps(i);
+      sessions.emplace_back(
+          [&results, i, invocation] { results[static_cast<std::size_t>(i)] = run(invocation); });
+    }
+    for (std::thread& session : sessions) session.join();
+    const std::string warning = c.warns ? "warning: the history at " + history.string() +
+                                              " is not a regular file; it is not read or kept\n"
+                                        : "";
+    for (const RunResult& result : results) {
+      expect_quit_with_log(result);
+      EXPECT_EQ(result.err, warning) << result;
+      EXPECT_TRUE(result.terminal.ends_with("Quit!\r\n")) << result;
+      expect_no_control_obeyed(result.terminal);
+    }
+    c.check(history);
+  }
 }
 
 // Tab completes a register's name in the first word; a second Tab lists the candidates under

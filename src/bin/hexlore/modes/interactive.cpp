@@ -9,8 +9,8 @@
 #include "decode/input/pair.hpp"
 #include "decode/output/output.hpp"
 #include "decode/register_names.hpp"
-#include "decode/views/control_escape.hpp"
 #include "description/diagnostics/log.hpp"
+#include "description/text/control_text.hpp"
 #include "modes/register_completion.hpp"
 #include "prompt/history.hpp"
 #include "prompt/history_file.hpp"
@@ -58,6 +58,7 @@ class Answers {
   Answers(const silkmap::parsers::Hwio& description, const DecodeSettings& settings, Output& out)
       : peripherals_(description.peripherals),
         out_(out),
+        escape_controls_(settings.styling.escape_controls),
         decoder_(description.peripherals, out, settings) {}
 
   // One typed answer that is not a quit: a pair, or a register's name and a value, is
@@ -71,7 +72,7 @@ class Answers {
         names().knows(words.first)) {
       return by_name(words);
     }
-    return say(out_, "Error: " + pair.error().message() + "\n");
+    return reject(pair.error());
   }
 
   const RegisterNames& names() {
@@ -82,14 +83,28 @@ class Answers {
  private:
   Result<void> by_name(const PairWords& words) {
     Result<Located> found = names().find(words.first);
-    if (!found) return say(out_, "Error: " + found.error().message() + "\n");
+    if (!found) return reject(found.error());
     Result<Word> value = parse_hex_piece(words.second);
-    if (!value) return say(out_, "Error: " + value.error().message() + "\n");
+    if (!value) return reject(value.error());
     return decoder_.show(*found, *value);
+  }
+
+  // The message may quote register names, whose controls a terminal is shown, not made to
+  // obey, as in the decode views.
+  Result<void> reject(const silkmap::parsers::Error& error) {
+    std::string line = "Error: ";
+    if (escape_controls_) {
+      silkmap::parsers::append_escaped_message(line, error.message());
+    } else {
+      line += error.message();
+    }
+    line += '\n';
+    return say(out_, line);
   }
 
   std::span<const Peripheral> peripherals_;
   Output& out_;
+  bool escape_controls_;
   Decoder decoder_;
   std::optional<RegisterNames> names_;
 };
@@ -121,13 +136,12 @@ Result<void> run_interactive(const silkmap::parsers::Hwio& description,
                              const DecodeSettings& settings, bool prompt_colour, Output& out,
                              const std::optional<std::filesystem::path>& history_path) {
   if (Result<void> greeted = say(out, kBanner); !greeted) return greeted;
-  // The description's name is the prompt's message: on a terminal its control characters
-  // are shown, not obeyed.
-  ControlEscaper escape(settings.styling.escape_controls);
   Answers answers(description, settings, out);
   History history = earlier_lines(history_path);
+  // The description's name is the prompt's message: on a terminal the prompt shows its
+  // control characters, and those of the names and lines it offers, instead of obeying them.
   const Question question{
-      escape(description.name), prompt_colour, &history,
+      description.name, prompt_colour, settings.styling.escape_controls, &history,
       register_completion([&answers]() -> const RegisterNames& { return answers.names(); })};
   for (;;) {
     Result<std::string> line = next_line(question, out);

@@ -5,10 +5,9 @@
 namespace hexlore {
 
 Completer register_completion(std::function<const RegisterNames&()> names) {
-  return Completer{[names = std::move(names)](std::string_view start) {
-                     return names().starting_with(start);
-                   },
-                   kPairSeparators};
+  return Completer{
+      [names = std::move(names)](std::string_view start) { return names().starting_with(start); },
+      kPairSeparators};
 }
 
 }  // namespace hexlore

@@ -24,8 +24,8 @@ std::size_t common_start(const std::vector<std::string>& words) {
 
 }  // namespace
 
-TabResult complete_first_word(const Completer& completer, std::string_view text,
-                              std::size_t cursor, bool again) {
+TabResult complete_first_word(const Completer& completer, std::string_view text, std::size_t cursor,
+                              bool again) {
   const std::string_view before = text.substr(0, cursor);
   const bool in_first_word = before.find_first_of(completer.word_ends) == std::string_view::npos;
   const bool at_word_end =

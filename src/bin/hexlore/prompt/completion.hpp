@@ -34,7 +34,7 @@ struct TabResult {
 // was a Tab too. A single candidate replaces the word whole and followed by a blank; several
 // replace it by their longest common start when that is longer. When it is not, a second Tab
 // lists them.
-TabResult complete_first_word(const Completer& completer, std::string_view text,
-                              std::size_t cursor, bool again);
+TabResult complete_first_word(const Completer& completer, std::string_view text, std::size_t cursor,
+                              bool again);
 
 }  // namespace hexlore

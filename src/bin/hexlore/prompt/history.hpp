@@ -1,6 +1,8 @@
 // The lines entered at the prompt, oldest first, in this session and earlier ones: what Up,
 // Down and Ctrl-R walk through. Keeps no blank line, no line that repeats the newest, no
-// line the editor could not hold, and only the newest `limit` lines.
+// line the editor could not hold, no line with a control character (a register's name that
+// Tab completed may hold one, and a file written by another program anything), and only the
+// newest `limit` lines.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +20,8 @@ class History {
 
   const std::vector<std::string>& lines() const { return lines_; }
 
-  // Whether `line` is one to keep: it holds more than blanks, no line break, is UTF-8, and is
-  // not the newest line.
+  // Whether `line` is one to keep: it holds more than blanks, no control character, is UTF-8,
+  // and is not the newest line.
   bool keeps(std::string_view line) const;
 
   // Adds `line` when it is one to keep, dropping the oldest beyond the limit; says whether it

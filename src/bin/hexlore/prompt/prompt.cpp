@@ -26,10 +26,9 @@ Result<T> as_io_failure(Result<T> result) {
 class PromptRun {
  public:
   PromptRun(const Question& question, const PromptIo& io)
-      : question_(question),
-        io_(io),
+      : io_(io),
         editor_(question.history, question.completer),
-        screen_(question.message, question.colour) {}
+        screen_(question.message, question.colour, question.escape_controls) {}
 
   Result<Answer> run();
 
@@ -43,7 +42,6 @@ class PromptRun {
   Result<void> write_out() { return as_io_failure(write_pending(io_.out)); }
   Result<void> leave_raw_mode() { return as_io_failure(raw_.leave()); }
 
-  const Question& question_;
   const PromptIo& io_;
   RawMode raw_;
   KeyDecoder decoder_;
@@ -106,9 +104,9 @@ Result<void> PromptRun::resume() {
 
 // The candidates go under the line, which is then drawn again below them as it was.
 Result<void> PromptRun::list() {
-  screen_.list_below(io_.out.buffer(),
-                     listing_lines(editor_.candidates(), terminal_width(io_.key_fd, io_.out.fd()),
-                                   terminal_height(io_.key_fd, io_.out.fd())));
+  screen_.list_below(io_.out.buffer(), editor_.candidates(),
+                     terminal_width(io_.key_fd, io_.out.fd()),
+                     terminal_height(io_.key_fd, io_.out.fd()));
   return redraw();
 }
 
@@ -121,7 +119,7 @@ Result<Answer> PromptRun::submit() {
   screen_.erase(io_.out.buffer());
   if (Result<void> erased = write_out(); !erased) return pass_on(std::move(erased));
   if (Result<void> left = leave_raw_mode(); !left) return pass_on(std::move(left));
-  io_.out.append(finished_line(question_.message, editor_.text(), question_.colour));
+  screen_.finish(io_.out.buffer(), editor_.text());
   if (Result<void> finished = write_out(); !finished) return pass_on(std::move(finished));
   return Answer{AnswerKind::Line, editor_.text()};
 }

@@ -15,8 +15,11 @@
 namespace hexlore {
 
 struct Question {
-  std::string_view message;          // shown in bold after "? "
-  bool colour = true;                // false: the same characters without colour or bold
+  std::string_view message;  // shown in bold after "? "
+  bool colour = true;        // false: the same characters without colour or bold
+  // Control characters in the message, the line, the history and the candidates shown as
+  // "\x1b", not obeyed: the drawing goes to a terminal.
+  bool escape_controls = true;
   const History* history = nullptr;  // what Up, Down and Ctrl-R walk through, if anything
   Completer completer = {};          // what Tab completes the first word with, if anything
 };

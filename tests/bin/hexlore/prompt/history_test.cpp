@@ -31,6 +31,13 @@ TEST(History, KeepsNoBlankLineNoRepeatOfTheNewestAndOnlyTheNewestLines) {
       {{"1 2", "1 2", "3 4", "1 2"}, 10, {"1 2", "3 4", "1 2"}},  // only the newest repeats
       {{" 1 2", "1 2 "}, 10, {" 1 2", "1 2 "}},                   // lines are kept as typed
       {{"a\nb", "c\rd"}, 10, {}},
+      // Controls, C0 or C1, would drive the terminal when the line is drawn.
+      {{"1 \x1b]0;x\x07",
+        "2 \xc2\x9b"
+        "2J",
+        "3\t4", "5\x7f"},
+       10,
+       {}},
       {{"1", "2", "3", "4"}, 3, {"2", "3", "4"}},
   };
   for (const Case& c : cases) {
