@@ -15,6 +15,7 @@
 #include "prompt/history.hpp"
 #include "prompt/history_file.hpp"
 #include "prompt/prompt.hpp"
+#include "reporter.hpp"
 
 namespace hexlore {
 
@@ -109,17 +110,25 @@ class Answers {
   std::optional<RegisterNames> names_;
 };
 
-History earlier_lines(const std::optional<std::filesystem::path>& path) {
+// The lines of earlier sessions. Anything but a regular file at the history's place is passed
+// over with a warning, and the session keeps none of its lines there either.
+History earlier_lines(std::optional<std::filesystem::path>& path) {
   if (!path) {
     log::debug("No history: neither XDG_STATE_HOME nor HOME is set");
     return History();
   }
-  Result<std::vector<std::string>> lines = read_history_file(*path);
-  if (!lines) {
-    log::debug("History not read: {}", lines.error().message());
+  Result<EarlierLines> earlier = read_history_file(*path);
+  if (!earlier) {
+    log::debug("History not read: {}", earlier.error().message());
     return History();
   }
-  return History(std::move(*lines));
+  if (earlier->place == HistoryPlace::NotAFile) {
+    report_line("warning: the history at " + path->string() +
+                " is not a regular file; it is not read or kept");
+    path.reset();
+    return History();
+  }
+  return History(std::move(earlier->lines));
 }
 
 void keep(History& history, const std::optional<std::filesystem::path>& path,
@@ -137,7 +146,8 @@ Result<void> run_interactive(const silkmap::parsers::Hwio& description,
                              const std::optional<std::filesystem::path>& history_path) {
   if (Result<void> greeted = say(out, kBanner); !greeted) return greeted;
   Answers answers(description, settings, out);
-  History history = earlier_lines(history_path);
+  std::optional<std::filesystem::path> kept_at = history_path;
+  History history = earlier_lines(kept_at);
   // The description's name is the prompt's message: on a terminal the prompt shows its
   // control characters, and those of the names and lines it offers, instead of obeying them.
   const Question question{
@@ -147,7 +157,7 @@ Result<void> run_interactive(const silkmap::parsers::Hwio& description,
     Result<std::string> line = next_line(question, out);
     if (!line) return pass_on(std::move(line));
     if (is_quit(*line)) return say(out, "Quit!\n");
-    keep(history, history_path, *line);
+    keep(history, kept_at, *line);
     if (Result<void> handled = answers.handle(*line); !handled) {
       return handled;
     }

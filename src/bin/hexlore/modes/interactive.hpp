@@ -18,7 +18,7 @@ namespace hexlore {
 // `prompt_colour`. Everything goes to `out`, the writer of standard output. The lines entered
 // are kept in the file at `history`, when there is one, and read back from it at the start; a
 // file that cannot be read or written only costs the history, with a debug log line saying
-// why.
+// why, and anything but a regular file there is passed over with a warning on standard error.
 silkmap::parsers::Result<void> run_interactive(
     const silkmap::parsers::Hwio& description, const DecodeSettings& settings, bool prompt_colour,
     Output& out, const std::optional<std::filesystem::path>& history = std::nullopt);

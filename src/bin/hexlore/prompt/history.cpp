@@ -17,8 +17,9 @@ History::History(std::vector<std::string> lines, std::size_t limit) : limit_(lim
 
 bool History::keeps(std::string_view line) const {
   const bool blank = std::all_of(line.begin(), line.end(), [](char c) { return c == ' '; });
-  return !blank && !silkmap::parsers::has_control_characters(line) &&
-         silkmap::parsers::is_valid_utf8(line) && (lines_.empty() || lines_.back() != line);
+  return !blank && line.size() <= kHistoryLineLimit &&
+         !silkmap::parsers::has_control_characters(line) && silkmap::parsers::is_valid_utf8(line) &&
+         (lines_.empty() || lines_.back() != line);
 }
 
 bool History::add(std::string_view line) {
