@@ -12,16 +12,12 @@ namespace {
 
 using silkmap::parsers::fail;
 
-bool is_separator(char c) {
-  return c == ' ' || c == ',' || c == ':' || c == '/';
-}
-
 // The next non-empty piece between separators, from `rest` on; empty once none is left.
 std::string_view next_piece(std::string_view& rest) {
   std::size_t start = 0;
-  while (start < rest.size() && is_separator(rest[start])) ++start;
+  while (start < rest.size() && is_pair_separator(rest[start])) ++start;
   std::size_t end = start;
-  while (end < rest.size() && !is_separator(rest[end])) ++end;
+  while (end < rest.size() && !is_pair_separator(rest[end])) ++end;
   std::string_view piece = rest.substr(start, end - start);
   rest.remove_prefix(end);
   return piece;
@@ -42,7 +38,7 @@ bool take_plain_hex(std::string_view& rest, Word& value) {
   const std::size_t count =
       silkmap::parsers::read_leading_digits(rest.substr(digits_start), 16, 16, number);
   const std::size_t end = digits_start + count;
-  if (count == 0 || (end < rest.size() && !is_separator(rest[end]))) return false;
+  if (count == 0 || (end < rest.size() && !is_pair_separator(rest[end]))) return false;
   value = number;
   rest.remove_prefix(end);
   return true;
@@ -53,8 +49,8 @@ bool take_plain_hex(std::string_view& rest, Word& value) {
 // which gives the same pair for these.
 bool read_plain_pair(std::string_view text, AddrVal& pair) {
   if (!take_plain_hex(text, pair.address)) return false;
-  if (text.empty() || !is_separator(text.front())) return false;
-  while (!text.empty() && is_separator(text.front())) text.remove_prefix(1);
+  if (text.empty() || !is_pair_separator(text.front())) return false;
+  while (!text.empty() && is_pair_separator(text.front())) text.remove_prefix(1);
   return take_plain_hex(text, pair.value);
 }
 
@@ -78,7 +74,7 @@ Result<Word> parse_hex_piece(std::string_view piece) {
 Result<AddrVal> parse_addr_val(std::string_view text) {
   if (AddrVal pair; read_plain_pair(text, pair)) return pair;
   if (text.empty()) return fail("No input");
-  if (std::none_of(text.begin(), text.end(), is_separator)) {
+  if (std::none_of(text.begin(), text.end(), is_pair_separator)) {
     return fail("Only two values expected");
   }
 

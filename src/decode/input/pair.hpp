@@ -14,6 +14,16 @@ struct AddrVal {
   friend bool operator==(const AddrVal&, const AddrVal&) = default;
 };
 
+// The characters that part the two pieces of a line, any number of them in a row.
+inline constexpr std::string_view kPairSeparators = " ,:/";
+
+constexpr bool is_pair_separator(char c) {
+  for (const char separator : kPairSeparators) {
+    if (c == separator) return true;
+  }
+  return false;
+}
+
 // Errors: "No input", "Only two values expected", "Two values expected", or "Failed to parse "
 // and the reason the first bad number gave. Scripts match these texts: they stay word for word.
 Result<AddrVal> parse_addr_val(std::string_view text);

@@ -4,13 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/run.hpp"
@@ -264,6 +271,231 @@ TEST(Interactive, AHistoryThatCannotBeWrittenDoesNotStopTheSession) {
             std::string::npos)
       << result;
   EXPECT_NE(result.err.find("[DEBUG] History not written: /dev/null"), std::string::npos) << result;
+}
+
+// The steps of one session: `turns` at the prompt named `message`, as session() types them.
+std::vector<TerminalStep> turn_steps(const std::string& message, const std::vector<Turn>& turns) {
+  std::vector<TerminalStep> steps;
+  for (const Turn& turn : turns) {
+    steps.push_back({prompt_line(message), turn.keys});
+    steps.push_back({turn.reply, ""});
+  }
+  return steps;
+}
+
+std::vector<std::string> lines_of(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// What hostile names and lines would do to the terminal, were they sent to it raw: set its
+// title, clear it.
+void expect_no_control_obeyed(const std::string& terminal) {
+  for (const std::string raw : {"\x1b]0;", "\x07", "\x1b[2J", "\xc2\x9b"}) {
+    EXPECT_EQ(terminal.find(raw), std::string::npos) << ::testing::PrintToString(raw);
+  }
+}
+
+// A description, or the place of the history, as someone or something else may have left
+// them. Whatever they hold, each session reaches its prompt, decodes and quits within its
+// time, in line mode again; nothing they hold drives the terminal; and the history is left as
+// the case says.
+struct HostileCase {
+  std::string what;
+  std::string json = kChip;
+  // Makes what the history's path holds; its folder is there, empty.
+  std::function<void(const std::filesystem::path& history)> prepare;
+  std::function<std::vector<TerminalStep>(int session)> steps;
+  // What the history is afterwards.
+  std::function<void(const std::filesystem::path& history)> check;
+  bool warns = false;         // one line on standard error says the history is passed over
+  int sessions = 1;           // run at once
+  bool unprivileged = false;  // means nothing to root
+};
+
+// "10 0\n10 1\n"..., `count` lines.
+std::string numbered_lines(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "10 " + std::to_string(i) + "\n";
+  return text;
+}
+
+TEST(Interactive, HostileNamesAndHistories) {
+  const std::string up = "\x1b[A";
+  const std::string evil = "chip\\x1b]0;pwned\\x07";  // controls.json's name, as shown
+  const auto nothing = [](const std::filesystem::path&) {};
+  const std::vector<HostileCase> cases = {
+      {"register names with controls: listed, completed, answered and not kept",
+       HEXLORE_TEST_DATA "/interactive/controls.json", nothing,
+       [&](int) {
+         return std::vector<TerminalStep>{
+             {prompt_line(evil), "EV\t"},
+             {"EVIL\\x1b", "\t"},
+             {"\r\nEVIL\\x1b[2J           EVIL\\x1b]0;pwned\\x07\r\n" + prompt_line(evil) +
+                  "EVIL\\x1b",
+              "[\t1\r"},
+             {finished_line(evil, "EVIL\\x1b[2J 1") + "EVIL\\x1b[2J // 0x40001004: 0x00000001", ""},
+             // A name two registers have is reported with their peripherals' names.
+             {prompt_line(evil), "TWIN 1\r"},
+             {finished_line(evil, "TWIN 1") +
+                  "Error: Register name 'TWIN' is ambiguous: GPIO0.TWIN, PORT\\x1b[2J.TWIN\r\n",
+              ""},
+             {prompt_line(evil), "q\r"}};
+       },
+       [](const std::filesystem::path& history) {
+         EXPECT_EQ(lines_of(history), std::vector<std::string>{"TWIN 1"});
+       }},
+      {"history lines with controls are not recalled", kChip,
+       [](const std::filesystem::path& history) {
+         std::ofstream(history) << "40001000 a5\n40001000 1\x1b]0;pwned\x07\n"
+                                << "40001000 2\xc2\x9b"
+                                   "2J\n";
+       },
+       [&](int) {
+         return turn_steps("chip", {{up + "\r", decoded_in(0xa5)}, {"q\r", "Quit!\r\n"}});
+       },
+       [](const std::filesystem::path& history) { EXPECT_EQ(lines_of(history).size(), 3U); }},
+      {"history lines that are not UTF-8 are not recalled", kChip,
+       [](const std::filesystem::path& history) {
+         std::ofstream(history) << "40001000 a5\n40001000 3\xff\n";
+       },
+       [&](int) {
+         return turn_steps("chip", {{up + "\r", decoded_in(0xa5)}, {"q\r", "Quit!\r\n"}});
+       },
+       [](const std::filesystem::path& history) { EXPECT_EQ(lines_of(history).size(), 2U); }},
+      // Opened to read, a FIFO waits for a writer: the session would never reach its prompt.
+      {"a FIFO at the history's place", kChip,
+       [](const std::filesystem::path& history) { ASSERT_EQ(::mkfifo(history.c_str(), 0600), 0); },
+       [&](int) {
+         return turn_steps("chip", {{"40001000 a5\r", decoded_in(0xa5)}, {"q\r", "Quit!\r\n"}});
+       },
+       [](const std::filesystem::path& history) { EXPECT_TRUE(std::filesystem::is_fifo(history)); },
+       true},
+      {"a folder at the history's place", kChip,
+       [](const std::filesystem::path& history) { std::filesystem::create_directory(history); },
+       [&](int) {
+         return turn_steps("chip", {{"40001000 a5\r", decoded_in(0xa5)}, {"q\r", "Quit!\r\n"}});
+       },
+       [](const std::filesystem::path& history) {
+         EXPECT_TRUE(std::filesystem::is_empty(history));
+       },
+       true},
+      // Read whole, twice, such a file took seconds and gigabytes before the first prompt.
+      {"a gigabyte of history", kChip,
+       [](const std::filesystem::path& history) {
+         std::ofstream(history) << "";
+         std::filesystem::resize_file(history, std::uintmax_t{1} << 30);  // a hole: no disk
+         std::ofstream(history, std::ios::app)
+             << "\n"
+             << numbered_lines(998) << "40001000 3\n40001000 a5\n";
+       },
+       [&](int) {
+         return turn_steps("chip", {{up + up + "\r", decoded_in(3)}, {"q\r", "Quit!\r\n"}});
+       },
+       [](const std::filesystem::path& history) {
+         ASSERT_LT(std::filesystem::file_size(history), std::uintmax_t{1} << 20);
+         const std::vector<std::string> lines = lines_of(history);
+         EXPECT_EQ(lines.size(), 1000U);
+         EXPECT_EQ(lines.back(), "40001000 3");
+       }},
+      // Each answer trims the full history, while the other sessions append theirs.
+      {"twelve sessions at once on a full history", kChip,
+       [](const std::filesystem::path& history) { std::ofstream(history) << numbered_lines(1000); },
+       [&](int session) {
+         std::vector<Turn> turns;
+         for (int i = 0; i < 60; ++i) {
+           const unsigned value = static_cast<unsigned>(session * 60 + i);
+           char answer[24];
+           std::snprintf(answer, sizeof answer, "40001000 %x\r", value);
+           char reply[40];
+           std::snprintf(reply, sizeof reply, "IN // 0x40001000: 0x%08x", value);
+           turns.push_back({answer, reply});
+         }
+         turns.push_back({"q\r", "Quit!\r\n"});
+         return turn_steps("chip", turns);
+       },
+       [](const std::filesystem::path& history) {
+         const std::vector<std::string> lines = lines_of(history);
+         EXPECT_EQ(lines.size(), 1000U);
+         const std::set<std::string> answers(lines.begin(), lines.end());
+         EXPECT_EQ(
+             std::count_if(answers.begin(), answers.end(),
+                           [](const std::string& line) { return line.starts_with("40001000 "); }),
+             720);
+       },
+       false, 12},
+      // The trim renamed a file of its own over the link, which then led to a file no
+      // session wrote any more.
+      {"a symbolic link at the history's place", kChip,
+       [](const std::filesystem::path& history) {
+         const std::filesystem::path target = history.parent_path() / ".." / "kept" / "history";
+         std::filesystem::create_directories(target.parent_path());
+         std::ofstream(target) << numbered_lines(1000);
+         std::filesystem::create_symlink(target, history);
+       },
+       [&](int) {
+         return turn_steps("chip", {{"40001000 a5\r", decoded_in(0xa5)}, {"q\r", "Quit!\r\n"}});
+       },
+       [](const std::filesystem::path& history) {
+         const std::filesystem::path target = history.parent_path() / ".." / "kept" / "history";
+         EXPECT_TRUE(std::filesystem::is_symlink(history));
+         EXPECT_EQ(std::filesystem::read_symlink(history), target);
+         const std::vector<std::string> lines = lines_of(target);
+         EXPECT_EQ(lines.size(), 1000U);
+         EXPECT_EQ(lines.back(), "40001000 a5");
+         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(history.parent_path()), {}),
+                   1);
+         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target.parent_path()), {}), 1);
+       }},
+      // Permissions do not hold for root, who reads and writes the file whatever they say.
+      {"a history that may not be read or written", kChip,
+       [](const std::filesystem::path& history) {
+         std::ofstream(history) << "40001000 a5\n";
+         std::filesystem::permissions(history, std::filesystem::perms::none);
+       },
+       [&](int) {
+         return turn_steps("chip", {{up + "\r", "Error: No input\r\n"},
+                                    {"1 2\r", "Error: Couldn't find"},
+                                    {"q\r", "Quit!\r\n"}});
+       },
+       [](const std::filesystem::path& history) {
+         std::filesystem::permissions(history, std::filesystem::perms::owner_read);
+         EXPECT_EQ(lines_of(history), std::vector<std::string>{"40001000 a5"});
+       },
+       false, 1, true},
+  };
+  for (const HostileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.unprivileged && ::geteuid() == 0) continue;
+    StateHome state;
+    const std::filesystem::path history = state.path() / "hexlore" / "history";
+    std::filesystem::create_directories(history.parent_path());
+    c.prepare(history);
+    std::vector<RunResult> results(static_cast<std::size_t>(c.sessions));
+    std::vector<std::thread> sessions;
+    for (int i = 0; i < c.sessions; ++i) {
+      Invocation invocation = hexlore({"-j", c.json})
+                                  .set_env("NO_COLOR", "1")
+                                  .set_env("XDG_STATE_HOME", state.path().string())
+                                  .on_terminal({80, 24, true, true, false});
+      invocation.steps = c.steps(i);
+      sessions.emplace_back(
+          [&results, i, invocation] { results[static_cast<std::size_t>(i)] = run(invocation); });
+    }
+    for (std::thread& session : sessions) session.join();
+    const std::string warning = c.warns ? "warning: the history at " + history.string() +
+                                              " is not a regular file; it is not read or kept\n"
+                                        : "";
+    for (const RunResult& result : results) {
+      expect_quit_with_log(result);
+      EXPECT_EQ(result.err, warning) << result;
+      EXPECT_TRUE(result.terminal.ends_with("Quit!\r\n")) << result;
+      expect_no_control_obeyed(result.terminal);
+    }
+    c.check(history);
+  }
 }
 
 // Tab completes a register's name in the first word; a second Tab lists the candidates under

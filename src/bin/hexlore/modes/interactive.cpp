@@ -4,17 +4,18 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "decode/input/pair.hpp"
 #include "decode/output/output.hpp"
 #include "decode/register_names.hpp"
-#include "decode/views/control_escape.hpp"
 #include "description/diagnostics/log.hpp"
+#include "description/text/control_text.hpp"
+#include "modes/register_completion.hpp"
 #include "prompt/history.hpp"
 #include "prompt/history_file.hpp"
 #include "prompt/prompt.hpp"
+#include "reporter.hpp"
 
 namespace hexlore {
 
@@ -39,13 +40,15 @@ bool is_quit(std::string_view answer) {
   return !answer.empty() && answer.front() == 'q';
 }
 
-// Asks until the prompt gives an answer or fails in a way that ends the session; an
-// interrupted prompt has already moved to a fresh line and is simply asked again.
-PromptAnswer next_answer(const Question& question, Output& out) {
+// Asks until the prompt gives a line; an interrupted prompt has already moved to a fresh
+// line and is simply asked again. The end of the keys ends the session with "Eof", as a
+// failure of the terminal does with its own error.
+Result<std::string> next_line(const Question& question, Output& out) {
   for (;;) {
-    PromptAnswer answer = ask(question, out);
-    const auto* failure = std::get_if<PromptFailure>(&answer);
-    if (failure == nullptr || failure->kind != PromptFailureKind::Interrupted) return answer;
+    Result<Answer> answer = ask(question, out);
+    if (!answer) return pass_on(std::move(answer));
+    if (answer->kind == AnswerKind::EndOfInput) return silkmap::parsers::fail("Eof");
+    if (answer->kind == AnswerKind::Line) return std::move(answer->text);
   }
 }
 
@@ -56,6 +59,7 @@ class Answers {
   Answers(const silkmap::parsers::Hwio& description, const DecodeSettings& settings, Output& out)
       : peripherals_(description.peripherals),
         out_(out),
+        escape_controls_(settings.styling.escape_controls),
         decoder_(description.peripherals, out, settings) {}
 
   // One typed answer that is not a quit: a pair, or a register's name and a value, is
@@ -69,7 +73,7 @@ class Answers {
         names().knows(words.first)) {
       return by_name(words);
     }
-    return say(out_, "Error: " + pair.error().message() + "\n");
+    return reject(pair.error());
   }
 
   const RegisterNames& names() {
@@ -80,29 +84,51 @@ class Answers {
  private:
   Result<void> by_name(const PairWords& words) {
     Result<Located> found = names().find(words.first);
-    if (!found) return say(out_, "Error: " + found.error().message() + "\n");
+    if (!found) return reject(found.error());
     Result<Word> value = parse_hex_piece(words.second);
-    if (!value) return say(out_, "Error: " + value.error().message() + "\n");
+    if (!value) return reject(value.error());
     return decoder_.show(*found, *value);
+  }
+
+  // The message may quote register names, whose controls a terminal is shown, not made to
+  // obey, as in the decode views.
+  Result<void> reject(const silkmap::parsers::Error& error) {
+    std::string line = "Error: ";
+    if (escape_controls_) {
+      silkmap::parsers::append_escaped_message(line, error.message());
+    } else {
+      line += error.message();
+    }
+    line += '\n';
+    return say(out_, line);
   }
 
   std::span<const Peripheral> peripherals_;
   Output& out_;
+  bool escape_controls_;
   Decoder decoder_;
   std::optional<RegisterNames> names_;
 };
 
-History earlier_lines(const std::optional<std::filesystem::path>& path) {
+// The lines of earlier sessions. Anything but a regular file at the history's place is passed
+// over with a warning, and the session keeps none of its lines there either.
+History earlier_lines(std::optional<std::filesystem::path>& path) {
   if (!path) {
     log::debug("No history: neither XDG_STATE_HOME nor HOME is set");
     return History();
   }
-  Result<std::vector<std::string>> lines = read_history_file(*path);
-  if (!lines) {
-    log::debug("History not read: {}", lines.error().message());
+  Result<EarlierLines> earlier = read_history_file(*path);
+  if (!earlier) {
+    log::debug("History not read: {}", earlier.error().message());
     return History();
   }
-  return History(std::move(*lines));
+  if (earlier->place == HistoryPlace::NotAFile) {
+    report_line("warning: the history at " + path->string() +
+                " is not a regular file; it is not read or kept");
+    path.reset();
+    return History();
+  }
+  return History(std::move(earlier->lines));
 }
 
 void keep(History& history, const std::optional<std::filesystem::path>& path,
@@ -119,23 +145,20 @@ Result<void> run_interactive(const silkmap::parsers::Hwio& description,
                              const DecodeSettings& settings, bool prompt_colour, Output& out,
                              const std::optional<std::filesystem::path>& history_path) {
   if (Result<void> greeted = say(out, kBanner); !greeted) return greeted;
-  // The description's name is the prompt's message: on a terminal its control characters
-  // are shown, not obeyed.
-  ControlEscaper escape(settings.styling.escape_controls);
   Answers answers(description, settings, out);
-  History history = earlier_lines(history_path);
+  std::optional<std::filesystem::path> kept_at = history_path;
+  History history = earlier_lines(kept_at);
+  // The description's name is the prompt's message: on a terminal the prompt shows its
+  // control characters, and those of the names and lines it offers, instead of obeying them.
   const Question question{
-      escape(description.name), prompt_colour, &history,
-      [&answers](std::string_view start) { return answers.names().starting_with(start); }};
+      description.name, prompt_colour, settings.styling.escape_controls, &history,
+      register_completion([&answers]() -> const RegisterNames& { return answers.names(); })};
   for (;;) {
-    PromptAnswer answer = next_answer(question, out);
-    if (const auto* failure = std::get_if<PromptFailure>(&answer)) {
-      return silkmap::parsers::fail(failure_name(*failure));
-    }
-    const std::string& text = std::get<std::string>(answer);
-    if (is_quit(text)) return say(out, "Quit!\n");
-    keep(history, history_path, text);
-    if (Result<void> handled = answers.handle(text); !handled) {
+    Result<std::string> line = next_line(question, out);
+    if (!line) return pass_on(std::move(line));
+    if (is_quit(*line)) return say(out, "Quit!\n");
+    keep(history, kept_at, *line);
+    if (Result<void> handled = answers.handle(*line); !handled) {
       return handled;
     }
   }

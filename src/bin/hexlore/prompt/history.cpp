@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "description/text/control_text.hpp"
 #include "description/text/utf8.hpp"
 
 namespace hexlore {
@@ -16,8 +17,8 @@ History::History(std::vector<std::string> lines, std::size_t limit) : limit_(lim
 
 bool History::keeps(std::string_view line) const {
   const bool blank = std::all_of(line.begin(), line.end(), [](char c) { return c == ' '; });
-  const bool breaks = line.find_first_of("\r\n") != std::string_view::npos;
-  return !blank && !breaks && silkmap::parsers::is_valid_utf8(line) &&
+  return !blank && line.size() <= kHistoryLineLimit &&
+         !silkmap::parsers::has_control_characters(line) && silkmap::parsers::is_valid_utf8(line) &&
          (lines_.empty() || lines_.back() != line);
 }
 

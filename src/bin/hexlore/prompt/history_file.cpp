@@ -1,11 +1,16 @@
 #include "prompt/history_file.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
+#include "decode/output/output.hpp"
 #include "description/diagnostics/os_error.hpp"
 
 namespace hexlore {
@@ -15,75 +20,178 @@ namespace {
 using silkmap::parsers::fail;
 using silkmap::parsers::Result;
 
+// How much of the end of the file is read first; more only when that holds too few lines.
+constexpr std::size_t kFirstTail = 64 * 1024;
+
 silkmap::parsers::Unexpected<silkmap::parsers::Error> failure(const std::filesystem::path& path,
                                                               int error) {
   return fail(path.string() + ": " + silkmap::parsers::os_error_text(error));
 }
 
-// Writes all of `bytes`, going on after a short write or a signal.
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+// A descriptor, closed with this object unless closed before.
+class OpenFile {
+ public:
+  explicit OpenFile(int fd) : fd_(fd) {}
+  OpenFile(OpenFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  OpenFile& operator=(OpenFile&&) = delete;
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  return 0;
+
+  bool is_open() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+
+  // For a file written to, whose last write may only fail here.
+  Result<void> close(const std::filesystem::path& path) {
+    if (::close(std::exchange(fd_, -1)) != 0) return failure(path, errno);
+    return {};
+  }
+
+ private:
+  int fd_;
+};
+
+bool is_regular_file(const struct stat& status) {
+  return S_ISREG(status.st_mode);
 }
 
-// Replaces the file by its newest `limit` lines: written beside it, then renamed over it, so
-// that a reader sees the old file or the new one, never half of one.
-Result<void> keep_newest(const std::filesystem::path& path, std::vector<std::string> lines,
-                         std::size_t limit) {
+// The newest lines of a file, and whether any part of it before them was left unread.
+struct Tail {
+  std::vector<std::string> lines;  // oldest first
+  bool from_start = false;
+};
+
+// `length` bytes from `offset` on, or fewer when the file ends before.
+Result<std::string> read_at(int fd, off_t offset, std::size_t length,
+                            const std::filesystem::path& path) {
+  std::string bytes(length, '\0');
+  std::size_t got = 0;
+  while (got < length) {
+    const ssize_t count =
+        ::pread(fd, bytes.data() + got, length - got, offset + static_cast<off_t>(got));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return failure(path, errno);
+    if (count == 0) break;
+    got += static_cast<std::size_t>(count);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+// The newest `count` non-empty lines of `text` no longer than kHistoryLineLimit, oldest first.
+// A text `cut` from within a file starts with what may be the end of a longer line, which is
+// no line of its own.
+std::vector<std::string> newest_lines(std::string_view text, bool cut, std::size_t count) {
+  if (cut) {
+    const std::size_t first_end = text.find('\n');
+    text.remove_prefix(first_end == std::string_view::npos ? text.size() : first_end + 1);
+  }
+  std::vector<std::string> lines;
+  std::size_t end = text.size();
+  while (end > 0 && lines.size() < count) {
+    const std::size_t newline = text.rfind('\n', end - 1);
+    const std::size_t start = newline == std::string_view::npos ? 0 : newline + 1;
+    const std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.size() <= kHistoryLineLimit) lines.emplace_back(line);
+    end = newline == std::string_view::npos ? 0 : newline;
+  }
+  std::reverse(lines.begin(), lines.end());
+  return lines;
+}
+
+// The newest `count` lines of the open file, read from its end: its last 64 KiB first, then
+// twice as much each time that holds too few, but never more than `count` lines of the longest
+// kept fill.
+Result<Tail> read_tail(int fd, const std::filesystem::path& path, std::size_t count) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return failure(path, errno);
+  const auto size = static_cast<std::size_t>(status.st_size);
+  const std::size_t most = count * (kHistoryLineLimit + 1);
+  std::size_t length = std::min({size, kFirstTail, most});
+  for (;;) {
+    Result<std::string> text = read_at(fd, static_cast<off_t>(size - length), length, path);
+    if (!text) return pass_on(std::move(text));
+    const bool cut = length < size;
+    std::vector<std::string> lines = newest_lines(*text, cut, count);
+    if (lines.size() >= count || !cut || length == most) return Tail{std::move(lines), !cut};
+    length = std::min({size, length * 2, most});
+  }
+}
+
+// Writes `lines` beside the file the path leads to and renames them over it, so that a reader
+// sees the old file or the new one, never half of one. Through a symbolic link it is the file
+// the link points to that is replaced: the link stays, and leads to the new file.
+Result<void> replace_lines(const std::filesystem::path& path,
+                           const std::vector<std::string>& lines) {
+  std::error_code resolved;
+  const std::filesystem::path target = std::filesystem::canonical(path, resolved);
+  if (resolved) return failure(path, resolved.value());
   std::string text;
-  for (std::size_t i = lines.size() - limit; i < lines.size(); ++i) text += lines[i] + "\n";
-  std::filesystem::path fresh = path;
+  for (const std::string& line : lines) {
+    text += line;
+    text += '\n';
+  }
+  std::filesystem::path fresh = target;
   fresh += ".new" + std::to_string(::getpid());
-  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return failure(fresh, errno);
-  const int error = write_all(fd, text);
-  if (::close(fd) != 0 && error == 0) return failure(fresh, errno);
-  if (error != 0 || ::rename(fresh.c_str(), path.c_str()) != 0) {
-    const int reason = error != 0 ? error : errno;
+  OpenFile file(::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!file.is_open()) return failure(fresh, errno);
+  const int error = write_all(file.fd(), text);
+  Result<void> closed = file.close(fresh);
+  if (error != 0 || !closed || ::rename(fresh.c_str(), target.c_str()) != 0) {
+    const int reason = errno;
     ::unlink(fresh.c_str());
-    return failure(path, reason);
+    if (error != 0) return failure(fresh, error);
+    if (!closed) return closed;
+    return failure(target, reason);
   }
   return {};
 }
 
+// The file at the path, open to append to and to read, with its lock held. A trim in another
+// session may rename a new file over the one opened while this one waits for the lock: that
+// one is let go, and the one now at the path taken instead.
+Result<OpenFile> open_locked(const std::filesystem::path& path) {
+  for (;;) {
+    OpenFile file(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600));
+    if (!file.is_open()) return failure(path, errno);
+    struct stat opened {};
+    if (::fstat(file.fd(), &opened) != 0) return failure(path, errno);
+    if (!is_regular_file(opened)) return fail(path.string() + ": not a regular file");
+    int locked = 0;
+    while ((locked = ::flock(file.fd(), LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0) return failure(path, errno);
+    struct stat now {};
+    if (::stat(path.c_str(), &now) != 0) {
+      if (errno == ENOENT) continue;
+      return failure(path, errno);
+    }
+    if (now.st_dev == opened.st_dev && now.st_ino == opened.st_ino) return file;
+  }
+}
+
 }  // namespace
 
-Result<std::vector<std::string>> read_history_file(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::vector<std::string>{};
-    return failure(path, errno);
-  }
-  std::string text;
-  char buffer[8192];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      ::close(fd);
-      return failure(path, error);
+Result<EarlierLines> read_history_file(const std::filesystem::path& path, std::size_t limit) {
+  // Without blocking: opening a FIFO to read would wait for a writer.
+  OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat status {};
+  if (!file.is_open()) {
+    const int error = errno;
+    if (error == ENOENT) return EarlierLines{};
+    // A socket cannot be opened at all.
+    if (::stat(path.c_str(), &status) == 0 && !is_regular_file(status)) {
+      return EarlierLines{HistoryPlace::NotAFile, {}};
     }
-    if (got == 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
+    return failure(path, error);
   }
-  ::close(fd);
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    if (end > start) lines.emplace_back(text, start, end - start);
-    start = end + 1;
-  }
-  return lines;
+  if (::fstat(file.fd(), &status) != 0) return failure(path, errno);
+  if (!is_regular_file(status)) return EarlierLines{HistoryPlace::NotAFile, {}};
+  Result<Tail> tail = read_tail(file.fd(), path, limit);
+  if (!tail) return pass_on(std::move(tail));
+  return EarlierLines{HistoryPlace::File, std::move(tail->lines)};
 }
 
 Result<void> append_history_file(const std::filesystem::path& path, std::string_view line,
@@ -91,18 +199,22 @@ Result<void> append_history_file(const std::filesystem::path& path, std::string_
   std::error_code made;
   std::filesystem::create_directories(path.parent_path(), made);
   if (made) return failure(path.parent_path(), made.value());
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) return failure(path, errno);
+  Result<OpenFile> file = open_locked(path);
+  if (!file) return pass_on(std::move(file));
   std::string entry(line);
   entry += '\n';
-  const int error = write_all(fd, entry);
-  if (::close(fd) != 0 && error == 0) return failure(path, errno);
-  if (error != 0) return failure(path, error);
+  if (const int error = write_all(file->fd(), entry)) return failure(path, error);
 
-  Result<std::vector<std::string>> lines = read_history_file(path);
-  if (!lines) return pass_on(std::move(lines));
-  if (lines->size() <= limit) return {};
-  return keep_newest(path, std::move(*lines), limit);
+  Result<Tail> tail = read_tail(file->fd(), path, limit + 1);
+  if (!tail) return pass_on(std::move(tail));
+  if (tail->lines.size() > limit || !tail->from_start) {
+    std::vector<std::string>& lines = tail->lines;
+    lines.erase(lines.begin(),
+                lines.end() - static_cast<std::ptrdiff_t>(std::min(limit, lines.size())));
+    if (Result<void> replaced = replace_lines(path, lines); !replaced) return replaced;
+  }
+  // The lock goes with the descriptor.
+  return file->close(path);
 }
 
 }  // namespace hexlore

@@ -116,8 +116,8 @@ bool LineEditor::history_newer() {
 
 std::optional<std::string> LineEditor::search_status() const {
   if (!search_) return std::nullopt;
-  return (search_->failed ? "(failed reverse-i-search)'" : "(reverse-i-search)'") + search_->query +
-         "'";
+  return (search_->nothing_found ? "(failed reverse-i-search)'" : "(reverse-i-search)'") +
+         search_->query + "'";
 }
 
 bool LineEditor::search_back(std::size_t from) {
@@ -140,19 +140,19 @@ EditOutcome LineEditor::apply_search(const Key& key) {
   Search& search = *search_;
   if (key.kind == KeyKind::Text) {
     search.query += key.text();
-    search.failed = !search_back(search.at + 1);
+    search.nothing_found = !search_back(search.at + 1);
     return EditOutcome::Changed;
   }
   if (key.kind == KeyKind::Backspace) {
     if (search.query.empty()) return EditOutcome::Unchanged;
     do search.query.pop_back();
     while (!search.query.empty() && is_continuation(search.query.back()));
-    search.failed = !search_back(history_->lines().size());
+    search.nothing_found = !search_back(history_->lines().size());
     return EditOutcome::Changed;
   }
   if (key.kind == KeyKind::Control && key.control == 0x12) {
     if (search.query.empty()) return EditOutcome::Unchanged;
-    search.failed = !search_back(search.at);
+    search.nothing_found = !search_back(search.at);
     return EditOutcome::Changed;
   }
   if (key.kind == KeyKind::Control && key.control == 0x07) {  // Ctrl-G
@@ -169,36 +169,19 @@ EditOutcome LineEditor::apply_search(const Key& key) {
 }
 
 EditOutcome LineEditor::complete(bool again) {
-  const std::string_view before = std::string_view(text_).substr(0, cursor_);
-  const bool in_first_word = before.find_first_of(" ,:/") == std::string_view::npos;
-  const bool at_word_end = cursor_ == text_.size() ||
-                           std::string_view(" ,:/").find(text_[cursor_]) != std::string_view::npos;
-  if (!in_first_word || !at_word_end) return EditOutcome::Unchanged;
-  std::vector<std::string> found = completer_(before);
-  if (found.empty()) return EditOutcome::Unchanged;
-  if (found.size() == 1) {
-    const std::string completed = found.front() + " ";
-    text_.replace(0, cursor_, completed);
-    cursor_ = completed.size();
-    return EditOutcome::Changed;
+  TabResult tab = complete_first_word(completer_, text_, cursor_, again);
+  switch (tab.action) {
+    case TabAction::Nothing:
+      return EditOutcome::Unchanged;
+    case TabAction::Replace:
+      text_.replace(0, cursor_, tab.word);
+      cursor_ = tab.word.size();
+      return EditOutcome::Changed;
+    case TabAction::List:
+      candidates_ = std::move(tab.candidates);
+      return EditOutcome::List;
   }
-  std::size_t common = found.front().size();
-  for (const std::string& each : found) {
-    std::size_t same = 0;
-    while (same < common && same < each.size() && each[same] == found.front()[same]) ++same;
-    common = same;
-  }
-  while (common > 0 && common < found.front().size() && is_continuation(found.front()[common])) {
-    --common;
-  }
-  if (common > cursor_) {
-    text_.replace(0, cursor_, found.front().substr(0, common));
-    cursor_ = common;
-    return EditOutcome::Changed;
-  }
-  if (!again) return EditOutcome::Unchanged;
-  candidates_ = std::move(found);
-  return EditOutcome::List;
+  return EditOutcome::Unchanged;
 }
 
 bool LineEditor::insert(std::string_view character) {

@@ -3,17 +3,17 @@
 //
 // Given a history, Up and Down walk through it (the text being typed comes back after the
 // newest line) and Ctrl-R searches back through it. Given a completer, Tab completes the
-// first word of the line: one candidate whole and followed by a blank, several to their
-// longest common start; a second Tab asks for the candidates to be listed.
+// first word of the line as completion.hpp says; a second Tab asks for the candidates to be
+// listed.
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "prompt/completion.hpp"
 #include "prompt/history.hpp"
 #include "prompt/keys.hpp"
 
@@ -21,9 +21,6 @@ namespace hexlore {
 
 // What a key asks of the prompt. List: show candidates() under the line.
 enum class EditOutcome { Unchanged, Changed, Submit, Interrupt, List };
-
-// The words that complete a start, sorted.
-using Completer = std::function<std::vector<std::string>(std::string_view start)>;
 
 class LineEditor {
  public:
@@ -64,8 +61,8 @@ class LineEditor {
   struct Search {
     std::string query;
     std::size_t at;  // the line of the history shown, lines().size() before the first match
-    bool failed = false;
-    std::string text_before;  // what Ctrl-G gives back
+    bool nothing_found = false;  // by the last step, which the status says
+    std::string text_before;     // what Ctrl-G gives back
     std::size_t cursor_before;
   };
 

@@ -1,6 +1,5 @@
 #include "prompt/prompt.hpp"
 
-#include "description/diagnostics/os_error.hpp"
 #include "prompt/keys.hpp"
 #include "prompt/line_editor.hpp"
 #include "prompt/screen.hpp"
@@ -10,37 +9,39 @@ namespace hexlore {
 
 namespace {
 
+using silkmap::parsers::Result;
+
 // How long an Esc waits for the rest of a sequence before it counts as the Esc key.
 constexpr int escape_wait_ms = 50;
 
-PromptFailure io_error(int error) {
-  return PromptFailure{PromptFailureKind::IoError, error};
-}
-
-PromptFailure failure_of(const ByteRead& read) {
-  if (read.status == ReadStatus::End) return PromptFailure{PromptFailureKind::Eof, 0};
-  return io_error(read.error);
+// A failure of the terminal or of the drawing under the prompt's name for it, which the
+// session reports as it is.
+template <class T>
+Result<T> as_io_failure(Result<T> result) {
+  if (result) return result;
+  return silkmap::parsers::fail("IoError(" + result.error().message() + ")");
 }
 
 // One question from the first drawing to the finished line.
 class PromptRun {
  public:
   PromptRun(const Question& question, const PromptIo& io)
-      : question_(question),
-        io_(io),
+      : io_(io),
         editor_(question.history, question.completer),
-        screen_(question.message, question.colour) {}
+        screen_(question.message, question.colour, question.escape_controls) {}
 
-  PromptAnswer run();
+  Result<Answer> run();
 
  private:
-  int redraw();
-  int resume();
-  int list();
-  PromptAnswer submit();
-  PromptAnswer interrupt(bool undrawn_edits);
+  Result<void> start();
+  Result<void> redraw();
+  Result<void> resume();
+  Result<void> list();
+  Result<Answer> submit();
+  Result<Answer> interrupt(bool undrawn_edits);
+  Result<void> write_out() { return as_io_failure(write_pending(io_.out)); }
+  Result<void> leave_raw_mode() { return as_io_failure(raw_.leave()); }
 
-  const Question& question_;
   const PromptIo& io_;
   RawMode raw_;
   KeyDecoder decoder_;
@@ -48,36 +49,37 @@ class PromptRun {
   PromptScreen screen_;
 };
 
-PromptAnswer PromptRun::run() {
-  if (const int error = raw_.enter(io_.key_fd)) return io_error(error);
-  if (const int error = redraw()) return io_error(error);
+Result<Answer> PromptRun::run() {
+  if (Result<void> started = start(); !started) return pass_on(std::move(started));
   bool changed = false;
   int timeout_ms = -1;  // until a key comes
   for (;;) {
-    const WaitResult wait = wait_for_byte(io_.key_fd, raw_.resumed_fd(), timeout_ms);
-    if (wait.status == WaitStatus::Failed) return io_error(wait.error);
-    if (wait.status == WaitStatus::Resumed) {
-      if (const int error = resume()) return io_error(error);
+    Result<WaitStatus> wait =
+        as_io_failure(wait_for_byte(io_.key_fd, raw_.resumed_fd(), timeout_ms));
+    if (!wait) return pass_on(std::move(wait));
+    if (*wait == WaitStatus::Resumed) {
+      if (Result<void> resumed = resume(); !resumed) return pass_on(std::move(resumed));
       continue;
     }
-    if (wait.status == WaitStatus::TimedOut) {
+    if (*wait == WaitStatus::TimedOut) {
       (void)decoder_.expire();  // the Esc key does nothing here
       if (changed) {
-        if (const int error = redraw()) return io_error(error);
+        if (Result<void> drawn = redraw(); !drawn) return pass_on(std::move(drawn));
         changed = false;
       }
       timeout_ms = -1;
       continue;
     }
-    const ByteRead read = read_byte(io_.key_fd);
-    if (read.status == ReadStatus::Interrupted) continue;
-    if (read.status != ReadStatus::Byte) return failure_of(read);
-    if (const auto key = decoder_.feed(read.byte)) {
+    Result<ByteRead> read = as_io_failure(read_byte(io_.key_fd));
+    if (!read) return pass_on(std::move(read));
+    if (read->status == ReadStatus::Interrupted) continue;
+    if (read->status == ReadStatus::End) return Answer{AnswerKind::EndOfInput, {}};
+    if (const auto key = decoder_.feed(read->byte)) {
       const EditOutcome outcome = editor_.apply(*key);
       if (outcome == EditOutcome::Submit) return submit();
       if (outcome == EditOutcome::Interrupt) return interrupt(changed);
       if (outcome == EditOutcome::List) {
-        if (const int error = list()) return io_error(error);
+        if (Result<void> listed = list(); !listed) return pass_on(std::move(listed));
         changed = false;
       }
       changed |= outcome == EditOutcome::Changed;
@@ -87,72 +89,65 @@ PromptAnswer PromptRun::run() {
   }
 }
 
+Result<void> PromptRun::start() {
+  if (Result<void> entered = as_io_failure(raw_.enter(io_.key_fd)); !entered) return entered;
+  return redraw();
+}
+
 // Whatever the screen shows after a stop (the shell's lines, or the old prompt), the cursor
 // is taken to the start of its line and the prompt drawn there anew.
-int PromptRun::resume() {
-  if (!raw_.take_resumed()) return 0;
+Result<void> PromptRun::resume() {
+  if (!raw_.take_resumed()) return {};
   screen_.start_over(io_.out.buffer());
   return redraw();
 }
 
 // The candidates go under the line, which is then drawn again below them as it was.
-int PromptRun::list() {
-  screen_.list_below(io_.out.buffer(),
-                     listing_lines(editor_.candidates(), terminal_width(io_.key_fd, io_.out.fd()),
-                                   terminal_height(io_.key_fd, io_.out.fd())));
+Result<void> PromptRun::list() {
+  screen_.list_below(io_.out.buffer(), editor_.candidates(),
+                     terminal_width(io_.key_fd, io_.out.fd()),
+                     terminal_height(io_.key_fd, io_.out.fd()));
   return redraw();
 }
 
-int PromptRun::redraw() {
+Result<void> PromptRun::redraw() {
   screen_.draw(io_.out.buffer(), editor_, terminal_width(io_.key_fd, io_.out.fd()));
-  return write_pending(io_.out);
+  return write_out();
 }
 
-PromptAnswer PromptRun::submit() {
+Result<Answer> PromptRun::submit() {
   screen_.erase(io_.out.buffer());
-  if (const int error = write_pending(io_.out)) return io_error(error);
-  if (const int error = raw_.leave()) return io_error(error);
-  io_.out.append(finished_line(question_.message, editor_.text(), question_.colour));
-  if (const int error = write_pending(io_.out)) return io_error(error);
-  return editor_.text();
+  if (Result<void> erased = write_out(); !erased) return pass_on(std::move(erased));
+  if (Result<void> left = leave_raw_mode(); !left) return pass_on(std::move(left));
+  screen_.finish(io_.out.buffer(), editor_.text());
+  if (Result<void> finished = write_out(); !finished) return pass_on(std::move(finished));
+  return Answer{AnswerKind::Line, editor_.text()};
 }
 
-PromptAnswer PromptRun::interrupt(bool undrawn_edits) {
+Result<Answer> PromptRun::interrupt(bool undrawn_edits) {
   // The line stays on screen as typed, so keys that came in the same read as the Ctrl-C
   // are drawn before the cursor leaves the prompt.
   if (undrawn_edits) {
     screen_.draw(io_.out.buffer(), editor_, terminal_width(io_.key_fd, io_.out.fd()));
   }
   screen_.move_below(io_.out.buffer());
-  if (const int error = write_pending(io_.out)) return io_error(error);
-  if (const int error = raw_.leave()) return io_error(error);
-  return PromptFailure{PromptFailureKind::Interrupted, 0};
+  if (Result<void> moved = write_out(); !moved) return pass_on(std::move(moved));
+  if (Result<void> left = leave_raw_mode(); !left) return pass_on(std::move(left));
+  return Answer{AnswerKind::Interrupted, {}};
 }
 
 }  // namespace
 
-PromptAnswer ask_on(const Question& question, const PromptIo& io) {
+Result<Answer> ask_on(const Question& question, const PromptIo& io) {
   return PromptRun(question, io).run();
 }
 
-PromptAnswer ask(const Question& question, Output& out) {
+Result<Answer> ask(const Question& question, Output& out) {
   KeyTerminal terminal;
-  if (const int error = terminal.open()) return io_error(error);
-  return ask_on(question, PromptIo{terminal.fd(), out});
-}
-
-std::string failure_name(const PromptFailure& failure) {
-  switch (failure.kind) {
-    case PromptFailureKind::IoError:
-      return "IoError(" + silkmap::parsers::os_error_text(failure.os_error) + ")";
-    case PromptFailureKind::Interrupted:
-      return "Interrupted";
-    case PromptFailureKind::Eof:
-      return "Eof";
-    case PromptFailureKind::Aborted:
-      return "Aborted";
+  if (Result<void> opened = as_io_failure(terminal.open()); !opened) {
+    return pass_on(std::move(opened));
   }
-  return "Aborted";
+  return ask_on(question, PromptIo{terminal.fd(), out});
 }
 
 }  // namespace hexlore

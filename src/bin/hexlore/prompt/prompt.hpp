@@ -6,33 +6,38 @@
 
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "decode/output/output.hpp"
+#include "description/diagnostics/error.hpp"
 #include "prompt/history.hpp"
 #include "prompt/line_editor.hpp"
 
 namespace hexlore {
 
 struct Question {
-  std::string_view message;          // shown in bold after "? "
-  bool colour = true;                // false: the same characters without colour or bold
+  std::string_view message;  // shown in bold after "? "
+  bool colour = true;        // false: the same characters without colour or bold
+  // Control characters in the message, the line, the history and the candidates shown as
+  // "\x1b", not obeyed: the drawing goes to a terminal.
+  bool escape_controls = true;
   const History* history = nullptr;  // what Up, Down and Ctrl-R walk through, if anything
   Completer completer = {};          // what Tab completes the first word with, if anything
 };
 
-enum class PromptFailureKind { IoError, Interrupted, Eof, Aborted };
+// How a question ended: with a line, or without one because the keys ended (the terminal
+// hung up) or Ctrl-C gave the line up.
+enum class AnswerKind { Line, EndOfInput, Interrupted };
 
-struct PromptFailure {
-  PromptFailureKind kind = PromptFailureKind::IoError;
-  int os_error = 0;  // the errno of an IoError
+struct Answer {
+  AnswerKind kind = AnswerKind::Line;
+  std::string text;  // of a Line: exactly as typed, possibly empty
+
+  friend bool operator==(const Answer&, const Answer&) = default;
 };
 
-// The answer exactly as typed (possibly empty), or the failure.
-using PromptAnswer = std::variant<std::string, PromptFailure>;
-
-// Draws on `out`, the writer of standard output.
-PromptAnswer ask(const Question& question, Output& out);
+// The answer, or the failure of the terminal or of the drawing that ended the question:
+// "IoError(<the system's error>)". Draws on `out`, the writer of standard output.
+silkmap::parsers::Result<Answer> ask(const Question& question, Output& out);
 
 // Where ask() reads keys and draws: the terminal behind `key_fd`, and the writer `out`.
 struct PromptIo {
@@ -41,9 +46,6 @@ struct PromptIo {
 };
 
 // ask() on the given descriptors.
-PromptAnswer ask_on(const Question& question, const PromptIo& io);
-
-// "IoError(<the system's error>)", "Interrupted", "Eof" or "Aborted".
-std::string failure_name(const PromptFailure& failure);
+silkmap::parsers::Result<Answer> ask_on(const Question& question, const PromptIo& io);
 
 }  // namespace hexlore

@@ -8,6 +8,7 @@
 #include <utf8proc.h>
 
 #include "decode/views/colour.hpp"
+#include "description/text/control_text.hpp"
 #include "description/text/width.hpp"
 
 namespace hexlore {
@@ -104,10 +105,28 @@ std::string finished_line(std::string_view message, std::string_view answer, boo
   return line;
 }
 
+PromptScreen::PromptScreen(std::string_view message, bool colour, bool escape_controls)
+    : colour_(colour),
+      escape_controls_(escape_controls),
+      message_(shown(message)),
+      question_(question_line(message_, colour)) {}
+
+std::string PromptScreen::shown(std::string_view text) const {
+  if (!escape_controls_) return std::string(text);
+  std::string escaped;
+  silkmap::parsers::append_escaped_controls(escaped, text);
+  return escaped;
+}
+
 void PromptScreen::draw(std::string& out, const LineEditor& editor, std::size_t width) {
   if (drawn_) erase(out);
   drawn_ = true;
-  const std::string_view text = editor.text();
+  const std::string shown_text = shown(editor.text());
+  const std::string_view text = shown_text;
+  // Each control character is widened alike wherever it stands, so the cursor stands after
+  // the shown form of what is before it.
+  const std::size_t cursor_at =
+      shown(std::string_view(editor.text()).substr(0, editor.cursor())).size();
   out += question_;
   out += text;
 
@@ -122,8 +141,9 @@ void PromptScreen::draw(std::string& out, const LineEditor& editor, std::size_t 
   }
   if (const std::optional<std::string> status = editor.search_status()) {
     if (!last_row_empty_) out += "\r\n";
-    out += *status;
-    end = position_after(*status, {end.row + (last_row_empty_ ? 0 : 1), 0}, width);
+    const std::string shown_status = shown(*status);
+    out += shown_status;
+    end = position_after(shown_status, {end.row + (last_row_empty_ ? 0 : 1), 0}, width);
     last_row_empty_ = end.column >= width;
     if (last_row_empty_) {
       out += "\r\n";
@@ -133,9 +153,9 @@ void PromptScreen::draw(std::string& out, const LineEditor& editor, std::size_t 
   last_row_ = end.row;
 
   ScreenPosition cursor = end;
-  if (editor.cursor() < text.size() || end.row != after_text_row(text, after_question, width)) {
-    const std::string_view before = text.substr(0, editor.cursor());
-    const std::string_view next = text.substr(editor.cursor(), unit_length(text, editor.cursor()));
+  if (cursor_at < text.size() || end.row != after_text_row(text, after_question, width)) {
+    const std::string_view before = text.substr(0, cursor_at);
+    const std::string_view next = text.substr(cursor_at, unit_length(text, cursor_at));
     cursor = placed(position_after(before, after_question, width),
                     silkmap::parsers::display_width(next), width);
     if (cursor.column >= width) cursor = {cursor.row + 1, 0};
@@ -145,9 +165,13 @@ void PromptScreen::draw(std::string& out, const LineEditor& editor, std::size_t 
   cursor_row_ = cursor.row;
 }
 
-void PromptScreen::list_below(std::string& out, const std::vector<std::string>& lines) {
+void PromptScreen::list_below(std::string& out, const std::vector<std::string>& names,
+                              std::size_t width, std::size_t rows) {
+  std::vector<std::string> shown_names;
+  shown_names.reserve(names.size());
+  for (const std::string& name : names) shown_names.push_back(shown(name));
   move_below(out);
-  for (const std::string& line : lines) {
+  for (const std::string& line : listing_lines(shown_names, width, rows)) {
     out += line;
     out += "\r\n";
   }
@@ -184,6 +208,10 @@ std::vector<std::string> listing_lines(const std::vector<std::string>& names, st
     lines.push_back("… and " + std::to_string(names.size() - shown) + " more");
   }
   return lines;
+}
+
+void PromptScreen::finish(std::string& out, std::string_view answer) const {
+  out += finished_line(message_, shown(answer), colour_);
 }
 
 void PromptScreen::erase(std::string& out) const {

@@ -1,7 +1,12 @@
 // What the prompt puts on the terminal: the question line with the text typed so far, drawn
-// again after each change, and the finished line that replaces it. Knows where the text
-// wraps on a terminal of a given width, so it can get back to the prompt's first line, and
-// remembers on which of the prompt's lines it left the cursor.
+// again after each change, the candidates of a Tab listed under it, and the finished line that
+// replaces it. Knows where the text wraps on a terminal of a given width, so it can get back to
+// the prompt's first line, and remembers on which of the prompt's lines it left the cursor.
+//
+// The message, the line, the search and the candidates may come from a description or from the
+// history file, so when told to escape controls the screen writes every control character in
+// them visibly, as "\x1b" (as the decode views do on a terminal): none of them can retitle,
+// clear or otherwise drive the terminal.
 #pragma once
 
 #include <cstddef>
@@ -42,15 +47,19 @@ std::vector<std::string> listing_lines(const std::vector<std::string>& names, st
 
 class PromptScreen {
  public:
-  explicit PromptScreen(std::string_view message, bool colour = true)
-      : question_(question_line(message, colour)) {}
+  explicit PromptScreen(std::string_view message, bool colour = true, bool escape_controls = true);
 
   // The first drawing, or a drawing over the last one, with the cursor where the editor has it;
   // the editor's search status, if any, on a line under it.
   void draw(std::string& out, const LineEditor& editor, std::size_t width);
 
-  // Writes `lines` under the prompt, which the next drawing draws again below them.
-  void list_below(std::string& out, const std::vector<std::string>& lines);
+  // Lists `names` under the prompt as listing_lines() lays them out; the next drawing draws the
+  // prompt again below them.
+  void list_below(std::string& out, const std::vector<std::string>& names, std::size_t width,
+                  std::size_t rows);
+
+  // The finished line for `answer`.
+  void finish(std::string& out, std::string_view answer) const;
 
   // Takes the cursor to column 0 of the prompt's first line and clears from there to the end
   // of the screen.
@@ -64,6 +73,12 @@ class PromptScreen {
   void move_below(std::string& out) const;
 
  private:
+  // `text` as it is shown: with controls escaped when so told.
+  std::string shown(std::string_view text) const;
+
+  bool colour_;
+  bool escape_controls_;
+  std::string message_;  // as shown
   std::string question_;
   bool drawn_ = false;
   std::size_t cursor_row_ = 0;

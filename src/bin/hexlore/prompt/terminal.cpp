@@ -10,13 +10,20 @@
 #include <cerrno>
 #include <ctime>
 
+#include "description/diagnostics/os_error.hpp"
 #include "terminal_size.hpp"
 
 namespace hexlore {
 
 namespace {
 
+using silkmap::parsers::Result;
+
 constexpr std::size_t fallback_width = 80;
+
+silkmap::parsers::Unexpected<silkmap::parsers::Error> system_failure(int error) {
+  return silkmap::parsers::fail(silkmap::parsers::os_error_text(error));
+}
 
 }  // namespace
 
@@ -24,24 +31,24 @@ KeyTerminal::~KeyTerminal() {
   if (owned_) ::close(fd_);
 }
 
-int KeyTerminal::open() {
+Result<void> KeyTerminal::open() {
   if (::isatty(STDIN_FILENO)) {
     fd_ = STDIN_FILENO;
-    return 0;
+    return {};
   }
   fd_ = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
-  if (fd_ < 0) return errno;
+  if (fd_ < 0) return system_failure(errno);
   owned_ = true;
-  return 0;
+  return {};
 }
 
 RawMode::~RawMode() {
   (void)leave();
 }
 
-int RawMode::enter(int fd) {
+Result<void> RawMode::enter(int fd) {
   termios saved{};
-  if (::tcgetattr(fd, &saved) != 0) return errno;
+  if (::tcgetattr(fd, &saved) != 0) return system_failure(errno);
   termios raw = saved;
   raw.c_iflag &=
       ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
@@ -51,40 +58,40 @@ int RawMode::enter(int fd) {
   raw.c_cc[VTIME] = 0;
   // Watched before the switch, so no moment passes in which a signal could end the process
   // with the terminal raw.
-  if (const int error = signals_.watch(fd, saved, raw)) return error;
+  if (Result<void> watched = signals_.watch(fd, saved, raw); !watched) return watched;
   int result = 0;
   while ((result = ::tcsetattr(fd, TCSANOW, &raw)) != 0 && errno == EINTR) {
   }
-  if (result == 0) return 0;
+  if (result == 0) return {};
   const int error = errno;
   (void)signals_.stop_watching();
-  return error;
+  return system_failure(error);
 }
 
-int RawMode::leave() {
+Result<void> RawMode::leave() {
   return signals_.stop_watching();
 }
 
-ByteRead read_byte(int fd) {
+Result<ByteRead> read_byte(int fd) {
   unsigned char byte = 0;
   const ssize_t count = ::read(fd, &byte, 1);
-  if (count == 1) return {ReadStatus::Byte, byte, 0};
+  if (count == 1) return ByteRead{ReadStatus::Byte, byte};
   // A terminal that hangs up while the read waits fails it with EIO; one that hung up
   // before gives 0. Either way the keys have ended.
-  if (count == 0 || errno == EIO) return {ReadStatus::End, 0, 0};
-  if (errno == EINTR) return {ReadStatus::Interrupted, 0, 0};
-  return {ReadStatus::Failed, 0, errno};
+  if (count == 0 || errno == EIO) return ByteRead{ReadStatus::End, 0};
+  if (errno == EINTR) return ByteRead{ReadStatus::Interrupted, 0};
+  return system_failure(errno);
 }
 
-WaitResult wait_for_byte(int fd, int resumed_fd, int timeout_ms) {
+Result<WaitStatus> wait_for_byte(int fd, int resumed_fd, int timeout_ms) {
   for (;;) {
     std::array<pollfd, 2> request = {pollfd{resumed_fd, POLLIN, 0}, pollfd{fd, POLLIN, 0}};
     const int ready = ::poll(request.data(), request.size(), timeout_ms);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) return {WaitStatus::Failed, errno};
-    if (ready == 0) return {WaitStatus::TimedOut, 0};
-    if (request[0].revents != 0) return {WaitStatus::Resumed, 0};
-    return {WaitStatus::Byte, 0};
+    if (ready < 0) return system_failure(errno);
+    if (ready == 0) return WaitStatus::TimedOut;
+    if (request[0].revents != 0) return WaitStatus::Resumed;
+    return WaitStatus::Byte;
   }
 }
 
@@ -137,11 +144,12 @@ class PipeSignalHeld {
 
 }  // namespace
 
-int write_pending(Output& out) {
+Result<void> write_pending(Output& out) {
   PipeSignalHeld held;
   const int error = out.write_pending();
   if (error == EPIPE) held.take_back_raised();
-  return error;
+  if (error != 0) return system_failure(error);
+  return {};
 }
 
 }  // namespace hexlore

@@ -1,6 +1,6 @@
 // The operating-system side of the prompt: which terminal the keys come from, raw mode for
 // the time they are read, reading them, the window width, and writing the drawing out.
-// Failures come back as the errno of the call that failed; 0 means success.
+// A failed call comes back as an error holding the system's text for it.
 #pragma once
 
 #include <termios.h>
@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "decode/output/output.hpp"
+#include "description/diagnostics/error.hpp"
 #include "prompt/terminal_signals.hpp"
 
 namespace hexlore {
@@ -21,7 +22,7 @@ class KeyTerminal {
   KeyTerminal& operator=(const KeyTerminal&) = delete;
   ~KeyTerminal();
 
-  int open();
+  silkmap::parsers::Result<void> open();
   int fd() const { return fd_; }
 
  private:
@@ -40,8 +41,8 @@ class RawMode {
   RawMode& operator=(const RawMode&) = delete;
   ~RawMode();
 
-  int enter(int fd);
-  int leave();
+  silkmap::parsers::Result<void> enter(int fd);
+  silkmap::parsers::Result<void> leave();
 
   // Readable once the process has been continued after a stop, in raw mode again.
   int resumed_fd() const { return signals_.resumed_fd(); }
@@ -51,28 +52,22 @@ class RawMode {
   TerminalSignals signals_;
 };
 
-enum class ReadStatus { Byte, End, Interrupted, Failed };
+enum class ReadStatus { Byte, End, Interrupted };
 
 struct ByteRead {
-  ReadStatus status = ReadStatus::Failed;
+  ReadStatus status = ReadStatus::End;
   unsigned char byte = 0;
-  int error = 0;
 };
 
 // One byte, waiting as long as it takes; a terminal that hangs up gives End, a signal
 // handled while waiting Interrupted.
-ByteRead read_byte(int fd);
+silkmap::parsers::Result<ByteRead> read_byte(int fd);
 
-enum class WaitStatus { Byte, Resumed, TimedOut, Failed };
-
-struct WaitResult {
-  WaitStatus status = WaitStatus::Failed;
-  int error = 0;
-};
+enum class WaitStatus { Byte, Resumed, TimedOut };
 
 // Waits up to `timeout_ms` milliseconds (-1: without end) for a byte to read from `fd`, or
 // for `resumed_fd` to become readable, which comes first.
-WaitResult wait_for_byte(int fd, int resumed_fd, int timeout_ms);
+silkmap::parsers::Result<WaitStatus> wait_for_byte(int fd, int resumed_fd, int timeout_ms);
 
 // The width of the terminal on the first of the two descriptors that is one, else 80.
 std::size_t terminal_width(int key_fd, int out_fd);
@@ -81,7 +76,7 @@ std::size_t terminal_width(int key_fd, int out_fd);
 std::size_t terminal_height(int key_fd, int out_fd);
 
 // Writes and clears what `out` holds, without SIGPIPE; the bytes are dropped when the write
-// fails. 0, or the errno.
-int write_pending(Output& out);
+// fails.
+silkmap::parsers::Result<void> write_pending(Output& out);
 
 }  // namespace hexlore

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "description/diagnostics/os_error.hpp"
+
 namespace hexlore {
 
 namespace {
@@ -106,10 +108,13 @@ void close_wake_pipe(int& read_end) {
 
 }  // namespace
 
-int TerminalSignals::watch(int fd, const termios& saved, const termios& raw) {
-  stop_watching();
+silkmap::parsers::Result<void> TerminalSignals::watch(int fd, const termios& saved,
+                                                      const termios& raw) {
+  (void)stop_watching();
   int wake[2];
-  if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) return errno;
+  if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    return silkmap::parsers::fail(silkmap::parsers::os_error_text(errno));
+  }
   HandledSignalsBlocked blocked;
   wake_read_ = wake[0];
   watched.wake_write = wake[1];
@@ -125,11 +130,11 @@ int TerminalSignals::watch(int fd, const termios& saved, const termios& raw) {
   const struct sigaction continue_action = handler_action(on_continue);
   ::sigaction(SIGCONT, &continue_action, &watched.previous_continue);
   watching_ = true;
-  return 0;
+  return {};
 }
 
-int TerminalSignals::stop_watching() {
-  if (!watching_) return 0;
+silkmap::parsers::Result<void> TerminalSignals::stop_watching() {
+  if (!watching_) return {};
   HandledSignalsBlocked blocked;
   watching_ = false;
   for (std::size_t i = 0; i < kLeavingSignals.size(); ++i) {
@@ -139,7 +144,8 @@ int TerminalSignals::stop_watching() {
   watched.raw_on = 0;
   const int error = ::tcsetattr(watched.fd, TCSANOW, &watched.saved) == 0 ? 0 : errno;
   close_wake_pipe(wake_read_);
-  return error;
+  if (error != 0) return silkmap::parsers::fail(silkmap::parsers::os_error_text(error));
+  return {};
 }
 
 bool TerminalSignals::take_resumed() {

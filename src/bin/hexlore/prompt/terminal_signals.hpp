@@ -9,6 +9,8 @@
 
 #include <termios.h>
 
+#include "description/diagnostics/error.hpp"
+
 namespace hexlore {
 
 class TerminalSignals {
@@ -16,15 +18,15 @@ class TerminalSignals {
   TerminalSignals() = default;
   TerminalSignals(const TerminalSignals&) = delete;
   TerminalSignals& operator=(const TerminalSignals&) = delete;
-  ~TerminalSignals() { stop_watching(); }
+  ~TerminalSignals() { (void)stop_watching(); }
 
   // From now on the terminal `fd` counts as being in `raw` mode, `saved` being the modes it
-  // gets back. 0, or the errno.
-  int watch(int fd, const termios& saved, const termios& raw);
+  // gets back. The error is the system's text.
+  silkmap::parsers::Result<void> watch(int fd, const termios& saved, const termios& raw);
 
-  // The previous dispositions again, and `fd` given its saved modes. 0, or the errno of
-  // restoring the modes.
-  int stop_watching();
+  // The previous dispositions again, and `fd` given its saved modes; the error is the
+  // system's text for restoring the modes.
+  silkmap::parsers::Result<void> stop_watching();
 
   // Readable once the process has been continued after a stop.
   int resumed_fd() const { return wake_read_; }

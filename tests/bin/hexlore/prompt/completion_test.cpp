@@ -30,6 +30,16 @@ struct TabCase {
   EditOutcome last;
 };
 
+// Feeds `keys` to `editor`, giving the outcome of the last key.
+EditOutcome type(LineEditor& editor, const std::string& keys) {
+  KeyDecoder decoder;
+  EditOutcome last = EditOutcome::Unchanged;
+  for (const char byte : keys) {
+    if (const auto key = decoder.feed(static_cast<unsigned char>(byte))) last = editor.apply(*key);
+  }
+  return last;
+}
+
 TEST(Completion, CompletesTheFirstWord) {
   const std::string left = "\x1b[D";
   const std::vector<TabCase> cases = {
@@ -50,20 +60,38 @@ TEST(Completion, CompletesTheFirstWord) {
       {"UART0.C 5" + left + left + "\t", "UART0.CTRL  5", 11, EditOutcome::Changed},
   };
   for (const TabCase& c : cases) {
-    LineEditor editor(nullptr, starting_with);
-    KeyDecoder decoder;
-    EditOutcome last = EditOutcome::Unchanged;
-    for (const char byte : c.keys) {
-      if (const auto key = decoder.feed(static_cast<unsigned char>(byte))) {
-        last = editor.apply(*key);
-      }
-    }
+    LineEditor editor(nullptr, Completer{starting_with, " ,:/"});
+    const EditOutcome last = type(editor, c.keys);
     EXPECT_EQ(editor.text(), c.text) << ::testing::PrintToString(c.keys);
     EXPECT_EQ(editor.cursor(), c.cursor) << ::testing::PrintToString(c.keys);
     EXPECT_EQ(last, c.last) << ::testing::PrintToString(c.keys);
     if (last == EditOutcome::List) {
       EXPECT_EQ(editor.candidates(), starting_with(editor.text()));
     }
+  }
+}
+
+// Where the first word ends is the caller's to say: the same keys complete or not by it.
+TEST(Completion, AWordEndsWhereTheCallerSays) {
+  const std::string left = "\x1b[D";
+  struct Case {
+    std::string word_ends;
+    std::string keys;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {" ,", "B," + left + "\t", "BAUD ,"},  // the comma ends the word
+      {" ", "B," + left + "\t", "B,"},       // here it is in the word, which goes on
+      {" ", "x=U\t", "x=U"},                 // not the first word
+      {"=", "x=U\t", "x=U"},                 // not the first word either
+      {"=", "UART0.C=1" + left + left + "\t", "UART0.CTRL =1"},
+      {"", "UART0.C 1" + left + left + "\t", "UART0.C 1"},  // nothing ends it before the end
+  };
+  for (const Case& c : cases) {
+    LineEditor editor(nullptr, Completer{starting_with, c.word_ends});
+    type(editor, c.keys);
+    EXPECT_EQ(editor.text(), c.text)
+        << ::testing::PrintToString(c.keys) << " ending at '" << c.word_ends << "'";
   }
 }
 

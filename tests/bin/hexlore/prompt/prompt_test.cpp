@@ -22,6 +22,8 @@
 namespace hexlore {
 namespace {
 
+using silkmap::parsers::Result;
+
 std::string question(const std::string& message) {
   return "\x1b[38;5;10m? \x1b[39m\x1b[1m" + message + "\x1b[22m \x1b[38;5;8m›\x1b[39m ";
 }
@@ -103,7 +105,7 @@ class Asking {
       thread_.join();
     }
   }
-  PromptAnswer answer() {
+  Result<Answer> answer() {
     thread_.join();
     return answer_;
   }
@@ -112,7 +114,7 @@ class Asking {
   Pty& pty_;
   std::string message_;
   Output out_;
-  PromptAnswer answer_;
+  Result<Answer> answer_;
   std::thread thread_;
 };
 
@@ -126,15 +128,27 @@ struct PromptCase {
   unsigned short columns;
   std::string message;
   std::vector<Step> steps;
-  PromptAnswer answer;
+  Result<Answer> answer;
 };
 
-std::string describe(const PromptAnswer& answer) {
-  if (const auto* text = std::get_if<std::string>(&answer)) return "answer " + *text;
-  return failure_name(std::get<PromptFailure>(answer));
+std::string describe(const Result<Answer>& answer) {
+  if (!answer) return "error " + answer.error().message();
+  switch (answer->kind) {
+    case AnswerKind::Line:
+      return "answer " + answer->text;
+    case AnswerKind::EndOfInput:
+      return "end of input";
+    case AnswerKind::Interrupted:
+      return "interrupted";
+  }
+  return "?";
 }
 
-const PromptAnswer interrupted = PromptFailure{PromptFailureKind::Interrupted, 0};
+Result<Answer> line(const std::string& text) {
+  return Answer{AnswerKind::Line, text};
+}
+
+const Result<Answer> interrupted = Answer{AnswerKind::Interrupted, {}};
 
 TEST(Prompt, DrawsEditsAndFinishes) {
   const std::string m = "m";  // with "? m › " six columns stand before the text
@@ -144,28 +158,24 @@ TEST(Prompt, DrawsEditsAndFinishes) {
        "chip",
        {{"ab\x1b[DX", redraw + question("chip") + "aXb\r\x1b[11C"},
         {"\r", redraw + finished("chip", "aXb")}},
-       std::string("aXb")},
+       line("aXb")},
       {"all keys before Enter in one read",
        80,
        "chip",
        {{"ab\x1b[DX\r", redraw + finished("chip", "aXb")}},
-       std::string("aXb")},
-      {"empty answer and empty message",
-       80,
-       "",
-       {{"\r", redraw + finished("", "")}},
-       std::string()},
+       line("aXb")},
+      {"empty answer and empty message", 80, "", {{"\r", redraw + finished("", "")}}, line("")},
       {"ignored keys are not drawn",
        80,
        "chip",
        {{"\x1b[A\x1b[5~\x1bx" + std::string(1, '\0') + "a", redraw + question("chip") + "a"},
         {"\n", redraw + finished("chip", "a")}},
-       std::string("a")},
+       line("a")},
       {"multi-byte answer",
        80,
        "chip",
        {{"é\xff日", redraw + question("chip") + "é日"}, {"\r", redraw + finished("chip", "é日")}},
-       std::string("é日")},
+       line("é日")},
       {"Ctrl-C at the end",
        80,
        "chip",
@@ -186,7 +196,7 @@ TEST(Prompt, DrawsEditsAndFinishes) {
        m,
        {{"abcdefgh", redraw + question(m) + "abcdefgh"},
         {"\r", "\r\x1b[1A\x1b[J" + finished(m, "abcdefgh")}},
-       std::string("abcdefgh")},
+       line("abcdefgh")},
       {"cursor on the first of two lines",
        12,
        m,
@@ -204,7 +214,7 @@ TEST(Prompt, DrawsEditsAndFinishes) {
        m,
        {{"abcdef", redraw + question(m) + "abcdef\r\n"},
         {"\r", "\r\x1b[1A\x1b[J" + finished(m, "abcdef")}},
-       std::string("abcdef")},
+       line("abcdef")},
       {"Ctrl-C after text that fills the last column",
        12,
        m,
@@ -216,7 +226,7 @@ TEST(Prompt, DrawsEditsAndFinishes) {
        {{"abcde日", redraw + question(m) + "abcde日"},
         {"\x1b[D", "\r\x1b[1A\x1b[J" + question(m) + "abcde日\r"},
         {"\r", "\r\x1b[1A\x1b[J" + finished(m, "abcde日")}},
-       std::string("abcde日")},
+       line("abcde日")},
   };
   for (const PromptCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -240,8 +250,8 @@ TEST(Prompt, KeysFromSomethingThatIsNoTerminal) {
   int pipe_ends[2];
   ASSERT_EQ(::pipe(pipe_ends), 0);
   Output out(pipe_ends[1]);
-  const PromptAnswer answer = ask_on(Question{"chip"}, PromptIo{pipe_ends[0], out});
-  EXPECT_EQ(describe(answer), describe(PromptFailure{PromptFailureKind::IoError, ENOTTY}));
+  const Result<Answer> answer = ask_on(Question{"chip"}, PromptIo{pipe_ends[0], out});
+  EXPECT_EQ(describe(answer), "error IoError(Inappropriate ioctl for device (os error 25))");
   ::close(pipe_ends[0]);
   ::close(pipe_ends[1]);
 }
@@ -255,15 +265,17 @@ TEST(Prompt, FailedDrawingLeavesRawMode) {
   ::close(broken[0]);
   const int read_only = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   ASSERT_GE(read_only, 0);
-  const std::vector<std::pair<int, int>> cases = {{read_only, EBADF}, {broken[1], EPIPE}};
+  const std::vector<std::pair<int, std::string>> cases = {
+      {read_only, "error IoError(Bad file descriptor (os error 9))"},
+      {broken[1], "error IoError(Broken pipe (os error 32))"}};
   const auto old_action = ::signal(SIGPIPE, SIG_DFL);
-  for (const auto& [out_fd, error] : cases) {
-    SCOPED_TRACE(error);
+  for (const auto& [out_fd, failure] : cases) {
+    SCOPED_TRACE(failure);
     Pty pty(80);
     const termios before = pty.settings();
     Output out(out_fd);
-    const PromptAnswer answer = ask_on(Question{"chip"}, PromptIo{pty.slave, out});
-    EXPECT_EQ(describe(answer), describe(PromptFailure{PromptFailureKind::IoError, error}));
+    const Result<Answer> answer = ask_on(Question{"chip"}, PromptIo{pty.slave, out});
+    EXPECT_EQ(describe(answer), failure);
     EXPECT_TRUE(same_settings(pty.settings(), before));
   }
   ::signal(SIGPIPE, old_action);
@@ -276,19 +288,7 @@ TEST(Prompt, HangUpIsEndOfInput) {
   Asking asking(pty, "chip");
   ASSERT_EQ(pty.shown(question("chip").size()), question("chip"));
   pty.close_master();
-  EXPECT_EQ(describe(asking.answer()), "Eof");
-}
-
-TEST(Prompt, FailureNames) {
-  const std::vector<std::pair<PromptFailure, std::string>> cases = {
-      {{PromptFailureKind::IoError, ENXIO}, "IoError(No such device or address (os error 6))"},
-      {{PromptFailureKind::IoError, ENOTTY},
-       "IoError(Inappropriate ioctl for device (os error 25))"},
-      {{PromptFailureKind::Interrupted, 0}, "Interrupted"},
-      {{PromptFailureKind::Eof, 0}, "Eof"},
-      {{PromptFailureKind::Aborted, 0}, "Aborted"},
-  };
-  for (const auto& [failure, name] : cases) EXPECT_EQ(failure_name(failure), name);
+  EXPECT_EQ(describe(asking.answer()), "end of input");
 }
 
 TEST(PromptScreen, PlacesTextOnTheTerminal) {

@@ -49,7 +49,7 @@ TEST_F(TerminalSignalsTest, HandlersOnlyWhileWatchedAndIgnoredSignalsStayIgnored
   ::signal(SIGHUP, SIG_IGN);  // as under nohup
   {
     TerminalSignals signals;
-    ASSERT_EQ(signals.watch(slave_, saved_, raw_), 0);
+    ASSERT_TRUE(signals.watch(slave_, saved_, raw_));
     ASSERT_EQ(::tcsetattr(slave_, TCSANOW, &raw_), 0);
     for (const int signal_number : kWatched) {
       if (signal_number == SIGHUP) {
@@ -59,7 +59,7 @@ TEST_F(TerminalSignalsTest, HandlersOnlyWhileWatchedAndIgnoredSignalsStayIgnored
       }
     }
     EXPECT_NE(disposition(SIGCONT), SIG_DFL);
-    EXPECT_EQ(signals.stop_watching(), 0);
+    EXPECT_TRUE(signals.stop_watching());
   }
   for (const int signal_number : kWatched) {
     EXPECT_EQ(disposition(signal_number), signal_number == SIGHUP ? SIG_IGN : SIG_DFL)
@@ -75,7 +75,7 @@ TEST_F(TerminalSignalsTest, HandlersOnlyWhileWatchedAndIgnoredSignalsStayIgnored
 
 TEST_F(TerminalSignalsTest, AContinueIsMadeKnownOnce) {
   TerminalSignals signals;
-  ASSERT_EQ(signals.watch(slave_, saved_, raw_), 0);
+  ASSERT_TRUE(signals.watch(slave_, saved_, raw_));
   EXPECT_FALSE(signals.take_resumed());
   ::raise(SIGCONT);
   ::raise(SIGCONT);

@@ -1,0 +1,44 @@
+#include "prompt/completion.hpp"
+
+#include <algorithm>
+
+#include "description/text/utf8.hpp"
+
+namespace hexlore {
+
+namespace {
+
+// The length of the start `words` all share, cut back to a whole character.
+std::size_t common_start(const std::vector<std::string>& words) {
+  const std::string_view first = words.front();
+  std::size_t common = first.size();
+  for (const std::string& each : words) {
+    const auto differs =
+        std::mismatch(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(common),
+                      each.begin(), each.end())
+            .first;
+    common = static_cast<std::size_t>(differs - first.begin());
+  }
+  return silkmap::parsers::valid_utf8_prefix(first.substr(0, common));
+}
+
+}  // namespace
+
+TabResult complete_first_word(const Completer& completer, std::string_view text, std::size_t cursor,
+                              bool again) {
+  const std::string_view before = text.substr(0, cursor);
+  const bool in_first_word = before.find_first_of(completer.word_ends) == std::string_view::npos;
+  const bool at_word_end =
+      cursor == text.size() || completer.word_ends.find(text[cursor]) != std::string_view::npos;
+  if (!in_first_word || !at_word_end) return {};
+  std::vector<std::string> found = completer.words(before);
+  if (found.empty()) return {};
+  if (found.size() == 1) return {TabAction::Replace, found.front() + " ", {}};
+  if (const std::size_t common = common_start(found); common > cursor) {
+    return {TabAction::Replace, found.front().substr(0, common), {}};
+  }
+  if (!again) return {};
+  return {TabAction::List, {}, std::move(found)};
+}
+
+}  // namespace hexlore
