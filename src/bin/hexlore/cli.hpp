@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "decode/colour/colour_rules.hpp"
 #include "decode/input/dump.hpp"
 #include "decode/output/output.hpp"
 #include "decode/views/view.hpp"
@@ -83,9 +84,6 @@ struct DiffCommand {
 
 using Command =
     std::variant<Decode, Parse, Print, Read, Write, Watch, Encode, DumpCommand, DiffCommand>;
-
-// When to colour: by the rules of each kind of output, always, or never.
-enum class ColorChoice : std::uint8_t { Auto, Always, Never };
 
 struct Args {
   std::filesystem::path json;

@@ -1,6 +1,6 @@
 #include "decode/views/header_line.hpp"
 
-#include "decode/views/colour.hpp"
+#include "decode/colour/colour.hpp"
 #include "decode/views/number_text.hpp"
 
 namespace hexlore {

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "decode/views/colour.hpp"
+#include "decode/colour/colour.hpp"
 #include "description/diagnostics/error.hpp"
 
 namespace hexlore {
