@@ -12,23 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "decode/changes.hpp"
 #include "decode/layout.hpp"
 #include "decode/views/control_escape.hpp"
 #include "decode/views/table/table.hpp"
 #include "decode/views/view.hpp"
 
 namespace hexlore {
-
-// The two values of a register; one of them may be missing (a register in one dump only),
-// never both.
-struct Change {
-  std::optional<Word> before;
-  std::optional<Word> after;
-
-  // The value the views show as the register's own: the after value when there is one.
-  Word shown() const { return after ? *after : *before; }
-  bool both() const { return before && after; }
-};
 
 class ChangeView {
  public:
