@@ -15,4 +15,17 @@ void append_header(std::string& out, std::string_view name, Word address, Word v
   out += '\n';
 }
 
+void append_change_header(std::string& out, std::string_view name, Word address,
+                          const Change& change, bool colouring) {
+  append_header(out, name, address, change.shown(), colouring);
+  out.pop_back();  // the line feed, to say where the value came from before it
+  if (change.both()) {
+    out += " (before: ";
+    out += NumberText::padded_hex(*change.before).view();
+    out += ")\n";
+  } else {
+    out += change.after ? " (before: none)\n" : " (after: none)\n";
+  }
+}
+
 }  // namespace hexlore

@@ -1,12 +1,14 @@
-// The printer of one register with two values: named values before and after, rows above the
+// The views of one register with two values: named values before and after, rows above the
 // register's width that only one of the two values reaches, and the json keys of a change.
-#include "decode/views/change_view.hpp"
-
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "decode/views/fields_view.hpp"
+#include "decode/views/json_view.hpp"
+#include "decode/views/table/table_view.hpp"
 #include "support/json_value.hpp"
 
 namespace hexlore {
@@ -30,11 +32,25 @@ struct Printed {
   }
 
   std::string print(Format format, Change change) {
-    ChangeView view;
+    std::unique_ptr<View> view;
+    switch (format) {
+      case Format::Table:
+        view = std::make_unique<TableView>();
+        break;
+      case Format::Fields:
+        view = std::make_unique<FieldsView>(std::span<const Peripheral>(&peripheral, 1));
+        break;
+      case Format::Json:
+        view = std::make_unique<JsonView>();
+        break;
+    }
+    const Styling styling;
     ControlEscaper escape(false);
-    std::string out;
-    view.print(format, Located{&peripheral, &reg}, reg.addr, change, 250, Styling{}, escape, out);
-    return out;
+    FixedWidth width(250);
+    Output out(-1);
+    Page page{styling, escape, width, nullptr, out};
+    EXPECT_TRUE(view->print(Located{&peripheral, &reg}, change, page));
+    return out.buffer();
   }
 };
 
