@@ -31,7 +31,8 @@ CellSequences tagged_sequences() {
 
 void fill(AlignedRows& rows, const std::vector<Row>& from) {
   rows.clear();
-  for (const Row& row : from) rows.add(row.marked, row.bits, row.name, row.value, row.ink, row.meaning);
+  for (const Row& row : from)
+    rows.add(row.marked, row.bits, row.name, row.value, row.ink, row.meaning);
 }
 
 TEST(AlignedRows, ColumnsAsWideAsTheirWidestTextOnATerminal) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "decode/terminal/terminfo.hpp"
 #include "decode/views/fields_view.hpp"
 #include "decode/views/json_view.hpp"
 #include "decode/views/table/table_view.hpp"
@@ -22,6 +23,7 @@ const Field kFields[] = {{"EN", 0x1, {}}, {"MODE", 0x6, kModes}};
 struct Printed {
   Register reg;
   Peripheral peripheral;
+  const CellSequences* cells = nullptr;
 
   Printed() {
     reg.name = "CTRL";
@@ -44,7 +46,8 @@ struct Printed {
         view = std::make_unique<JsonView>();
         break;
     }
-    const Styling styling;
+    Styling styling;
+    styling.cells = cells;
     ControlEscaper escape(false);
     FixedWidth width(250);
     Output out(-1);
@@ -54,7 +57,7 @@ struct Printed {
   }
 };
 
-TEST(ChangeView, FieldsShowBothValuesAndBothMeaningsOfTheChangedRows) {
+TEST(ViewsOfAChange, FieldsShowBothValuesAndBothMeaningsOfTheChangedRows) {
   Printed printed;
   EXPECT_EQ(printed.print(Format::Fields, Change{0x1, 0x3}),
             "CTRL // 0x40000000: 0x00000003 (before: 0x00000001)\n"
@@ -65,7 +68,7 @@ TEST(ChangeView, FieldsShowBothValuesAndBothMeaningsOfTheChangedRows) {
             "\n");
 }
 
-TEST(ChangeView, BitsAboveTheWidthThatOneValueSetsAreShownForBoth) {
+TEST(ViewsOfAChange, BitsAboveTheWidthThatOneValueSetsAreShownForBoth) {
   Printed printed;
   // 0x101 reaches bit 8, above the 8 bits of the register; 0x001 does not.
   const std::string fields = printed.print(Format::Fields, Change{0x101, 0x001});
@@ -84,7 +87,7 @@ TEST(ChangeView, BitsAboveTheWidthThatOneValueSetsAreShownForBoth) {
   EXPECT_EQ(beyond.find("meaning_before"), nullptr);
 }
 
-TEST(ChangeView, TheJsonOfAChangeHasBothValuesAndTheBeforeOfChangedRowsOnly) {
+TEST(ViewsOfAChange, TheJsonOfAChangeHasBothValuesAndTheBeforeOfChangedRowsOnly) {
   Printed printed;
   const std::optional<testing::JsonValue> object =
       testing::parse_json_value(printed.print(Format::Json, Change{0x1, 0x3}));
@@ -112,7 +115,7 @@ TEST(ChangeView, TheJsonOfAChangeHasBothValuesAndTheBeforeOfChangedRowsOnly) {
   }
 }
 
-TEST(ChangeView, AFieldOfBitsApartChangesOnlyWhenItsOwnBitsDo) {
+TEST(ViewsOfAChange, AFieldOfBitsApartChangesOnlyWhenItsOwnBitsDo) {
   // SPLIT holds bits 2 and 0; bit 1 between them is no field's. Only bit 1 changes.
   const Field split[] = {{"SPLIT", 0x5, {}}};
   Printed printed;
@@ -133,6 +136,31 @@ TEST(ChangeView, AFieldOfBitsApartChangesOnlyWhenItsOwnBitsDo) {
   }
   const std::string changed = printed.print(Format::Fields, Change{0x6, 0x0});
   EXPECT_NE(changed.find("* 2 - 0  SPLIT  0x4 → 0x0\n"), std::string::npos) << changed;
+}
+
+// With styled cells a changed value stands out by its ink, bright for the after value, and
+// carries no marker; the values that did not change keep the ink of their kind.
+TEST(ViewsOfAChange, StyledCellsShowTheChangeByTheirInk) {
+  CellSequences tagged;
+  tagged.bold = "<b>";
+  tagged.foreground[static_cast<std::size_t>(Colour::Yellow)] = "<y>";
+  tagged.foreground[static_cast<std::size_t>(Colour::BrightYellow)] = "<Y>";
+  tagged.foreground[static_cast<std::size_t>(Colour::BrightGreen)] = "<g>";
+  tagged.foreground[static_cast<std::size_t>(Colour::White)] = "<w>";
+  tagged.reset = "</>";
+  Printed printed;
+  printed.cells = &tagged;
+  const std::string table = printed.print(Format::Table, Change{0x1, 0x3});
+  EXPECT_EQ(table.find('*'), std::string::npos) << table;
+  // EN is the same on both sides; MODE's after value, then its before value.
+  EXPECT_NE(table.find("│ <g>0x1</> │ <b><Y>0x1  </> │\n├─────┼───────┤\n"
+                       "│ <g>0x1</> │ <b><y>0x0  </> │\n"),
+            std::string::npos)
+      << table;
+  const std::string fields = printed.print(Format::Fields, Change{0x1, 0x3});
+  EXPECT_NE(fields.find("\n  2 - 1  MODE  <b><Y>0x0 → 0x1</>  SLOW → FAST\n"), std::string::npos)
+      << fields;
+  EXPECT_NE(fields.find("\n  0      EN    <g>0x1</>\n"), std::string::npos) << fields;
 }
 
 }  // namespace
