@@ -1,8 +1,27 @@
 #include "decode/decode.hpp"
 
-#include <limits>
+#include "decode/views/fields_view.hpp"
+#include "decode/views/json_view.hpp"
+#include "decode/views/table/table_view.hpp"
 
 namespace hexlore {
+
+namespace {
+
+std::unique_ptr<View> make_view(const DecodeSettings& settings,
+                                std::span<const Peripheral> peripherals) {
+  switch (settings.format) {
+    case Format::Table:
+      return std::make_unique<TableView>(settings.devices.one_line_tables);
+    case Format::Fields:
+      return std::make_unique<FieldsView>(peripherals);
+    case Format::Json:
+      break;
+  }
+  return std::make_unique<JsonView>();
+}
+
+}  // namespace
 
 Decoder::Decoder(std::span<const Peripheral> peripherals, Output& out,
                  const DecodeSettings& settings)
@@ -10,8 +29,9 @@ Decoder::Decoder(std::span<const Peripheral> peripherals, Output& out,
       out_(out),
       settings_(settings),
       escape_(settings.styling.escape_controls),
-      table_(settings.devices.one_line_tables),
-      others_(peripherals) {}
+      page_{settings_.styling, escape_, settings_.width != nullptr ? *settings_.width : unlimited_,
+            settings_.descriptions, out_},
+      view_(make_view(settings, peripherals)) {}
 
 Result<Located> Decoder::find(Word address) {
   if (!index_ && looked_up_) index_.emplace(peripherals_);
@@ -19,9 +39,9 @@ Result<Located> Decoder::find(Word address) {
   return index_ ? index_->find(address) : find_register_by_addr(peripherals_, address);
 }
 
-std::uint64_t Decoder::next_width() {
-  return settings_.width != nullptr ? settings_.width->next_width()
-                                    : std::numeric_limits<std::uint64_t>::max();
+Result<void> Decoder::written(Result<void> printed) {
+  if (!printed) return printed;
+  return settings_.flush_each_pair ? out_.flush() : out_.flush_if_full();
 }
 
 Result<void> Decoder::decode(Word address, Word value) {
@@ -31,26 +51,8 @@ Result<void> Decoder::decode(Word address, Word value) {
 }
 
 Result<void> Decoder::show(const Located& found, Word value) {
-  const Word address = found.reg->addr;
-  std::string& out = out_.buffer();
   escape_.clear();
-  switch (settings_.format) {
-    case Format::Table:
-      if (Result<void> written = table_.print(*found.reg, address, value, next_width(),
-                                              settings_.styling, escape_, out_);
-          !written) {
-        return written;
-      }
-      break;
-    case Format::Fields:
-      fields_.print(found, others_.of(found), address, value, settings_.styling, escape_, out,
-                    {settings_.descriptions, settings_.descriptions == nullptr ? 0 : next_width()});
-      break;
-    case Format::Json:
-      json_.print(found, value, settings_.styling.escape_controls, out, settings_.descriptions);
-      break;
-  }
-  return settings_.flush_each_pair ? out_.flush() : out_.flush_if_full();
+  return written(view_->print(found, value, page_));
 }
 
 Result<void> Decoder::decode_change(Word address, const Change& change) {
@@ -61,10 +63,7 @@ Result<void> Decoder::decode_change(Word address, const Change& change) {
 
 Result<void> Decoder::show_change(const Located& found, const Change& change) {
   escape_.clear();
-  const std::uint64_t budget = settings_.format == Format::Table ? next_width() : 0;
-  change_.print(settings_.format, found, found.reg->addr, change, budget, settings_.styling,
-                escape_, out_.buffer());
-  return settings_.flush_each_pair ? out_.flush() : out_.flush_if_full();
+  return written(view_->print(found, change, page_));
 }
 
 }  // namespace hexlore

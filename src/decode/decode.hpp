@@ -3,41 +3,19 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 
 #include "decode/address_lookup.hpp"
+#include "decode/changes.hpp"
 #include "decode/output/output.hpp"
 #include "decode/prefetcher.hpp"
-#include "decode/shared_addresses.hpp"
-#include "decode/views/change_view.hpp"
 #include "decode/views/control_escape.hpp"
-#include "decode/views/fields_view.hpp"
-#include "decode/views/json_view.hpp"
-#include "decode/views/table/table_view.hpp"
 #include "decode/views/view.hpp"
 
 namespace hexlore {
-
-// Where the width budget of each table comes from. It is asked again for every pair, so that
-// a source that follows a terminal sees a resized window from the next pair on.
-class WidthSource {
- public:
-  virtual std::uint64_t next_width() = 0;
-
- protected:
-  ~WidthSource() = default;
-};
-
-// The same budget for every pair.
-class FixedWidth final : public WidthSource {
- public:
-  explicit FixedWidth(std::uint64_t width) : width_(width) {}
-  std::uint64_t next_width() override { return width_; }
-
- private:
-  std::uint64_t width_;
-};
 
 // The devices that make a long run fast, each on unless turned off; the tool leaves them on,
 // bench/ turns each off in turn to show what it gains. None changes a byte of the output.
@@ -60,6 +38,9 @@ struct DecodeSettings {
 class Decoder {
  public:
   Decoder(std::span<const Peripheral> peripherals, Output& out, const DecodeSettings& settings);
+  // The page points into the decoder.
+  Decoder(const Decoder&) = delete;
+  Decoder& operator=(const Decoder&) = delete;
 
   // Writes the decoded register, or gives "Couldn't find register @ 0x…" with nothing
   // written. The output goes out when the writer is full, or at once with flush_each_pair;
@@ -70,7 +51,7 @@ class Decoder {
   // already known, which may be one of several at its address.
   Result<void> show(const Located& found, Word value);
 
-  // The same for a register with two values (change_view.hpp).
+  // The same for a register with two values (changes.hpp).
   Result<void> decode_change(Word address, const Change& change);
 
   // show() for a register with two values.
@@ -90,7 +71,8 @@ class Decoder {
   // The first lookup walks the description; the second builds the index that the rest use,
   // so that a run of many pairs pays for the index once and a single decode never does.
   Result<Located> find(Word address);
-  std::uint64_t next_width();
+  // The writer's bytes go out now or when the buffer is full, as the settings say.
+  Result<void> written(Result<void> printed);
 
   std::span<const Peripheral> peripherals_;
   bool looked_up_ = false;
@@ -98,12 +80,10 @@ class Decoder {
   Prefetcher prefetcher_;
   Output& out_;
   DecodeSettings settings_;
+  FixedWidth unlimited_{std::numeric_limits<std::uint64_t>::max()};
   ControlEscaper escape_;
-  TableView table_;
-  FieldsView fields_;
-  OthersAtAddress others_;
-  JsonView json_;
-  ChangeView change_;
+  Page page_;                   // what every register is shown with; escape_ cleared for each
+  std::unique_ptr<View> view_;  // the view of settings_.format
 };
 
 }  // namespace hexlore

@@ -7,13 +7,11 @@
 #include <memory>
 #include <optional>
 
+#include "decode/colour/colour_rules.hpp"
 #include "decode/views/view.hpp"
 #include "invocation.hpp"
 
 namespace hexlore {
-
-// When to colour: by the rules of each kind of output, always, or never.
-enum class ColorChoice : std::uint8_t { Auto, Always, Never };
 
 struct Args {
   std::filesystem::path json;

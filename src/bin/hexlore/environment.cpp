@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 
-#include "description/text/utf8.hpp"
-
 namespace hexlore {
 
 namespace {
@@ -14,22 +12,7 @@ std::optional<std::string> variable(VariableLookup lookup, const char* name) {
   return std::string(value);
 }
 
-std::optional<std::string> utf8_variable(VariableLookup lookup, const char* name) {
-  std::optional<std::string> value = variable(lookup, name);
-  if (value && !silkmap::parsers::is_valid_utf8(*value)) return std::nullopt;
-  return value;
-}
-
-std::optional<std::string_view> view_of(const std::optional<std::string>& value) {
-  if (!value) return std::nullopt;
-  return std::string_view(*value);
-}
-
 }  // namespace
-
-ColourEnv Environment::colour_env() const {
-  return ColourEnv{view_of(clicolor_force), view_of(header_no_color), view_of(clicolor)};
-}
 
 Environment read_environment(VariableLookup lookup) {
   Environment env;
@@ -41,9 +24,8 @@ Environment read_environment(VariableLookup lookup) {
       .home = variable(lookup, "HOME"),
   };
   env.no_color = variable(lookup, "NO_COLOR");
-  env.clicolor_force = utf8_variable(lookup, "CLICOLOR_FORCE");
-  env.header_no_color = utf8_variable(lookup, "NO_COLOR");
-  env.clicolor = utf8_variable(lookup, "CLICOLOR");
+  env.clicolor_force = variable(lookup, "CLICOLOR_FORCE");
+  env.clicolor = variable(lookup, "CLICOLOR");
   env.log_style = variable(lookup, "HEXLORE_LOG_STYLE");
   env.remote = variable(lookup, "HEXLORE_REMOTE");
   env.state_home = variable(lookup, "XDG_STATE_HOME");

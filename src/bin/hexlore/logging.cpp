@@ -5,8 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "decode/colour/colour.hpp"
 #include "decode/output/output.hpp"
-#include "decode/views/colour.hpp"
 #include "description/diagnostics/log.hpp"
 #include "reporter.hpp"
 

@@ -14,7 +14,7 @@
 
 #include "bus_error_guard.hpp"
 #include "cli.hpp"
-#include "colour_rules.hpp"
+#include "decode/colour/colour_rules.hpp"
 #include "decode/decode.hpp"
 #include "decode/output/output.hpp"
 #include "description/diagnostics/log.hpp"

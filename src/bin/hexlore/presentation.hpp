@@ -5,7 +5,7 @@
 #pragma once
 
 #include "args.hpp"
-#include "colour_rules.hpp"
+#include "decode/colour/colour_rules.hpp"
 #include "decode/decode.hpp"
 
 namespace hexlore {

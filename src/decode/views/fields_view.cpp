@@ -1,11 +1,14 @@
 #include "decode/views/fields_view.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 #include "decode/layout.hpp"
 #include "decode/register_names.hpp"
 #include "decode/terminal/terminfo.hpp"
 #include "decode/text/number_text.hpp"
+#include "decode/views/change_marks.hpp"
 #include "decode/views/header_line.hpp"
 #include "decode/views/table/table.hpp"
 #include "decode/views/table/table_view.hpp"
@@ -17,19 +20,16 @@ namespace {
 
 using silkmap::parsers::display_width;
 
+constexpr std::string_view kArrow = " → ";
+
+// The descriptions to show under the rows, wrapped to `width` columns.
+struct Described {
+  const silkmap::parsers::Descriptions* descriptions = nullptr;
+  std::size_t width = 0;
+};
+
 void append_blanks(std::string& out, std::size_t count) {
   out.append(count, ' ');
-}
-
-void append_value(std::string& out, const BitSpan& row, const Styling& styling) {
-  const NumberText text = NumberText::short_hex(row.value);
-  if (styling.cells == nullptr) {
-    out += text.view();
-    return;
-  }
-  append_ink(out, value_ink(row.kind == SpanKind::Bits, row.value), *styling.cells);
-  out += text.view();
-  out += styling.cells->reset;
 }
 
 // `text` in lines of at most `width` columns where its words allow, each after `indent`
@@ -71,6 +71,23 @@ void append_described(std::string& out, std::string_view name, const void* recor
   append_wrapped(out, paragraph, indent, described.width);
 }
 
+// The rows, each followed by the descriptions of its field and of the named value it holds.
+void append_described_rows(std::string& out, const AlignedRows& aligned,
+                           std::span<const BitSpan> rows, const Described& described,
+                           ControlEscaper& escape, const CellSequences* cells) {
+  const std::size_t indent = aligned.name_column();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    aligned.append_line(out, i, cells);
+    const BitSpan& row = rows[i];
+    if (row.field == nullptr) continue;
+    const std::string_view text = described.descriptions->of(row.field);
+    if (!text.empty()) append_wrapped(out, escape(text), indent, described.width);
+    if (row.named != nullptr) {
+      append_described(out, row.named->name, row.named, described, escape, indent);
+    }
+  }
+}
+
 }  // namespace
 
 void append_register_details(std::string& out, const Located& found, ControlEscaper& escape) {
@@ -86,76 +103,109 @@ void append_register_details(std::string& out, const Located& found, ControlEsca
   out += '\n';
 }
 
-void FieldsView::print(const Located& found, std::span<const Located> others, Word address,
-                       Word value, const Styling& styling, ControlEscaper& escape, std::string& out,
-                       const Described& described) {
-  const Register& reg = *found.reg;
-  append_header(out, escape(reg.name), address, value, styling.header_colour);
-  append_register_details(out, found, escape);
-  if (!others.empty()) {
-    others_.clear();
-    for (const Located& other : others) {
-      others_.emplace_back(escape(other.peripheral->name));
-      others_.back() += '.';
-      others_.back() += escape(other.reg->name);
-    }
-    out += "  also at ";
-    out += NumberText::padded_hex(reg.addr).view();
-    out += ": ";
-    out += listed_names(others_);
-    out += '\n';
+void FieldsView::append_others(std::string& out, const Located& found, ControlEscaper& escape) {
+  const std::span<const Located> others = others_.of(found);
+  if (others.empty()) return;
+  other_names_.clear();
+  for (const Located& other : others) {
+    other_names_.emplace_back(escape(other.peripheral->name));
+    other_names_.back() += '.';
+    other_names_.back() += escape(other.reg->name);
   }
+  out += "  also at ";
+  out += NumberText::padded_hex(found.reg->addr).view();
+  out += ": ";
+  out += listed_names(other_names_);
+  out += '\n';
+}
+
+Result<void> FieldsView::print(const Located& found, Word value, Page& page) {
+  const Register& reg = *found.reg;
+  ControlEscaper& escape = page.escape;
+  std::string& out = page.out.buffer();
+  const Described described{page.descriptions,
+                            page.descriptions == nullptr ? 0 : page.width.next_width()};
+  append_header(out, escape(reg.name), reg.addr, value, page.styling.header_colour);
+  append_register_details(out, found, escape);
+  append_others(out, found, escape);
   if (described.descriptions != nullptr) {
     append_described(out, found.peripheral->name, found.peripheral, described, escape, 2);
     append_described(out, reg.name, &reg, described, escape, 2);
   }
 
   register_rows(reg, value, rows_);
-  labels_.clear();
-  shown_.clear();
-  std::size_t widest_label = 0, widest_name = 0, widest_value = 0;
+  aligned_.clear();
   for (const BitSpan& row : rows_) {
-    BitLabelScratch scratch;
-    const std::string_view label = bit_label(row, scratch);
+    BitLabelScratch label;
     const bool from_description = row.kind == SpanKind::Bits;
-    Shown line{labels_.size(),
-               label.size(),
-               from_description ? escape(row.name) : row.name,
-               from_description ? escape(row.meaning) : row.meaning,
-               0,
-               NumberText::short_hex(row.value).view().size()};
-    labels_ += label;
-    line.name_width = display_width(line.name);
-    widest_label = std::max(widest_label, line.label_size);
-    widest_name = std::max(widest_name, line.name_width);
-    widest_value = std::max(widest_value, line.value_width);
-    shown_.push_back(line);
+    std::optional<std::string_view> meaning;
+    if (row.has_meaning) meaning = from_description ? escape(row.meaning) : row.meaning;
+    aligned_.add(false, bit_label(row, label), from_description ? escape(row.name) : row.name,
+                 NumberText::short_hex(row.value), value_ink(from_description, row.value), meaning);
   }
 
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
-    const BitSpan& row = rows_[i];
-    const Shown& line = shown_[i];
-    out += "  ";
-    out.append(labels_, line.label_at, line.label_size);
-    append_blanks(out, widest_label - line.label_size + 2);
-    out += line.name;
-    append_blanks(out, widest_name - line.name_width + 2);
-    append_value(out, row, styling);
-    if (row.has_meaning) {
-      append_blanks(out, widest_value - line.value_width + 2);
-      out += line.meaning;
-    }
-    out += '\n';
-    if (described.descriptions != nullptr && row.field != nullptr) {
-      const std::size_t indent = 2 + widest_label + 2;
-      const std::string_view text = described.descriptions->of(row.field);
-      if (!text.empty()) append_wrapped(out, escape(text), indent, described.width);
-      if (row.named != nullptr) {
-        append_described(out, row.named->name, row.named, described, escape, indent);
-      }
-    }
+  if (described.descriptions == nullptr) {
+    aligned_.append_lines(out, page.styling.cells);
+  } else {
+    append_described_rows(out, aligned_, rows_, described, escape, page.styling.cells);
   }
   out += '\n';
+  return {};
+}
+
+std::string_view FieldsView::change_meaning(const PairedRow& row, ControlEscaper& escape) {
+  const bool from_description = row.shape.kind == SpanKind::Bits;
+  const RowSide after{row.shape.value, row.shape.meaning, row.shape.has_meaning};
+  if (!from_description) {
+    // What reserved bits carry is a note on the bits, not a value they had: shown once, from
+    // whichever side gives it.
+    const RowSide& noted = after.has_meaning ? after : row.before;
+    return noted.has_meaning ? noted.meaning : std::string_view();
+  }
+  const auto meaning_of = [&](const RowSide& side) -> std::string_view {
+    return side.has_meaning ? escape(side.meaning) : "-";
+  };
+  const bool meaning_changed =
+      row.before.has_meaning != after.has_meaning || row.before.meaning != after.meaning;
+  if (row.changed && meaning_changed) {
+    meaning_scratch_.assign(meaning_of(row.before));
+    meaning_scratch_ += kArrow;
+    meaning_scratch_ += meaning_of(after);
+    return meaning_scratch_;
+  }
+  return after.has_meaning ? meaning_of(after) : std::string_view();
+}
+
+void FieldsView::add_change_row(const PairedRow& row, bool styled, ControlEscaper& escape) {
+  const bool from_description = row.shape.kind == SpanKind::Bits;
+  const NumberText now = NumberText::short_hex(row.shape.value);
+  std::string_view value = now.view();
+  if (row.changed && row.before.value != row.shape.value) {
+    value_scratch_.assign(NumberText::short_hex(row.before.value).view());
+    value_scratch_ += kArrow;
+    value_scratch_ += now.view();
+    value = value_scratch_;
+  }
+  const std::string_view meaning = change_meaning(row, escape);
+  BitLabelScratch label;
+  aligned_.add(row.changed && !styled, bit_label(row.shape, label),
+               from_description ? escape(row.shape.name) : row.shape.name, value,
+               row.changed ? changed_ink(true) : value_ink(from_description, row.shape.value),
+               meaning.empty() ? std::nullopt : std::optional<std::string_view>(meaning));
+}
+
+Result<void> FieldsView::print(const Located& found, const Change& change, Page& page) {
+  std::string& out = page.out.buffer();
+  append_change_header(out, page.escape(found.reg->name), found.reg->addr, change,
+                       page.styling.header_colour);
+  append_register_details(out, found, page.escape);
+  aligned_.clear();
+  for (const PairedRow& row : paired_.pair(*found.reg, change)) {
+    add_change_row(row, page.styling.cells != nullptr, page.escape);
+  }
+  aligned_.append_lines(out, page.styling.cells);
+  out += '\n';
+  return {};
 }
 
 }  // namespace hexlore

@@ -1,7 +1,7 @@
 #include "decode/views/header_line.hpp"
 
+#include "decode/colour/colour.hpp"
 #include "decode/text/number_text.hpp"
-#include "decode/views/colour.hpp"
 
 namespace hexlore {
 
@@ -13,6 +13,19 @@ void append_header(std::string& out, std::string_view name, Word address, Word v
   out += ": ";
   render(out, colour(NumberText::padded_hex(value), Colour::BrightBlue), colouring);
   out += '\n';
+}
+
+void append_change_header(std::string& out, std::string_view name, Word address,
+                          const Change& change, bool colouring) {
+  append_header(out, name, address, change.shown(), colouring);
+  out.pop_back();  // the line feed, to say where the value came from before it
+  if (change.both()) {
+    out += " (before: ";
+    out += NumberText::padded_hex(*change.before).view();
+    out += ")\n";
+  } else {
+    out += change.after ? " (before: none)\n" : " (after: none)\n";
+  }
 }
 
 }  // namespace hexlore

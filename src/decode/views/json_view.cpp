@@ -93,12 +93,13 @@ void put_register_members(PresizedWriter& out, const Located& found, const Word*
   put_description(out, descriptions, &reg, for_terminal);
 }
 
-void JsonView::print(const Located& found, Word value, bool for_terminal, std::string& out,
-                     const silkmap::parsers::Descriptions* descriptions) {
+Result<void> JsonView::print(const Located& found, Word value, Page& page) {
+  const bool for_terminal = page.styling.escape_controls;
+  const silkmap::parsers::Descriptions* descriptions = page.descriptions;
   register_rows(*found.reg, value, rows_);
   std::size_t bound = register_members_bound(found, descriptions);
   for (const BitSpan& row : rows_) bound += row_bound(row, descriptions);
-  PresizedWriter cursor(out, bound);
+  PresizedWriter cursor(page.out.buffer(), bound);
   cursor.put('{');
   put_register_members(cursor, found, &value, for_terminal, descriptions);
   cursor.put(",\"rows\":[");
@@ -116,6 +117,53 @@ void JsonView::print(const Located& found, Word value, bool for_terminal, std::s
   } else {
     cursor.put("}]}\n");
   }
+  return {};
+}
+
+Result<void> JsonView::print(const Located& found, const Change& change, Page& page) {
+  const bool for_terminal = page.styling.escape_controls;
+  const std::span<const PairedRow> rows = paired_.pair(*found.reg, change);
+  const Word shown = change.shown();
+  std::size_t bound = register_members_bound(found) + 2 * 24;
+  for (const PairedRow& row : rows) {
+    bound += row_bound(row.shape) + 48 + json_string_room(row.before.meaning);
+  }
+  const auto put_side = [](PresizedWriter& cursor, const std::optional<Word>& value) {
+    if (value) {
+      put_hex_string(cursor, NumberText::padded_hex(*value));
+    } else {
+      cursor.put("null");
+    }
+  };
+  PresizedWriter cursor(page.out.buffer(), bound);
+  cursor.put('{');
+  put_register_members(cursor, found, &shown, for_terminal);
+  cursor.put(",\"before\":");
+  put_side(cursor, change.before);
+  cursor.put(",\"after\":");
+  put_side(cursor, change.after);
+  cursor.put(",\"rows\":[");
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const PairedRow& row = rows[i];
+    if (i != 0) cursor.put(',');
+    cursor.put('{');
+    put_row_members(cursor, row.shape, for_terminal);
+    if (row.changed) {
+      cursor.put(",\"before\":");
+      put_hex_string(cursor, NumberText::short_hex(row.before.value));
+      if (row.shape.kind == SpanKind::Bits) {
+        cursor.put(",\"meaning_before\":");
+        if (row.before.has_meaning) {
+          put_json_string(cursor, row.before.meaning, for_terminal);
+        } else {
+          cursor.put("null");
+        }
+      }
+    }
+    cursor.put('}');
+  }
+  cursor.put("]}\n");
+  return {};
 }
 
 }  // namespace hexlore

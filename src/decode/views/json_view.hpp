@@ -1,6 +1,8 @@
 // The json view of a decoded register: one compact JSON object on one line (JSON Lines) with
 // the peripheral, the register, the pair, the register's width, access and reset value, and
 // its rows. Numbers that can exceed 2^53 are strings in the form the text views write them.
+// With two values the object has "before" and "after" too (null for a missing one), and each
+// changed row its "before" and, a field's, its "meaning_before".
 #pragma once
 
 #include <cstddef>
@@ -9,22 +11,24 @@
 
 #include "decode/layout.hpp"
 #include "decode/text/number_text.hpp"
+#include "decode/views/paired_rows.hpp"
 #include "decode/views/presized_writer.hpp"
 #include "decode/views/view.hpp"
 #include "description/descriptions.hpp"
 
 namespace hexlore {
 
-class JsonView {
+class JsonView final : public View {
  public:
-  // `for_terminal`: see put_json_string.
-  // With `descriptions`, the register and its field rows carry a "description" where they
-  // have one.
-  void print(const Located& found, Word value, bool for_terminal, std::string& out,
-             const silkmap::parsers::Descriptions* descriptions = nullptr);
+  // Texts are escaped for a terminal (put_json_string) when the styling escapes controls.
+  // With the page's descriptions, the register and its field rows carry a "description"
+  // where they have one.
+  Result<void> print(const Located& found, Word value, Page& page) override;
+  Result<void> print(const Located& found, const Change& change, Page& page) override;
 
  private:
   std::vector<BitSpan> rows_;
+  PairedRows paired_;
 };
 
 // The keys a decoded register and a listed register share, from "peripheral" to

@@ -1,8 +1,16 @@
-// How decoded registers are shown, decided once by the tool and handed to every printer: the
-// format, and the styling that fits where the output goes.
+// How decoded registers are shown: the format and the styling, decided once by the tool to
+// fit where the output goes, and the one interface of the printers (the table, fields and
+// json views), which the decoder calls the same way whichever of them it shows. A view shows a
+// register holding one value, or two (before and after): its counterpart of what changed.
 #pragma once
 
 #include <cstdint>
+
+#include "decode/address_lookup.hpp"
+#include "decode/changes.hpp"
+#include "decode/output/output.hpp"
+#include "decode/views/control_escape.hpp"
+#include "description/descriptions.hpp"
 
 namespace hexlore {
 
@@ -15,6 +23,46 @@ struct Styling {
   bool header_colour = false;            // the header line's colours (colour.hpp)
   const CellSequences* cells = nullptr;  // table cells and field values styled with these
   bool escape_controls = false;          // control characters of the description made visible
+};
+
+// Where the width budget of each table comes from. It is asked again for every register, so
+// that a source that follows a terminal sees a resized window from the next one on.
+class WidthSource {
+ public:
+  virtual std::uint64_t next_width() = 0;
+
+ protected:
+  ~WidthSource() = default;
+};
+
+// The same budget for every register.
+class FixedWidth final : public WidthSource {
+ public:
+  explicit FixedWidth(std::uint64_t width) : width_(width) {}
+  std::uint64_t next_width() override { return width_; }
+
+ private:
+  std::uint64_t width_;
+};
+
+// What a view prints a register with, besides the register and its values.
+struct Page {
+  const Styling& styling;
+  ControlEscaper& escape;  // the description's texts; what it escaped lasts for one register
+  WidthSource& width;      // asked once for a register by the views that have a use for it
+  // Shown by the fields and json views of one value; nullptr: none.
+  const silkmap::parsers::Descriptions* descriptions;
+  Output& out;  // the view writes into its buffer, and may write it out when it is full
+};
+
+class View {
+ public:
+  virtual ~View() = default;
+
+  // `found` holding `value`.
+  virtual Result<void> print(const Located& found, Word value, Page& page) = 0;
+  // `found` with the two values of `change`, which stand out where they differ.
+  virtual Result<void> print(const Located& found, const Change& change, Page& page) = 0;
 };
 
 }  // namespace hexlore

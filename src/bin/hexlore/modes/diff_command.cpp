@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "decode/changes.hpp"
 #include "description/diagnostics/log.hpp"
 #include "modes/dump_command.hpp"
 
@@ -18,32 +19,6 @@ std::string dump_name(const std::filesystem::path& file) {
   return file == "-" ? std::string("standard input") : file.string();
 }
 
-// Every address of either list with the values the two give there, in address order.
-std::vector<std::pair<Word, Change>> changes(const std::vector<AddrVal>& before,
-                                             const std::vector<AddrVal>& after,
-                                             std::size_t& equal) {
-  std::vector<std::pair<Word, Change>> found;
-  std::size_t i = 0, j = 0;
-  while (i < before.size() || j < after.size()) {
-    if (j == after.size() || (i < before.size() && before[i].address < after[j].address)) {
-      found.push_back({before[i].address, Change{before[i].value, std::nullopt}});
-      ++i;
-    } else if (i == before.size() || after[j].address < before[i].address) {
-      found.push_back({after[j].address, Change{std::nullopt, after[j].value}});
-      ++j;
-    } else {
-      if (before[i].value == after[j].value) {
-        ++equal;
-      } else {
-        found.push_back({after[j].address, Change{before[i].value, after[j].value}});
-      }
-      ++i;
-      ++j;
-    }
-  }
-  return found;
-}
-
 }  // namespace
 
 Result<void> run_diff(const silkmap::parsers::Hwio& description,
@@ -55,11 +30,11 @@ Result<void> run_diff(const silkmap::parsers::Hwio& description,
   Result<std::vector<AddrVal>> now =
       read_register_values(description, after, options, dump_name(after));
   if (!now) return pass_on(std::move(now));
-  std::size_t equal = 0;
-  const std::vector<std::pair<Word, Change>> differing = changes(*then, *now, equal);
-  log::debug("{} registers are equal in both dumps, {} differ", equal, differing.size());
+  const Changes changes = find_changes(*then, *now);
+  log::debug("{} registers are equal in both dumps, {} differ", changes.equal,
+             changes.differing.size());
   Decoder decoder(description.peripherals, out, settings);
-  for (const auto& [address, change] : differing) {
+  for (const auto& [address, change] : changes.differing) {
     if (Result<void> decoded = decoder.decode_change(address, change); !decoded) return decoded;
   }
   return {};

@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 #include <utf8proc.h>
 
-#include "decode/views/colour.hpp"
+#include "decode/colour/colour.hpp"
 #include "description/text/control_text.hpp"
 #include "description/text/width.hpp"
 

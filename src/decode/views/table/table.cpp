@@ -51,14 +51,6 @@ std::string_view line_of(std::string_view text, std::uint32_t index) {
   return *current;
 }
 
-// The description's sequences of `ink`, in the order they are written.
-std::array<std::string_view, 2> ink_sequences(const Ink& ink, const CellSequences& sequences) {
-  return {ink.bold ? std::string_view(sequences.bold) : std::string_view(),
-          ink.foreground
-              ? std::string_view(sequences.foreground[static_cast<std::size_t>(*ink.foreground)])
-              : std::string_view()};
-}
-
 std::size_t ink_size(const Ink& ink, const CellSequences& sequences) {
   std::size_t size = 0;
   for (const std::string_view sequence : ink_sequences(ink, sequences)) size += sequence.size();
@@ -66,6 +58,13 @@ std::size_t ink_size(const Ink& ink, const CellSequences& sequences) {
 }
 
 }  // namespace
+
+std::array<std::string_view, 2> ink_sequences(const Ink& ink, const CellSequences& sequences) {
+  return {ink.bold ? std::string_view(sequences.bold) : std::string_view(),
+          ink.foreground
+              ? std::string_view(sequences.foreground[static_cast<std::size_t>(*ink.foreground)])
+              : std::string_view()};
+}
 
 void append_ink(std::string& out, const Ink& ink, const CellSequences& sequences) {
   for (const std::string_view sequence : ink_sequences(ink, sequences)) out += sequence;

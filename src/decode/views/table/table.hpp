@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "decode/views/colour.hpp"
+#include "decode/colour/colour.hpp"
 #include "description/diagnostics/error.hpp"
 
 namespace hexlore {
@@ -72,8 +72,11 @@ class Table {
   bool multi_line_ = false;  // some cell holds a line feed
 };
 
-// Appends the description's sequences of `ink`: bold, then the foreground; those the
-// description lacks are left out.
+// The description's sequences of `ink`, in the order they are written: bold, then the
+// foreground; those the ink has not or the description lacks are empty.
+std::array<std::string_view, 2> ink_sequences(const Ink& ink, const CellSequences& sequences);
+
+// Appends the sequences of ink_sequences().
 void append_ink(std::string& out, const Ink& ink, const CellSequences& sequences);
 
 }  // namespace hexlore

@@ -1,4 +1,4 @@
-#include "decode/views/colour.hpp"
+#include "decode/colour/colour.hpp"
 
 namespace hexlore {
 

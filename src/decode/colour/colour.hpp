@@ -3,8 +3,7 @@
 // SGR sequences with the attributes joined (ESC "[1;34m"), the table cells the sequences of
 // the terminal's description (table.hpp), the log a reset before each attribute's sequence,
 // and the prompt 256-colour sequences that it turns off again one by one. Which part is
-// coloured at all is decided by the program (src/bin/hexlore/colour_rules.hpp); this header
-// also holds the header's switch, worked from the values the program hands in.
+// coloured at all is for colour_rules.hpp to say.
 #pragma once
 
 #include <cstdint>
@@ -73,24 +72,5 @@ void append_reset_then_ink(std::string& out, const Ink& ink);
 // The prompt's form: ESC "[1m" when bold and ESC "[38;5;Nm" for the foreground, the text, then
 // ESC "[39m" and ESC "[22m" to turn off what was turned on. The text alone without `colouring`.
 void append_in_256_colours(std::string& out, std::string_view text, const Ink& ink, bool colouring);
-
-// The variables behind the header's switch; the program leaves out a value that is not
-// valid UTF-8.
-struct ColourEnv {
-  std::optional<std::string_view> clicolor_force;
-  std::optional<std::string_view> no_color;
-  std::optional<std::string_view> clicolor;
-};
-
-// The header's switch: CLICOLOR_FORCE set and not "0" turns it on; else NO_COLOR set turns it
-// off; else it is on when CLICOLOR is unset or not "0" and standard output is a terminal. The
-// terminal is asked only when that last rule needs it.
-template <class IsTerminal>
-bool colouring_on(const ColourEnv& env, IsTerminal&& stdout_is_terminal) {
-  if (env.clicolor_force && *env.clicolor_force != "0") return true;
-  if (env.no_color) return false;
-  if (env.clicolor && *env.clicolor == "0") return false;
-  return stdout_is_terminal();
-}
 
 }  // namespace hexlore

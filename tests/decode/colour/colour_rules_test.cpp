@@ -1,9 +1,10 @@
-#include "colour_rules.hpp"
+#include "decode/colour/colour_rules.hpp"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hexlore {
@@ -11,8 +12,8 @@ namespace {
 
 // A terminal type with a built-in description (xterm) or without one (vt100), searched for
 // in a folder that does not exist, so that no entry file of this machine counts.
-Environment with_term(std::optional<std::string> term) {
-  Environment env;
+ColourEnv with_term(std::optional<std::string> term) {
+  ColourEnv env;
   env.terminal.term = std::move(term);
   env.terminal.terminfo_dirs = "/nonexistent-hexlore-terminfo";
   return env;
@@ -31,19 +32,91 @@ struct Case {
   std::string what;
   ColorChoice color;
   Format format;
-  Environment env;
+  ColourEnv env;
   StandardTerminals terminals;
   Expected expected;
 };
 
-Environment changed(Environment env, void (*change)(Environment&)) {
+ColourEnv changed(ColourEnv env, void (*change)(ColourEnv&)) {
   change(env);
   return env;
 }
 
+TEST(HeaderColourRule, ForcingThenNoColorThenClicolorThenTheTerminal) {
+  using V = std::optional<std::string>;
+  struct HeaderCase {
+    V force, no_color, clicolor;
+    bool terminal;
+    bool expected;
+  };
+  const std::vector<HeaderCase> cases = {
+      {{}, {}, {}, true, true},
+      {{}, {}, {}, false, false},
+      {"1", {}, {}, false, true},
+      {"yes", "1", "0", false, true},  // forcing beats NO_COLOR and CLICOLOR
+      {"0", {}, {}, true, true},       // CLICOLOR_FORCE=0 counts for nothing
+      {"0", {}, {}, false, false},
+      {"0", "1", {}, true, false},
+      {{}, "", {}, true, false},  // NO_COLOR set empty
+      {{}, "0", {}, true, false},
+      {{}, {}, "0", true, false},
+      {{}, {}, "1", true, true},
+      {{}, {}, "", true, true},
+      {{}, {}, "1", false, false},
+      // Values that are not valid UTF-8 count as unset, valid ones of any script do not.
+      {"\xff\xfe", {}, {}, false, false},
+      {{}, "\xc3", {}, true, true},
+      {{}, {}, "0\xff", true, true},
+      {{}, {}, "caf\xc3\xa9", true, true},
+      {"caf\xc3\xa9", {}, {}, false, true},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const HeaderCase& c = cases[i];
+    SCOPED_TRACE(i);
+    ColourEnv env;
+    env.clicolor_force = c.force;
+    env.no_color = c.no_color;
+    env.clicolor = c.clicolor;
+    EXPECT_EQ(header_colour_on(env, c.terminal), c.expected);
+  }
+}
+
+TEST(LogColourRule, TheStyleVariableThenTermNoColorAndStandardError) {
+  using V = std::optional<std::string>;
+  struct LogCase {
+    V style, term, no_color;
+    bool terminal;
+    bool expected;
+  };
+  const std::vector<LogCase> cases = {
+      {{}, "xterm", {}, true, true},
+      {{}, "xterm", {}, false, false},
+      {"auto", "xterm", {}, true, true},
+      {"sometimes", "xterm", {}, true, true},  // an unknown style is auto
+      {"sometimes", "xterm", {}, false, false},
+      {{}, "", {}, true, true},  // TERM set empty is not dumb
+      {{}, "dumb", {}, true, false},
+      {{}, {}, {}, true, false},
+      {{}, "xterm", "", true, false},
+      {{}, "xterm", "\xff", true, false},  // NO_COLOR counts whatever it holds
+      {"always", {}, "1", false, true},
+      {"never", "xterm", {}, true, false},
+      {"ALWAYS", "xterm", {}, false, false},  // the style names are lower case
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const LogCase& c = cases[i];
+    SCOPED_TRACE(i);
+    ColourEnv env;
+    env.log_style = c.style;
+    env.terminal.term = c.term;
+    env.no_color = c.no_color;
+    EXPECT_EQ(log_colour_on(env, c.terminal), c.expected);
+  }
+}
+
 TEST(ColourPlan, EachPartFollowsItsOwnRule) {
-  const Environment xterm = with_term("xterm");
-  const Environment vt100 = with_term("vt100");
+  const ColourEnv xterm = with_term("xterm");
+  const ColourEnv vt100 = with_term("vt100");
   const StandardTerminals both{true, true};
   const StandardTerminals none{false, false};
   const std::vector<Case> cases = {
@@ -92,41 +165,37 @@ TEST(ColourPlan, EachPartFollowsItsOwnRule) {
       {"NO_COLOR: header and log off, cells stay",
        ColorChoice::Auto,
        Format::Table,
-       changed(xterm,
-               [](Environment& e) {
-                 e.no_color = "";
-                 e.header_no_color = "";
-               }),
+       changed(xterm, [](ColourEnv& e) { e.no_color = ""; }),
        both,
        {false, Cells::Basic, false, true}},
       {"NO_COLOR not UTF-8: the header ignores it, the log does not",
        ColorChoice::Auto,
        Format::Table,
-       changed(xterm, [](Environment& e) { e.no_color = "\xff"; }),
+       changed(xterm, [](ColourEnv& e) { e.no_color = "\xff"; }),
        both,
        {true, Cells::Basic, false, true}},
       {"CLICOLOR_FORCE colours the header off a terminal",
        ColorChoice::Auto,
        Format::Table,
-       changed(xterm, [](Environment& e) { e.clicolor_force = "1"; }),
+       changed(xterm, [](ColourEnv& e) { e.clicolor_force = "1"; }),
        none,
        {true, Cells::Plain, false, true}},
       {"CLICOLOR=0",
        ColorChoice::Auto,
        Format::Table,
-       changed(xterm, [](Environment& e) { e.clicolor = "0"; }),
+       changed(xterm, [](ColourEnv& e) { e.clicolor = "0"; }),
        both,
        {false, Cells::Basic, true, true}},
       {"log style always",
        ColorChoice::Auto,
        Format::Table,
-       changed(xterm, [](Environment& e) { e.log_style = "always"; }),
+       changed(xterm, [](ColourEnv& e) { e.log_style = "always"; }),
        none,
        {false, Cells::Plain, true, true}},
       {"log style never",
        ColorChoice::Auto,
        Format::Table,
-       changed(xterm, [](Environment& e) { e.log_style = "never"; }),
+       changed(xterm, [](ColourEnv& e) { e.log_style = "never"; }),
        both,
        {true, Cells::Basic, false, true}},
       {"json is never coloured",
@@ -139,9 +208,8 @@ TEST(ColourPlan, EachPartFollowsItsOwnRule) {
        ColorChoice::Always,
        Format::Table,
        changed(vt100,
-               [](Environment& e) {
+               [](ColourEnv& e) {
                  e.no_color = "1";
-                 e.header_no_color = "1";
                  e.log_style = "never";
                }),
        none,
@@ -156,7 +224,7 @@ TEST(ColourPlan, EachPartFollowsItsOwnRule) {
        ColorChoice::Never,
        Format::Table,
        changed(xterm,
-               [](Environment& e) {
+               [](ColourEnv& e) {
                  e.clicolor_force = "1";
                  e.log_style = "always";
                }),
@@ -186,7 +254,7 @@ TEST(ColourPlan, TheDescriptionIsReadOnlyWhenTheCellsMayBeStyled) {
     ++reads;
     return read_entry_file(path);
   };
-  Environment env = with_term("hexlore-legacy");
+  ColourEnv env = with_term("hexlore-legacy");
   env.terminal.terminfo_dirs = std::string(HEXLORE_TEST_DATA) + "/terminfo/db";
   struct Read {
     ColorChoice color;

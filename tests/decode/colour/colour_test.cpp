@@ -1,8 +1,7 @@
-#include "decode/views/colour.hpp"
+#include "decode/colour/colour.hpp"
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,42 +77,6 @@ TEST(ColourForms, In256Colours) {
     std::string out;
     append_in_256_colours(out, "? ", c.ink, c.colouring);
     EXPECT_EQ(out, c.expected) << c.expected;
-  }
-}
-
-TEST(ColourSwitch, Rules) {
-  using V = std::optional<std::string_view>;
-  struct Case {
-    V force, no_color, clicolor;
-    bool terminal;
-    bool expected;
-    bool terminal_asked;
-  };
-  const std::vector<Case> cases = {
-      {{}, {}, {}, true, true, true},
-      {{}, {}, {}, false, false, true},
-      {"1", {}, {}, false, true, false},
-      {"yes", "1", "0", false, true, false},  // forcing beats NO_COLOR and CLICOLOR
-      {"0", {}, {}, true, true, true},        // CLICOLOR_FORCE=0 counts for nothing
-      {"0", {}, {}, false, false, true},
-      {"0", "1", {}, true, false, false},
-      {{}, "", {}, true, false, false},  // NO_COLOR set empty
-      {{}, "0", {}, true, false, false},
-      {{}, {}, "0", true, false, false},  // the terminal is not examined
-      {{}, {}, "1", true, true, true},
-      {{}, {}, "", true, true, true},
-      {{}, {}, "1", false, false, true},
-  };
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    const Case& c = cases[i];
-    SCOPED_TRACE(i);
-    bool asked = false;
-    const bool on = colouring_on(ColourEnv{c.force, c.no_color, c.clicolor}, [&] {
-      asked = true;
-      return c.terminal;
-    });
-    EXPECT_EQ(on, c.expected);
-    EXPECT_EQ(asked, c.terminal_asked);
   }
 }
 

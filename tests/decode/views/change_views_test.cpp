@@ -1,12 +1,15 @@
-// The printer of one register with two values: named values before and after, rows above the
+// The views of one register with two values: named values before and after, rows above the
 // register's width that only one of the two values reaches, and the json keys of a change.
-#include "decode/views/change_view.hpp"
-
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "decode/terminal/terminfo.hpp"
+#include "decode/views/fields_view.hpp"
+#include "decode/views/json_view.hpp"
+#include "decode/views/table/table_view.hpp"
 #include "support/json_value.hpp"
 
 namespace hexlore {
@@ -20,6 +23,7 @@ const Field kFields[] = {{"EN", 0x1, {}}, {"MODE", 0x6, kModes}};
 struct Printed {
   Register reg;
   Peripheral peripheral;
+  const CellSequences* cells = nullptr;
 
   Printed() {
     reg.name = "CTRL";
@@ -30,15 +34,30 @@ struct Printed {
   }
 
   std::string print(Format format, Change change) {
-    ChangeView view;
+    std::unique_ptr<View> view;
+    switch (format) {
+      case Format::Table:
+        view = std::make_unique<TableView>();
+        break;
+      case Format::Fields:
+        view = std::make_unique<FieldsView>(std::span<const Peripheral>(&peripheral, 1));
+        break;
+      case Format::Json:
+        view = std::make_unique<JsonView>();
+        break;
+    }
+    Styling styling;
+    styling.cells = cells;
     ControlEscaper escape(false);
-    std::string out;
-    view.print(format, Located{&peripheral, &reg}, reg.addr, change, 250, Styling{}, escape, out);
-    return out;
+    FixedWidth width(250);
+    Output out(-1);
+    Page page{styling, escape, width, nullptr, out};
+    EXPECT_TRUE(view->print(Located{&peripheral, &reg}, change, page));
+    return out.buffer();
   }
 };
 
-TEST(ChangeView, FieldsShowBothValuesAndBothMeaningsOfTheChangedRows) {
+TEST(ViewsOfAChange, FieldsShowBothValuesAndBothMeaningsOfTheChangedRows) {
   Printed printed;
   EXPECT_EQ(printed.print(Format::Fields, Change{0x1, 0x3}),
             "CTRL // 0x40000000: 0x00000003 (before: 0x00000001)\n"
@@ -49,7 +68,7 @@ TEST(ChangeView, FieldsShowBothValuesAndBothMeaningsOfTheChangedRows) {
             "\n");
 }
 
-TEST(ChangeView, BitsAboveTheWidthThatOneValueSetsAreShownForBoth) {
+TEST(ViewsOfAChange, BitsAboveTheWidthThatOneValueSetsAreShownForBoth) {
   Printed printed;
   // 0x101 reaches bit 8, above the 8 bits of the register; 0x001 does not.
   const std::string fields = printed.print(Format::Fields, Change{0x101, 0x001});
@@ -68,7 +87,7 @@ TEST(ChangeView, BitsAboveTheWidthThatOneValueSetsAreShownForBoth) {
   EXPECT_EQ(beyond.find("meaning_before"), nullptr);
 }
 
-TEST(ChangeView, TheJsonOfAChangeHasBothValuesAndTheBeforeOfChangedRowsOnly) {
+TEST(ViewsOfAChange, TheJsonOfAChangeHasBothValuesAndTheBeforeOfChangedRowsOnly) {
   Printed printed;
   const std::optional<testing::JsonValue> object =
       testing::parse_json_value(printed.print(Format::Json, Change{0x1, 0x3}));
@@ -96,7 +115,7 @@ TEST(ChangeView, TheJsonOfAChangeHasBothValuesAndTheBeforeOfChangedRowsOnly) {
   }
 }
 
-TEST(ChangeView, AFieldOfBitsApartChangesOnlyWhenItsOwnBitsDo) {
+TEST(ViewsOfAChange, AFieldOfBitsApartChangesOnlyWhenItsOwnBitsDo) {
   // SPLIT holds bits 2 and 0; bit 1 between them is no field's. Only bit 1 changes.
   const Field split[] = {{"SPLIT", 0x5, {}}};
   Printed printed;
@@ -117,6 +136,31 @@ TEST(ChangeView, AFieldOfBitsApartChangesOnlyWhenItsOwnBitsDo) {
   }
   const std::string changed = printed.print(Format::Fields, Change{0x6, 0x0});
   EXPECT_NE(changed.find("* 2 - 0  SPLIT  0x4 → 0x0\n"), std::string::npos) << changed;
+}
+
+// With styled cells a changed value stands out by its ink, bright for the after value, and
+// carries no marker; the values that did not change keep the ink of their kind.
+TEST(ViewsOfAChange, StyledCellsShowTheChangeByTheirInk) {
+  CellSequences tagged;
+  tagged.bold = "<b>";
+  tagged.foreground[static_cast<std::size_t>(Colour::Yellow)] = "<y>";
+  tagged.foreground[static_cast<std::size_t>(Colour::BrightYellow)] = "<Y>";
+  tagged.foreground[static_cast<std::size_t>(Colour::BrightGreen)] = "<g>";
+  tagged.foreground[static_cast<std::size_t>(Colour::White)] = "<w>";
+  tagged.reset = "</>";
+  Printed printed;
+  printed.cells = &tagged;
+  const std::string table = printed.print(Format::Table, Change{0x1, 0x3});
+  EXPECT_EQ(table.find('*'), std::string::npos) << table;
+  // EN is the same on both sides; MODE's after value, then its before value.
+  EXPECT_NE(table.find("│ <g>0x1</> │ <b><Y>0x1  </> │\n├─────┼───────┤\n"
+                       "│ <g>0x1</> │ <b><y>0x0  </> │\n"),
+            std::string::npos)
+      << table;
+  const std::string fields = printed.print(Format::Fields, Change{0x1, 0x3});
+  EXPECT_NE(fields.find("\n  2 - 1  MODE  <b><Y>0x0 → 0x1</>  SLOW → FAST\n"), std::string::npos)
+      << fields;
+  EXPECT_NE(fields.find("\n  0      EN    <g>0x1</>\n"), std::string::npos) << fields;
 }
 
 }  // namespace
