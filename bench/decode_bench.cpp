@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "decode/decode.hpp"
+#include "decode/views/make_view.hpp"
 #include "description/hwio.hpp"
 #include "pair_bench_setup.hpp"
 #include "terminal_size.hpp"
@@ -38,6 +39,7 @@ std::vector<Pair> read_pairs(const char* path) {
 void decode_pairs(benchmark::State& state, const silkmap::parsers::Hwio& hwio,
                   const std::vector<Pair>& pairs, std::optional<std::uint64_t> max_width) {
   hexlore::DecodeSettings settings;
+  settings.make_view = hexlore::make_view;
   hexlore::TerminalWidth width(max_width);
   settings.width = &width;
   // Each pair written at once, as on a terminal, so that the write is part of its cost.

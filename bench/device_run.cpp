@@ -14,6 +14,7 @@
 
 #include "decode/decode.hpp"
 #include "decode/output/output.hpp"
+#include "decode/views/make_view.hpp"
 #include "description/hwio.hpp"
 #include "description/load.hpp"
 #include "modes/parse_command.hpp"
@@ -44,6 +45,7 @@ int usage() {
 
 int main(int argc, char** argv) {
   hexlore::DecodeSettings settings;
+  settings.make_view = hexlore::make_view;
   hexlore::FixedWidth width(250);
   settings.width = &width;
   int at = 1;

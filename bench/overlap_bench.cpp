@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "decode/decode.hpp"
+#include "decode/views/make_view.hpp"
 #include "description/hwio.hpp"
 #include "pair_bench_setup.hpp"
 
@@ -43,6 +44,7 @@ struct OverlappingRegister {
 void decode_overlapping(benchmark::State& state, hexlore::Format format) {
   static const OverlappingRegister reg(static_cast<std::size_t>(state.range(0)));
   hexlore::DecodeSettings settings;
+  settings.make_view = hexlore::make_view;
   settings.format = format;
   hexlore::FixedWidth width(250);
   settings.width = &width;

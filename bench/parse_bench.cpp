@@ -15,6 +15,7 @@
 
 #include "decode/input/pair.hpp"
 #include "decode/output/output.hpp"
+#include "decode/views/make_view.hpp"
 #include "description/hwio.hpp"
 #include "modes/parse_command.hpp"
 #include "pair_bench_setup.hpp"
@@ -41,6 +42,7 @@ void read_pair_lines(benchmark::State& state, const std::vector<std::string>& li
 void parse_whole_file(benchmark::State& state, const silkmap::parsers::Hwio& hwio, const char* path,
                       std::size_t line_count, hexlore::Format format) {
   hexlore::DecodeSettings settings;
+  settings.make_view = hexlore::make_view;
   settings.format = format;
   hexlore::FixedWidth width(250);
   settings.width = &width;

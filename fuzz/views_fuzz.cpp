@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "decode/layout.hpp"
+#include "decode/text/control_escape.hpp"
 #include "decode/text/number_text.hpp"
-#include "decode/views/control_escape.hpp"
 #include "decode/views/fields_view.hpp"
 #include "decode/views/json_view.hpp"
 #include "description/text/utf8.hpp"

@@ -1,27 +1,8 @@
 #include "decode/decode.hpp"
 
-#include "decode/views/fields_view.hpp"
-#include "decode/views/json_view.hpp"
-#include "decode/views/table/table_view.hpp"
+#include <cassert>
 
 namespace hexlore {
-
-namespace {
-
-std::unique_ptr<View> make_view(const DecodeSettings& settings,
-                                std::span<const Peripheral> peripherals) {
-  switch (settings.format) {
-    case Format::Table:
-      return std::make_unique<TableView>(settings.devices.one_line_tables);
-    case Format::Fields:
-      return std::make_unique<FieldsView>(peripherals);
-    case Format::Json:
-      break;
-  }
-  return std::make_unique<JsonView>();
-}
-
-}  // namespace
 
 Decoder::Decoder(std::span<const Peripheral> peripherals, Output& out,
                  const DecodeSettings& settings)
@@ -31,7 +12,9 @@ Decoder::Decoder(std::span<const Peripheral> peripherals, Output& out,
       escape_(settings.styling.escape_controls),
       page_{settings_.styling, escape_, settings_.width != nullptr ? *settings_.width : unlimited_,
             settings_.descriptions, out_},
-      view_(make_view(settings, peripherals)) {}
+      view_(settings.make_view(settings.format, peripherals, settings.devices.one_line_tables)) {
+  assert(settings.make_view != nullptr);
+}
 
 Result<Located> Decoder::find(Word address) {
   if (!index_ && looked_up_) index_.emplace(peripherals_);

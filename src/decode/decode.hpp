@@ -12,8 +12,8 @@
 #include "decode/changes.hpp"
 #include "decode/output/output.hpp"
 #include "decode/prefetcher.hpp"
-#include "decode/views/control_escape.hpp"
-#include "decode/views/view.hpp"
+#include "decode/printer.hpp"
+#include "decode/text/control_escape.hpp"
 
 namespace hexlore {
 
@@ -27,6 +27,7 @@ struct SpeedDevices {
 
 struct DecodeSettings {
   Format format = Format::Table;
+  ViewMaker make_view = nullptr;  // the printers' (views/make_view.hpp); must be set
   Styling styling;
   WidthSource* width = nullptr;  // not owned; nullptr: no limit, one table per register
   bool flush_each_pair = false;  // the output is watched as it comes (a terminal)

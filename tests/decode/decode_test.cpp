@@ -1,4 +1,5 @@
 #include "decode/decode.hpp"
+#include "decode/views/make_view.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -116,6 +117,7 @@ Decoded decode(DecodeSettings settings, std::vector<std::pair<Word, Word>> pairs
 DecodeSettings settings_of(Format format) {
   DecodeSettings settings;
   settings.format = format;
+  settings.make_view = make_view;
   return settings;
 }
 

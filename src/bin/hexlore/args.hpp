@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "decode/colour/colour_rules.hpp"
-#include "decode/views/view.hpp"
+#include "decode/printer.hpp"
 #include "invocation.hpp"
 
 namespace hexlore {

@@ -17,8 +17,8 @@
 #include <optional>
 #include <string>
 
+#include "decode/printer.hpp"
 #include "decode/terminal/terminfo.hpp"
-#include "decode/views/view.hpp"
 
 namespace hexlore {
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "decode/layout.hpp"
+#include "decode/printer.hpp"
 #include "decode/shared_addresses.hpp"
+#include "decode/text/control_escape.hpp"
 #include "decode/views/aligned_rows.hpp"
-#include "decode/views/control_escape.hpp"
 #include "decode/views/paired_rows.hpp"
-#include "decode/views/view.hpp"
 #include "description/descriptions.hpp"
 
 namespace hexlore {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "decode/layout.hpp"
+#include "decode/printer.hpp"
 #include "decode/text/number_text.hpp"
 #include "decode/views/paired_rows.hpp"
 #include "decode/views/presized_writer.hpp"
-#include "decode/views/view.hpp"
 #include "description/descriptions.hpp"
 
 namespace hexlore {

@@ -1,8 +1,8 @@
 #include "modes/print_command.hpp"
 
 #include "decode/address_lookup.hpp"
+#include "decode/text/control_escape.hpp"
 #include "decode/text/number_text.hpp"
-#include "decode/views/control_escape.hpp"
 #include "decode/views/json_text.hpp"
 #include "decode/views/json_view.hpp"
 #include "description/lookup.hpp"

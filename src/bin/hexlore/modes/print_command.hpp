@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "decode/output/output.hpp"
-#include "decode/views/view.hpp"
+#include "decode/printer.hpp"
 #include "description/diagnostics/error.hpp"
 #include "description/hwio.hpp"
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "decode/layout.hpp"
-#include "decode/views/control_escape.hpp"
+#include "decode/printer.hpp"
+#include "decode/text/control_escape.hpp"
 #include "decode/views/table/column_bound.hpp"
 #include "decode/views/table/table.hpp"
-#include "decode/views/view.hpp"
 
 namespace hexlore {
 

@@ -1,15 +1,19 @@
 // How decoded registers are shown: the format and the styling, decided once by the tool to
 // fit where the output goes, and the one interface of the printers (the table, fields and
-// json views), which the decoder calls the same way whichever of them it shows. A view shows a
-// register holding one value, or two (before and after): its counterpart of what changed.
+// json views of views/), which the decoder calls the same way whichever of them it shows. A
+// view shows a register holding one value, or two (before and after): its counterpart of what
+// changed. The decoder knows the printers only by this interface: the tool hands it the
+// function that makes the view of a format (views/make_view.hpp).
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 
 #include "decode/address_lookup.hpp"
 #include "decode/changes.hpp"
 #include "decode/output/output.hpp"
-#include "decode/views/control_escape.hpp"
+#include "decode/text/control_escape.hpp"
 #include "description/descriptions.hpp"
 
 namespace hexlore {
@@ -64,5 +68,10 @@ class View {
   // `found` with the two values of `change`, which stand out where they differ.
   virtual Result<void> print(const Located& found, const Change& change, Page& page) = 0;
 };
+
+// Makes the view of `format` for registers of `peripherals`; `one_line_tables`: the speed
+// device of the table view (decode.hpp's SpeedDevices).
+using ViewMaker = std::unique_ptr<View> (*)(Format format, std::span<const Peripheral> peripherals,
+                                            bool one_line_tables);
 
 }  // namespace hexlore

@@ -1,4 +1,4 @@
-#include "decode/views/control_escape.hpp"
+#include "decode/text/control_escape.hpp"
 #include "description/text/hex_digit.hpp"
 
 namespace hexlore {
