@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "description/diagnostics/log.hpp"
+#include "remote/tcp_transport.hpp"
 
 namespace hexlore::remote {
 
@@ -87,17 +88,24 @@ std::string process_of(std::string_view stop_reply) {
 }  // namespace
 
 Result<Client> Client::connect(const Endpoint& server, const ClientOptions& options) {
-  Result<Socket> socket = Socket::connect(server, options.timeout, options.stop);
-  if (!socket) return pass_on(std::move(socket));
-  Client client(server, std::move(*socket), options.timeout);
+  Result<std::unique_ptr<Transport>> transport =
+      connect_tcp(server, Deadline(options.timeout, options.stop));
+  if (!transport) return pass_on(std::move(transport));
+  return open(std::move(*transport), server.text(), options);
+}
+
+Result<Client> Client::open(std::unique_ptr<Transport> transport, std::string server,
+                            const ClientOptions& options) {
+  Client client(std::move(transport), std::move(server), options);
   if (Result<void> ready = client.set_up(); !ready) return pass_on(std::move(ready));
   return client;
 }
 
 Client::Client(Client&& other) noexcept
-    : server_(std::move(other.server_)),
-      socket_(std::move(other.socket_)),
+    : transport_(std::move(other.transport_)),
+      server_(std::move(other.server_)),
       timeout_(other.timeout_),
+      stop_(other.stop_),
       received_(std::move(other.received_)),
       last_frame_(std::move(other.last_frame_)),
       process_(std::move(other.process_)),
@@ -111,7 +119,7 @@ Client::~Client() {
 }
 
 Error Client::failure(const Error& cause) const {
-  return Error(server_.text() + ": " + cause.message());
+  return Error(server_ + ": " + cause.message());
 }
 
 Result<void> Client::set_up() {
@@ -128,17 +136,24 @@ Result<void> Client::set_up() {
   Result<std::string> stop = exchange("?", true);
   if (!stop) return pass_on(std::move(stop));
   process_ = process_of(*stop);
-  log::debug("Connected to {}: packets up to {} bytes, {}", server_.text(), packet_size_,
+  log::debug("Connected to {}: packets up to {} bytes, {}", server_, packet_size_,
              acknowledged_ ? "acknowledged" : "without acknowledgements");
   return {};
 }
 
 Result<std::size_t> Client::fill() {
   std::array<char, 4096> chunk{};
-  Result<std::size_t> got = socket_.receive(chunk.data(), chunk.size(), deadline());
+  Result<std::size_t> got = transport_->receive(chunk.data(), chunk.size(), deadline());
   if (!got) return Unexpected(failure(got.error()));
   received_.append(chunk.data(), *got);
   return got;
+}
+
+Result<void> Client::send_bytes(std::string_view bytes) {
+  if (Result<void> sent = transport_->send(bytes, deadline()); !sent) {
+    return Unexpected(failure(sent.error()));
+  }
+  return {};
 }
 
 Result<Scan> Client::next_frame() {
@@ -162,9 +177,7 @@ Result<void> Client::send_packet(std::string_view payload) {
   last_frame_ = frame(payload);
   last_frame_out_ = false;
   for (int attempt = 0;; ++attempt) {
-    if (Result<void> sent = socket_.send(last_frame_, deadline()); !sent) {
-      return Unexpected(failure(sent.error()));
-    }
+    if (Result<void> sent = send_bytes(last_frame_); !sent) return sent;
     last_frame_out_ = true;
     if (!acknowledged_) return {};
     Result<Scan> answer = next_frame();
@@ -191,9 +204,7 @@ Result<std::string> Client::receive_packet() {
         if (attempt == kMaxResends) {
           return Unexpected(failure(Error("the server kept asking for a packet again")));
         }
-        if (Result<void> sent = socket_.send(last_frame_, deadline()); !sent) {
-          return Unexpected(failure(sent.error()));
-        }
+        if (Result<void> sent = send_bytes(last_frame_); !sent) return pass_on(std::move(sent));
       }
       continue;
     }
@@ -201,11 +212,10 @@ Result<std::string> Client::receive_packet() {
     Result<std::string> body = intact ? expand(packet.body) : Result<std::string>{};
     received_.erase(0, packet.consumed);
     if (intact && body) {
-      if (acknowledged_) {
-        if (Result<void> sent = socket_.send("+", deadline()); !sent) {
-          return Unexpected(failure(sent.error()));
-        }
-      }
+      // The reply is whole whether or not its acknowledgement gets through: a server that
+      // hangs up right after its last answer (the detach's) has still answered, and one that
+      // has gone earlier fails the next request.
+      if (acknowledged_) (void)send_bytes("+");
       log::trace("<- {}", *body);
       return body;
     }
@@ -215,9 +225,7 @@ Result<std::string> Client::receive_packet() {
     if (attempt == kMaxResends) {
       return Unexpected(failure(Error("the server's packets keep arriving damaged")));
     }
-    if (Result<void> sent = socket_.send("-", deadline()); !sent) {
-      return Unexpected(failure(sent.error()));
-    }
+    if (Result<void> sent = send_bytes("-"); !sent) return pass_on(std::move(sent));
   }
 }
 
@@ -278,9 +286,7 @@ Result<MemoryReply> Client::write_memory(std::uint64_t address, std::string_view
 Result<void> Client::interrupt() {
   if (!running_) return {};
   log::trace("-> ^C");
-  if (Result<void> sent = socket_.send(std::string_view(&kInterrupt, 1), deadline()); !sent) {
-    return Unexpected(failure(sent.error()));
-  }
+  if (Result<void> sent = send_bytes(std::string_view(&kInterrupt, 1)); !sent) return sent;
   for (;;) {
     Result<std::string> reply = receive_packet();
     if (!reply) return pass_on(std::move(reply));
@@ -306,7 +312,13 @@ Result<void> Client::detach() {
   if (!attached_) return {};
   attached_ = false;
   // The session ends even when a signal has asked everything else to stop.
-  socket_.watch_stop(nullptr);
+  stop_ = nullptr;
+  Result<void> ended = end_session();
+  transport_->close();
+  return ended;
+}
+
+Result<void> Client::end_session() {
   if (Result<void> stopped = interrupt(); !stopped) return stopped;
   Result<std::string> reply = exchange(process_.empty() ? "D" : "D;" + process_);
   if (!reply) return pass_on(std::move(reply));

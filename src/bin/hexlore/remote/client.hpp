@@ -11,13 +11,15 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "description/diagnostics/error.hpp"
+#include "remote/deadline.hpp"
 #include "remote/endpoint.hpp"
 #include "remote/packet.hpp"
-#include "remote/socket.hpp"
+#include "remote/transport.hpp"
 
 namespace hexlore::remote {
 
@@ -38,8 +40,13 @@ struct MemoryReply {
 
 class Client {
  public:
-  // Connects and sets up the session.
+  // Connects over TCP and sets up the session.
   static Result<Client> connect(const Endpoint& server, const ClientOptions& options);
+
+  // Sets up the session over a transport already connected; `server` names the other end in
+  // messages ("localhost:3333").
+  static Result<Client> open(std::unique_ptr<Transport> transport, std::string server,
+                             const ClientOptions& options);
 
   // The moved-from client no longer speaks for the session.
   Client(Client&& other) noexcept;
@@ -65,15 +72,20 @@ class Client {
   // Ends the session; a running target is stopped first, as the server expects.
   Result<void> detach();
 
-  const Endpoint& server() const { return server_; }
+  const std::string& server() const { return server_; }
   std::size_t packet_size() const { return packet_size_; }
   bool acknowledged() const { return acknowledged_; }
 
  private:
-  Client(Endpoint server, Socket socket, Clock::duration timeout)
-      : server_(std::move(server)), socket_(std::move(socket)), timeout_(timeout) {}
+  Client(std::unique_ptr<Transport> transport, std::string server, const ClientOptions& options)
+      : transport_(std::move(transport)),
+        server_(std::move(server)),
+        timeout_(options.timeout),
+        stop_(options.stop) {}
 
   Result<void> set_up();
+  // A running target stopped, then the detach asked for and its answer taken.
+  Result<void> end_session();
   // Sends the packet and waits for its reply, passing over console output and, unless the
   // reply is one, stop replies: a server may announce the stop that a debugger's arrival
   // caused after it has answered the first requests.
@@ -83,16 +95,18 @@ class Client {
   // The next '+', '-' or packet from the server.
   Result<Scan> next_frame();
   Result<std::size_t> fill();
+  Result<void> send_bytes(std::string_view bytes);
   // The error of the session: "localhost:3333: the server closed the connection".
   Error failure(const Error& cause) const;
-  Clock::time_point deadline() const { return Clock::now() + timeout_; }
+  Deadline deadline() const { return Deadline(timeout_, stop_); }
 
-  Endpoint server_;
-  Socket socket_;
+  std::unique_ptr<Transport> transport_;
+  std::string server_;
   Clock::duration timeout_;
+  const volatile std::sig_atomic_t* stop_;
   std::string received_;  // bytes received and not yet taken
   std::string last_frame_;
-  bool last_frame_out_ = false;  // all of it written to the socket
+  bool last_frame_out_ = false;  // all of it handed to the transport
   // The process named in the thread of a stop reply ("thread:p2a.1"): a server that numbers
   // threads so expects it named in the detach as well.
   std::string process_;
