@@ -101,21 +101,8 @@ Result<Client> Client::open(std::unique_ptr<Transport> transport, std::string se
   return client;
 }
 
-Client::Client(Client&& other) noexcept
-    : transport_(std::move(other.transport_)),
-      server_(std::move(other.server_)),
-      timeout_(other.timeout_),
-      stop_(other.stop_),
-      received_(std::move(other.received_)),
-      last_frame_(std::move(other.last_frame_)),
-      process_(std::move(other.process_)),
-      packet_size_(other.packet_size_),
-      acknowledged_(other.acknowledged_),
-      attached_(std::exchange(other.attached_, false)),
-      running_(other.running_) {}
-
 Client::~Client() {
-  if (attached_) (void)detach();
+  if (transport_ != nullptr && attached_) (void)detach();
 }
 
 Error Client::failure(const Error& cause) const {

@@ -48,8 +48,9 @@ class Client {
   static Result<Client> open(std::unique_ptr<Transport> transport, std::string server,
                              const ClientOptions& options);
 
-  // The moved-from client no longer speaks for the session.
-  Client(Client&& other) noexcept;
+  // The moved-from client is left without a transport: it no longer speaks for the session,
+  // and its destruction does nothing.
+  Client(Client&& other) noexcept = default;
   Client& operator=(Client&& other) = delete;
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,42 @@ TEST(Client, LetsTheTargetRunAndStopsItAgain) {
   ASSERT_TRUE(client->interrupt());
   ASSERT_TRUE(client->resume());
   EXPECT_TRUE(client->detach());
+}
+
+TEST(Client, AMovedClientCarriesOnTheSessionAndTheOneMovedFromLeavesItAlone) {
+  std::string resent;
+  std::string detach;
+  std::string after_detach = "?";
+  PipeServer server([&](ServerSide& side) {
+    side.expect("qSupported");
+    side.reply("PacketSize=1000");
+    side.expect("?");
+    side.reply("T05thread:p2a.1;");
+    side.expect("c");
+    // A late '-' asks for the last packet again: the moved client still knows it.
+    side.send_raw("-");
+    EXPECT_EQ(side.next_packet(), "\x03");
+    resent = side.next_packet();
+    side.reply("T02");
+    detach = side.next_packet();
+    side.reply("OK");
+    after_detach = side.next_packet();
+  });
+  std::optional<Client> moved;
+  {
+    Result<Client> opened = open(server);
+    ASSERT_TRUE(opened) << opened.error().message();
+    ASSERT_TRUE(opened->resume());
+    moved.emplace(std::move(*opened));
+  }
+  // Destroyed while the target runs: the moved client stops it, then detaches naming the
+  // process of the first stop reply.
+  moved.reset();
+  server.wait();
+  EXPECT_EQ(resent, "c");
+  EXPECT_EQ(detach, "D;2a");
+  // One detach: the client moved from sent nothing as it went.
+  EXPECT_EQ(after_detach, "");
 }
 
 TEST(Client, StopsATargetWhoseResumeWentOutEvenWhenItsAcknowledgementDidNotCome) {
