@@ -22,6 +22,13 @@ using silkmap::parsers::Unexpected;
 constexpr char kInterrupt = '\x03';
 // A packet sent again after the server asked for it this many times is given up on.
 constexpr int kMaxResends = 3;
+// Of a packet, what is not its payload: '$', '#' and the two digits of the checksum.
+constexpr std::size_t kFrameBytes = 4;
+// Of a memory write, what comes before its data, at most: 'M', an address of 16 hex digits,
+// ',', a length and ':'.
+constexpr std::size_t kWriteHeaderBytes = 24;
+// An offered packet size below this is taken for a mistake of the server.
+constexpr std::size_t kSmallestPacketSize = 16;
 
 // A console output packet: 'O' and hex text. "OK" is a reply, not console output.
 bool is_console_output(std::string_view reply) {
@@ -39,35 +46,40 @@ bool is_stop_reply(std::string_view reply) {
                             reply.front() == 'X');
 }
 
-// The value of `PacketSize=` in a qSupported reply, when it is there and makes sense.
-std::optional<std::size_t> packet_size_of(std::string_view features) {
-  constexpr std::string_view key = "PacketSize=";
-  for (std::size_t start = 0; start <= features.size();) {
-    std::size_t end = features.find(';', start);
-    if (end == std::string_view::npos) end = features.size();
-    const std::string_view feature = features.substr(start, end - start);
-    if (feature.substr(0, key.size()) == key) {
-      const std::string_view digits = feature.substr(key.size());
-      std::size_t size = 0;
-      const auto [last, problem] =
-          std::from_chars(digits.data(), digits.data() + digits.size(), size, 16);
-      if (problem == std::errc() && last == digits.data() + digits.size() && size >= 16) {
-        return size;
-      }
+// What a qSupported reply offers, of what the client uses.
+struct Features {
+  std::optional<std::size_t> packet_size;  // `PacketSize=`, when it is there and makes sense
+  bool no_ack_mode = false;                // `QStartNoAckMode+`
+};
+
+// The size of a `PacketSize=` feature's value, hex digits; nothing for one too small to
+// carry a request.
+std::optional<std::size_t> packet_size_in(std::string_view digits) {
+  std::size_t size = 0;
+  const auto [last, problem] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), size, 16);
+  if (problem != std::errc() || last != digits.data() + digits.size()) return std::nullopt;
+  if (size < kSmallestPacketSize) return std::nullopt;
+  return size;
+}
+
+// The features of a qSupported reply, `;`-separated, taken in one pass.
+Features features_of(std::string_view reply) {
+  constexpr std::string_view kPacketSize = "PacketSize=";
+  Features features;
+  for (std::size_t start = 0; start <= reply.size();) {
+    std::size_t end = reply.find(';', start);
+    if (end == std::string_view::npos) end = reply.size();
+    const std::string_view feature = reply.substr(start, end - start);
+    if (feature.starts_with(kPacketSize)) {
+      if (!features.packet_size)
+        features.packet_size = packet_size_in(feature.substr(kPacketSize.size()));
+    } else if (feature == "QStartNoAckMode+") {
+      features.no_ack_mode = true;
     }
     start = end + 1;
   }
-  return std::nullopt;
-}
-
-bool offers(std::string_view features, std::string_view feature) {
-  for (std::size_t start = 0; start <= features.size();) {
-    std::size_t end = features.find(';', start);
-    if (end == std::string_view::npos) end = features.size();
-    if (features.substr(start, end - start) == feature) return true;
-    start = end + 1;
-  }
-  return false;
+  return features;
 }
 
 // "2a" of a stop reply "T05thread:p2a.1;", or nothing when the thread has no process part.
@@ -114,8 +126,9 @@ Result<void> Client::set_up() {
   Result<std::string> features = exchange("qSupported");
   if (!features) return pass_on(std::move(features));
   attached_ = true;
-  if (const std::optional<std::size_t> size = packet_size_of(*features)) packet_size_ = *size;
-  if (offers(*features, "QStartNoAckMode+")) {
+  const Features offered = features_of(*features);
+  if (offered.packet_size) packet_size_ = *offered.packet_size;
+  if (offered.no_ack_mode) {
     Result<std::string> reply = exchange("QStartNoAckMode");
     if (!reply) return pass_on(std::move(reply));
     acknowledged_ = *reply != "OK";
@@ -232,8 +245,8 @@ Result<std::string> Client::exchange(std::string_view payload, bool wants_stop_r
 }
 
 Result<MemoryReply> Client::read_memory(std::uint64_t address, std::size_t length) {
-  // Each byte comes as two hex digits, inside the frame's four bytes.
-  const std::size_t most = std::max<std::size_t>(1, (packet_size_ - 4) / 2);
+  // Each byte comes as two hex digits, inside the frame.
+  const std::size_t most = std::max<std::size_t>(1, (packet_size_ - kFrameBytes) / 2);
   MemoryReply result;
   while (length > 0) {
     const std::size_t part = std::min(length, most);
@@ -254,7 +267,7 @@ Result<MemoryReply> Client::read_memory(std::uint64_t address, std::size_t lengt
 }
 
 Result<MemoryReply> Client::write_memory(std::uint64_t address, std::string_view bytes) {
-  const std::size_t most = std::max<std::size_t>(1, (packet_size_ - 24) / 2);
+  const std::size_t most = std::max<std::size_t>(1, (packet_size_ - kWriteHeaderBytes) / 2);
   while (!bytes.empty()) {
     const std::size_t part = std::min(bytes.size(), most);
     Result<std::string> reply =

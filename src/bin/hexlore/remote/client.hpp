@@ -78,6 +78,10 @@ class Client {
   bool acknowledged() const { return acknowledged_; }
 
  private:
+  // The packet size taken until the server offers one: what a debugger assumes of a server
+  // that says nothing.
+  static constexpr std::size_t kDefaultPacketSize = 400;
+
   Client(std::unique_ptr<Transport> transport, std::string server, const ClientOptions& options)
       : transport_(std::move(transport)),
         server_(std::move(server)),
@@ -111,7 +115,7 @@ class Client {
   // The process named in the thread of a stop reply ("thread:p2a.1"): a server that numbers
   // threads so expects it named in the detach as well.
   std::string process_;
-  std::size_t packet_size_ = 400;  // until the server says otherwise
+  std::size_t packet_size_ = kDefaultPacketSize;
   bool acknowledged_ = true;
   bool attached_ = false;
   bool running_ = false;

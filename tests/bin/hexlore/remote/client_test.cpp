@@ -88,6 +88,44 @@ TEST(Client, StopsAcknowledgingOnceTheServerAgreesToNoAckMode) {
   EXPECT_EQ(acks_in_no_ack_mode, 0);
 }
 
+TEST(Client, TakesThePacketSizeAndNoAckModeFromTheFeaturesOffered) {
+  struct Case {
+    std::string features;
+    std::size_t packet_size;
+    bool acknowledged;
+  };
+  const std::vector<Case> cases = {
+      {"", 400, true},
+      {"qXfer:features:read+;PacketSize=3fff;QStartNoAckMode+", 0x3fff, false},
+      {"PacketSize=10;PacketSize=20", 0x10, true},
+      // Too small to carry a request, or not a number: the size of a server that says none.
+      {"PacketSize=f", 400, true},
+      {"PacketSize=12g4", 400, true},
+      {"PacketSize=", 400, true},
+      {"MaxPacketSize=100;QStartNoAckMode-", 400, true},
+      {"PacketSize=ffffffffffff", 0xffffffffffffU, true},
+  };
+  for (const Case& c : cases) {
+    PipeServer server([&](ServerSide& side) {
+      side.expect("qSupported");
+      side.reply(c.features);
+      if (!c.acknowledged) {
+        side.expect("QStartNoAckMode");
+        side.reply("OK");
+        side.set_acknowledging(false);
+      }
+      side.expect("?");
+      side.reply("S05");
+      side.expect("D");
+      side.reply("OK");
+    });
+    Result<Client> client = open(server);
+    ASSERT_TRUE(client) << c.features << ": " << client.error().message();
+    EXPECT_EQ(client->packet_size(), c.packet_size) << c.features;
+    EXPECT_EQ(client->acknowledged(), c.acknowledged) << c.features;
+  }
+}
+
 TEST(Client, ExpandsRunsEscapesAndPassesOverConsoleOutputAndLateStopReplies) {
   PipeServer server([&](ServerSide& side) {
     open_session(side);
