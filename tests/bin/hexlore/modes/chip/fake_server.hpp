@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "server_side.hpp"
+#include "remote/server_side.hpp"
 
 namespace hexlore::testing {
 
