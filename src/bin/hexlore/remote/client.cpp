@@ -29,6 +29,12 @@ constexpr std::size_t kFrameBytes = 4;
 constexpr std::size_t kWriteHeaderBytes = 24;
 // An offered packet size below this is taken for a mistake of the server.
 constexpr std::size_t kSmallestPacketSize = 16;
+// An offered packet size is believed up to this, so that a reply may not take more memory
+// than that however large the server says its packets are.
+constexpr std::size_t kLargestPacketSize = 64 * 1024;
+// How long the reply to a request other than a memory read (a feature list, a stop reply,
+// "OK") may be, whatever the packet size.
+constexpr std::size_t kSessionReplyBytes = 4096;
 
 // A console output packet: 'O' and hex text. "OK" is a reply, not console output.
 bool is_console_output(std::string_view reply) {
@@ -123,17 +129,17 @@ Error Client::failure(const Error& cause) const {
 
 Result<void> Client::set_up() {
   // Until it is known to be in the session, the server is not asked to detach.
-  Result<std::string> features = exchange("qSupported");
+  Result<std::string> features = exchange("qSupported", bounds(kSessionReplyBytes));
   if (!features) return pass_on(std::move(features));
   attached_ = true;
   const Features offered = features_of(*features);
   if (offered.packet_size) packet_size_ = *offered.packet_size;
   if (offered.no_ack_mode) {
-    Result<std::string> reply = exchange("QStartNoAckMode");
+    Result<std::string> reply = exchange("QStartNoAckMode", bounds(kSessionReplyBytes));
     if (!reply) return pass_on(std::move(reply));
     acknowledged_ = *reply != "OK";
   }
-  Result<std::string> stop = exchange("?", true);
+  Result<std::string> stop = exchange("?", bounds(kSessionReplyBytes), true);
   if (!stop) return pass_on(std::move(stop));
   process_ = process_of(*stop);
   log::debug("Connected to {}: packets up to {} bytes, {}", server_, packet_size_,
@@ -141,12 +147,16 @@ Result<void> Client::set_up() {
   return {};
 }
 
-Result<std::size_t> Client::fill() {
+Client::Bounds Client::bounds(std::size_t asked) const {
+  return Bounds{std::max(asked, std::min(packet_size_, kLargestPacketSize))};
+}
+
+Result<void> Client::fill() {
   std::array<char, 4096> chunk{};
   Result<std::size_t> got = transport_->receive(chunk.data(), chunk.size(), deadline());
   if (!got) return Unexpected(failure(got.error()));
-  received_.append(chunk.data(), *got);
-  return got;
+  received_.append(std::string_view(chunk.data(), *got));
+  return {};
 }
 
 Result<void> Client::send_bytes(std::string_view bytes) {
@@ -156,23 +166,26 @@ Result<void> Client::send_bytes(std::string_view bytes) {
   return {};
 }
 
-Result<Scan> Client::next_frame() {
+Result<Scan> Client::next_frame(const Bounds& bounds) {
   for (;;) {
-    const Scan found = scan(received_);
+    const Scan found = received_.next(bounds.longest);
     switch (found.kind) {
       case Scan::Kind::Incomplete:
-        if (Result<std::size_t> got = fill(); !got) return pass_on(std::move(got));
+        if (Result<void> got = fill(); !got) return pass_on(std::move(got));
         continue;
       case Scan::Kind::Garbage:
-        return Unexpected(failure(Error(fmt::format(
-            "the server sent {:?}, which is not part of a packet", received_.substr(0, 16)))));
+        return Unexpected(
+            failure(Error(fmt::format("the server sent {:?}, which is not part of a packet",
+                                      received_.pending().substr(0, 16)))));
+      case Scan::Kind::TooLong:
+        return Unexpected(failure(reply_too_long(bounds.longest)));
       default:
         return found;
     }
   }
 }
 
-Result<void> Client::send_packet(std::string_view payload) {
+Result<void> Client::send_packet(std::string_view payload, const Bounds& bounds) {
   log::trace("-> {}", payload);
   last_frame_ = frame(payload);
   last_frame_out_ = false;
@@ -180,11 +193,11 @@ Result<void> Client::send_packet(std::string_view payload) {
     if (Result<void> sent = send_bytes(last_frame_); !sent) return sent;
     last_frame_out_ = true;
     if (!acknowledged_) return {};
-    Result<Scan> answer = next_frame();
+    Result<Scan> answer = next_frame(bounds);
     if (!answer) return pass_on(std::move(answer));
     const Scan::Kind kind = answer->kind;
     // A packet before the acknowledgement is left for the reply to take.
-    if (kind == Scan::Kind::Ack || kind == Scan::Kind::Nack) received_.erase(0, answer->consumed);
+    if (kind == Scan::Kind::Ack || kind == Scan::Kind::Nack) received_.take(answer->consumed);
     if (kind != Scan::Kind::Nack) return {};
     if (attempt == kMaxResends) {
       return Unexpected(failure(Error("the server kept asking for a packet again")));
@@ -192,13 +205,13 @@ Result<void> Client::send_packet(std::string_view payload) {
   }
 }
 
-Result<std::string> Client::receive_packet() {
+Result<std::string> Client::receive_packet(const Bounds& bounds) {
   for (int attempt = 0;; ++attempt) {
-    Result<Scan> found = next_frame();
+    Result<Scan> found = next_frame(bounds);
     if (!found) return pass_on(std::move(found));
     const Scan packet = *found;
     if (packet.kind == Scan::Kind::Ack || packet.kind == Scan::Kind::Nack) {
-      received_.erase(0, packet.consumed);
+      received_.take(packet.consumed);
       // A late '-' still asks for the last packet again; a late '+' carries nothing.
       if (packet.kind == Scan::Kind::Nack && acknowledged_ && !last_frame_.empty()) {
         if (attempt == kMaxResends) {
@@ -210,7 +223,7 @@ Result<std::string> Client::receive_packet() {
     }
     const bool intact = packet.kind == Scan::Kind::Packet;
     Result<std::string> body = intact ? expand(packet.body) : Result<std::string>{};
-    received_.erase(0, packet.consumed);
+    received_.take(packet.consumed);
     if (intact && body) {
       // The reply is whole whether or not its acknowledgement gets through: a server that
       // hangs up right after its last answer (the detach's) has still answered, and one that
@@ -229,10 +242,11 @@ Result<std::string> Client::receive_packet() {
   }
 }
 
-Result<std::string> Client::exchange(std::string_view payload, bool wants_stop_reply) {
-  if (Result<void> sent = send_packet(payload); !sent) return pass_on(std::move(sent));
+Result<std::string> Client::exchange(std::string_view payload, const Bounds& bounds,
+                                     bool wants_stop_reply) {
+  if (Result<void> sent = send_packet(payload, bounds); !sent) return pass_on(std::move(sent));
   for (;;) {
-    Result<std::string> reply = receive_packet();
+    Result<std::string> reply = receive_packet(bounds);
     if (!reply) return reply;
     if (is_console_output(*reply)) {
       log::debug("Console output of the target: {:?}", from_hex(reply->substr(1)).value_or(""));
@@ -250,7 +264,9 @@ Result<MemoryReply> Client::read_memory(std::uint64_t address, std::size_t lengt
   MemoryReply result;
   while (length > 0) {
     const std::size_t part = std::min(length, most);
-    Result<std::string> reply = exchange(fmt::format("m{:x},{:x}", address, part));
+    // Each byte comes as two hex digits.
+    Result<std::string> reply =
+        exchange(fmt::format("m{:x},{:x}", address, part), bounds(2 * part));
     if (!reply) return pass_on(std::move(reply));
     if (is_error_reply(*reply)) return MemoryReply{{}, *reply};
     Result<std::string> bytes = from_hex(*reply);
@@ -271,7 +287,8 @@ Result<MemoryReply> Client::write_memory(std::uint64_t address, std::string_view
   while (!bytes.empty()) {
     const std::size_t part = std::min(bytes.size(), most);
     Result<std::string> reply =
-        exchange(fmt::format("M{:x},{:x}:{}", address, part, to_hex(bytes.substr(0, part))));
+        exchange(fmt::format("M{:x},{:x}:{}", address, part, to_hex(bytes.substr(0, part))),
+                 bounds(kSessionReplyBytes));
     if (!reply) return pass_on(std::move(reply));
     if (is_error_reply(*reply)) return MemoryReply{{}, *reply};
     if (*reply != "OK") {
@@ -287,8 +304,9 @@ Result<void> Client::interrupt() {
   if (!running_) return {};
   log::trace("-> ^C");
   if (Result<void> sent = send_bytes(std::string_view(&kInterrupt, 1)); !sent) return sent;
+  const Bounds stop = bounds(kSessionReplyBytes);
   for (;;) {
-    Result<std::string> reply = receive_packet();
+    Result<std::string> reply = receive_packet(stop);
     if (!reply) return pass_on(std::move(reply));
     if (is_stop_reply(*reply)) {
       if (std::string process = process_of(*reply); !process.empty()) process_ = process;
@@ -301,7 +319,7 @@ Result<void> Client::interrupt() {
 
 Result<void> Client::resume() {
   if (running_) return {};
-  Result<void> sent = send_packet("c");
+  Result<void> sent = send_packet("c", bounds(kSessionReplyBytes));
   // Once the packet is out the server lets the target run, even when the wait for its
   // acknowledgement is cut short (by a signal, say): the detach must then stop it first.
   running_ = last_frame_out_;
@@ -320,7 +338,8 @@ Result<void> Client::detach() {
 
 Result<void> Client::end_session() {
   if (Result<void> stopped = interrupt(); !stopped) return stopped;
-  Result<std::string> reply = exchange(process_.empty() ? "D" : "D;" + process_);
+  Result<std::string> reply =
+      exchange(process_.empty() ? "D" : "D;" + process_, bounds(kSessionReplyBytes));
   if (!reply) return pass_on(std::move(reply));
   if (*reply != "OK") {
     return Unexpected(failure(Error(fmt::format("the reply to a detach is {:?}", *reply))));

@@ -19,6 +19,7 @@
 #include "remote/deadline.hpp"
 #include "remote/endpoint.hpp"
 #include "remote/packet.hpp"
+#include "remote/receive_buffer.hpp"
 #include "remote/transport.hpp"
 
 namespace hexlore::remote {
@@ -88,18 +89,30 @@ class Client {
         timeout_(options.timeout),
         stop_(options.stop) {}
 
+  // What one request may take: how long a packet that comes for it may be, before and after
+  // its expansion.
+  struct Bounds {
+    std::size_t longest;
+  };
+
+  // For a request whose reply is `asked` bytes long: that, or the packet size the server
+  // offered (as far as it is believed) when it is larger.
+  Bounds bounds(std::size_t asked) const;
+
   Result<void> set_up();
   // A running target stopped, then the detach asked for and its answer taken.
   Result<void> end_session();
   // Sends the packet and waits for its reply, passing over console output and, unless the
   // reply is one, stop replies: a server may announce the stop that a debugger's arrival
   // caused after it has answered the first requests.
-  Result<std::string> exchange(std::string_view payload, bool wants_stop_reply = false);
-  Result<void> send_packet(std::string_view payload);
-  Result<std::string> receive_packet();
+  Result<std::string> exchange(std::string_view payload, const Bounds& bounds,
+                               bool wants_stop_reply = false);
+  Result<void> send_packet(std::string_view payload, const Bounds& bounds);
+  Result<std::string> receive_packet(const Bounds& bounds);
   // The next '+', '-' or packet from the server.
-  Result<Scan> next_frame();
-  Result<std::size_t> fill();
+  Result<Scan> next_frame(const Bounds& bounds);
+  // More bytes from the server.
+  Result<void> fill();
   Result<void> send_bytes(std::string_view bytes);
   // The error of the session: "localhost:3333: the server closed the connection".
   Error failure(const Error& cause) const;
@@ -109,7 +122,7 @@ class Client {
   std::string server_;
   Clock::duration timeout_;
   const volatile std::sig_atomic_t* stop_;
-  std::string received_;  // bytes received and not yet taken
+  ReceiveBuffer received_;
   std::string last_frame_;
   bool last_frame_out_ = false;  // all of it handed to the transport
   // The process named in the thread of a stop reply ("thread:p2a.1"): a server that numbers

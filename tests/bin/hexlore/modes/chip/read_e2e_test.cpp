@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <regex>
@@ -246,6 +247,39 @@ TEST(ReadSignals, ATerminatedReadDetachesAndEndsByTheSignal) {
     server.wait();
     EXPECT_EQ(result.signal, signal) << result;
     EXPECT_EQ(after_signal, "D") << result;
+  }
+}
+
+// What reaches the user of a server that misbehaves: one error line and status 1, soon, and
+// no request beyond those the case lists.
+TEST(ReadFromAHostileServer, EndsWithOneErrorLineAndAsksNothingMore) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> options;  // before the target, TIMER0.CTRL (0x40000000)
+    std::function<void(ServerSide&)> script;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"a reply of 20 MB to a read of 4 bytes",
+       {"--timeout", "1"},
+       [](ServerSide& side) {
+         open_session(side);
+         side.expect("m40000000,4");
+         side.send_raw("$" + std::string(20 << 20, '0'));
+       },
+       ": a reply is longer than 4096 bytes, more than the request and the packet size "
+       "allow\n"},
+  };
+  for (const Case& c : cases) {
+    FakeServer server(c.script);
+    std::vector<std::string> args = {"-j", kBoardSvd, "read", "--remote", server.remote()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back("TIMER0.CTRL");
+    RunResult result = run(hexlore(args));
+    server.wait();
+    EXPECT_EQ(result.exit_code, 1) << c.name << result;
+    EXPECT_EQ(result.err, "Error: " + server.remote() + c.err) << c.name;
+    EXPECT_EQ(result.out, "") << c.name;
   }
 }
 
