@@ -148,19 +148,20 @@ Result<void> Client::set_up() {
 }
 
 Client::Bounds Client::bounds(std::size_t asked) const {
-  return Bounds{std::max(asked, std::min(packet_size_, kLargestPacketSize))};
+  return Bounds{Deadline(timeout_, stop_, signals_seen_),
+                std::max(asked, std::min(packet_size_, kLargestPacketSize))};
 }
 
-Result<void> Client::fill() {
+Result<void> Client::fill(const Deadline& deadline) {
   std::array<char, 4096> chunk{};
-  Result<std::size_t> got = transport_->receive(chunk.data(), chunk.size(), deadline());
+  Result<std::size_t> got = transport_->receive(chunk.data(), chunk.size(), deadline);
   if (!got) return Unexpected(failure(got.error()));
   received_.append(std::string_view(chunk.data(), *got));
   return {};
 }
 
-Result<void> Client::send_bytes(std::string_view bytes) {
-  if (Result<void> sent = transport_->send(bytes, deadline()); !sent) {
+Result<void> Client::send_bytes(std::string_view bytes, const Deadline& deadline) {
+  if (Result<void> sent = transport_->send(bytes, deadline); !sent) {
     return Unexpected(failure(sent.error()));
   }
   return {};
@@ -171,7 +172,7 @@ Result<Scan> Client::next_frame(const Bounds& bounds) {
     const Scan found = received_.next(bounds.longest);
     switch (found.kind) {
       case Scan::Kind::Incomplete:
-        if (Result<void> got = fill(); !got) return pass_on(std::move(got));
+        if (Result<void> got = fill(bounds.deadline); !got) return pass_on(std::move(got));
         continue;
       case Scan::Kind::Garbage:
         return Unexpected(
@@ -190,7 +191,7 @@ Result<void> Client::send_packet(std::string_view payload, const Bounds& bounds)
   last_frame_ = frame(payload);
   last_frame_out_ = false;
   for (int attempt = 0;; ++attempt) {
-    if (Result<void> sent = send_bytes(last_frame_); !sent) return sent;
+    if (Result<void> sent = send_bytes(last_frame_, bounds.deadline); !sent) return sent;
     last_frame_out_ = true;
     if (!acknowledged_) return {};
     Result<Scan> answer = next_frame(bounds);
@@ -217,7 +218,9 @@ Result<std::string> Client::receive_packet(const Bounds& bounds) {
         if (attempt == kMaxResends) {
           return Unexpected(failure(Error("the server kept asking for a packet again")));
         }
-        if (Result<void> sent = send_bytes(last_frame_); !sent) return pass_on(std::move(sent));
+        if (Result<void> sent = send_bytes(last_frame_, bounds.deadline); !sent) {
+          return pass_on(std::move(sent));
+        }
       }
       continue;
     }
@@ -228,7 +231,7 @@ Result<std::string> Client::receive_packet(const Bounds& bounds) {
       // The reply is whole whether or not its acknowledgement gets through: a server that
       // hangs up right after its last answer (the detach's) has still answered, and one that
       // has gone earlier fails the next request.
-      if (acknowledged_) (void)send_bytes("+");
+      if (acknowledged_) (void)send_bytes("+", bounds.deadline);
       log::trace("<- {}", *body);
       return body;
     }
@@ -238,7 +241,9 @@ Result<std::string> Client::receive_packet(const Bounds& bounds) {
     if (attempt == kMaxResends) {
       return Unexpected(failure(Error("the server's packets keep arriving damaged")));
     }
-    if (Result<void> sent = send_bytes("-"); !sent) return pass_on(std::move(sent));
+    if (Result<void> sent = send_bytes("-", bounds.deadline); !sent) {
+      return pass_on(std::move(sent));
+    }
   }
 }
 
@@ -301,12 +306,17 @@ Result<MemoryReply> Client::write_memory(std::uint64_t address, std::string_view
 }
 
 Result<void> Client::interrupt() {
+  return stop_target(bounds(kSessionReplyBytes));
+}
+
+Result<void> Client::stop_target(const Bounds& bounds) {
   if (!running_) return {};
   log::trace("-> ^C");
-  if (Result<void> sent = send_bytes(std::string_view(&kInterrupt, 1)); !sent) return sent;
-  const Bounds stop = bounds(kSessionReplyBytes);
+  if (Result<void> sent = send_bytes(std::string_view(&kInterrupt, 1), bounds.deadline); !sent) {
+    return sent;
+  }
   for (;;) {
-    Result<std::string> reply = receive_packet(stop);
+    Result<std::string> reply = receive_packet(bounds);
     if (!reply) return pass_on(std::move(reply));
     if (is_stop_reply(*reply)) {
       if (std::string process = process_of(*reply); !process.empty()) process_ = process;
@@ -329,17 +339,17 @@ Result<void> Client::resume() {
 Result<void> Client::detach() {
   if (!attached_) return {};
   attached_ = false;
-  // The session ends even when a signal has asked everything else to stop.
-  stop_ = nullptr;
-  Result<void> ended = end_session();
+  // The session ends even when a signal has asked everything else to stop, unless another
+  // comes meanwhile.
+  if (stop_ != nullptr) signals_seen_ = *stop_;
+  Result<void> ended = end_session(bounds(kSessionReplyBytes));
   transport_->close();
   return ended;
 }
 
-Result<void> Client::end_session() {
-  if (Result<void> stopped = interrupt(); !stopped) return stopped;
-  Result<std::string> reply =
-      exchange(process_.empty() ? "D" : "D;" + process_, bounds(kSessionReplyBytes));
+Result<void> Client::end_session(const Bounds& bounds) {
+  if (Result<void> stopped = stop_target(bounds); !stopped) return stopped;
+  Result<std::string> reply = exchange(process_.empty() ? "D" : "D;" + process_, bounds);
   if (!reply) return pass_on(std::move(reply));
   if (*reply != "OK") {
     return Unexpected(failure(Error(fmt::format("the reply to a detach is {:?}", *reply))));

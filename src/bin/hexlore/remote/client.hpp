@@ -3,7 +3,9 @@
 // and the session ended with a detach so that the target runs on. It knows bytes at
 // addresses and nothing of what they mean.
 //
-// Every wait ends within the timeout with an error naming the server. A reply `Enn` to a
+// Every request ends within the timeout, with an error naming the server when its answer has
+// not come: the time counts from the request, through everything the server sends before the
+// answer (console output, acknowledgements, stop replies). A reply `Enn` to a
 // memory request is not a failure of the session: it comes back as the refusal it is, and
 // the session goes on. The packets in both directions are logged at trace level.
 #pragma once
@@ -26,8 +28,9 @@ namespace hexlore::remote {
 
 struct ClientOptions {
   Clock::duration timeout = std::chrono::seconds(5);
-  // Set by the tool's signal handler: the wait under way and every later one fail at once
-  // (the detach at the end still waits for its answer).
+  // The count of the signals that came, kept by the tool's signal handler: after the first,
+  // the wait under way and every later one fail at once. The detach at the end still waits
+  // for its answer, until a signal comes after it has begun.
   const volatile std::sig_atomic_t* stop = nullptr;
 };
 
@@ -89,19 +92,22 @@ class Client {
         timeout_(options.timeout),
         stop_(options.stop) {}
 
-  // What one request may take: how long a packet that comes for it may be, before and after
-  // its expansion.
+  // What one request may take: until when it waits for its answer, and how long a packet
+  // that comes for it may be, before and after its expansion.
   struct Bounds {
+    Deadline deadline;
     std::size_t longest;
   };
 
-  // For a request whose reply is `asked` bytes long: that, or the packet size the server
-  // offered (as far as it is believed) when it is larger.
+  // For a request made now whose reply is `asked` bytes long: the timeout from now, and a
+  // packet as long as that or as the packet size the server offered (as far as it is
+  // believed), when that is larger.
   Bounds bounds(std::size_t asked) const;
 
   Result<void> set_up();
   // A running target stopped, then the detach asked for and its answer taken.
-  Result<void> end_session();
+  Result<void> end_session(const Bounds& bounds);
+  Result<void> stop_target(const Bounds& bounds);
   // Sends the packet and waits for its reply, passing over console output and, unless the
   // reply is one, stop replies: a server may announce the stop that a debugger's arrival
   // caused after it has answered the first requests.
@@ -112,16 +118,16 @@ class Client {
   // The next '+', '-' or packet from the server.
   Result<Scan> next_frame(const Bounds& bounds);
   // More bytes from the server.
-  Result<void> fill();
-  Result<void> send_bytes(std::string_view bytes);
+  Result<void> fill(const Deadline& deadline);
+  Result<void> send_bytes(std::string_view bytes, const Deadline& deadline);
   // The error of the session: "localhost:3333: the server closed the connection".
   Error failure(const Error& cause) const;
-  Deadline deadline() const { return Deadline(timeout_, stop_); }
 
   std::unique_ptr<Transport> transport_;
   std::string server_;
   Clock::duration timeout_;
   const volatile std::sig_atomic_t* stop_;
+  std::sig_atomic_t signals_seen_ = 0;  // the count of `stop_` that the waits go on at
   ReceiveBuffer received_;
   std::string last_frame_;
   bool last_frame_out_ = false;  // all of it handed to the transport

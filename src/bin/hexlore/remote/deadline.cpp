@@ -6,8 +6,9 @@
 
 namespace hexlore::remote {
 
-Deadline::Deadline(Clock::duration timeout, const volatile std::sig_atomic_t* stop)
-    : at_(Clock::now() + timeout), timeout_(timeout), stop_(stop) {}
+Deadline::Deadline(Clock::duration timeout, const volatile std::sig_atomic_t* signals,
+                   std::sig_atomic_t seen)
+    : at_(Clock::now() + timeout), timeout_(timeout), signals_(signals), seen_(seen) {}
 
 int Deadline::milliseconds_left() const {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(at_ - Clock::now());

@@ -18,6 +18,12 @@ using silkmap::parsers::fail;
 using silkmap::parsers::os_error_text;
 using silkmap::parsers::Unexpected;
 
+Result<void> time_left(const Deadline& deadline) {
+  if (deadline.stopped()) return fail("interrupted");
+  if (deadline.passed()) return Unexpected(deadline.expired());
+  return {};
+}
+
 }  // namespace
 
 SocketTransport::SocketTransport(int fd) : fd_(fd) {
@@ -36,7 +42,7 @@ void SocketTransport::close() {
 
 Result<void> SocketTransport::wait(short events, const Deadline& deadline) {
   for (;;) {
-    if (deadline.stopped()) return fail("interrupted");
+    if (Result<void> left = time_left(deadline); !left) return left;
     pollfd ready{fd_, events, 0};
     const int count = ::poll(&ready, 1, deadline.milliseconds_left());
     if (count > 0) return {};
@@ -47,6 +53,7 @@ Result<void> SocketTransport::wait(short events, const Deadline& deadline) {
 
 Result<void> SocketTransport::send(std::string_view bytes, const Deadline& deadline) {
   if (fd_ < 0) return fail("the connection is closed");
+  if (Result<void> left = time_left(deadline); !left) return left;
   while (!bytes.empty()) {
     const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (sent >= 0) {
@@ -63,6 +70,8 @@ Result<void> SocketTransport::send(std::string_view bytes, const Deadline& deadl
 Result<std::size_t> SocketTransport::receive(char* into, std::size_t capacity,
                                              const Deadline& deadline) {
   if (fd_ < 0) return fail("the connection is closed");
+  // Looked at before the socket is: a server that keeps it full never makes it wait.
+  if (Result<void> left = time_left(deadline); !left) return pass_on(std::move(left));
   for (;;) {
     const ssize_t got = ::recv(fd_, into, capacity, 0);
     if (got > 0) return static_cast<std::size_t>(got);

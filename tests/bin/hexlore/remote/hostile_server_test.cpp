@@ -121,15 +121,13 @@ TEST(HostileServer, WhatHoldsTodayStillHolds) {
          side.expect("m20000000,4");
          side.reply("0102030");
        },
-       read(0x20000000, 4),
-       "error pipe: the reply to a memory read is not 4 bytes: \"0102030\""},
+       read(0x20000000, 4), "error pipe: the reply to a memory read is not 4 bytes: \"0102030\""},
       {"a '$' in the data", "PacketSize=1000",
        [](ServerSide& side, std::string&) {
          side.expect("m20000000,4");
          side.reply("0102$304");
        },
-       read(0x20000000, 4),
-       "error pipe: the reply to a memory read is not 4 bytes: \"0102$304\""},
+       read(0x20000000, 4), "error pipe: the reply to a memory read is not 4 bytes: \"0102$304\""},
       {"controls in the reply are escaped in the message", "PacketSize=1000",
        [](ServerSide& side, std::string&) {
          side.expect("m20000000,4");
@@ -256,6 +254,53 @@ TEST(HostileServer, AReplyLongerThanItMayBeIsAnErrorAtOnce) {
        read(0x20000000, 4),
        "error pipe: a reply is longer than 256 bytes, more than the request and the packet "
        "size allow"},
+  });
+}
+
+TEST(HostileServer, TheTimeoutBoundsTheAnswerToARequestHoweverMuchElseComes) {
+  const auto reply_after = [](std::string bytes) {
+    return [bytes](ServerSide& side, std::string&) {
+      side.expect("m20000000,4");
+      flood(side, bytes, 1500ms);
+      side.reply("01020304");
+    };
+  };
+  const auto interrupt = [](Client& client) {
+    if (Result<void> resumed = client.resume(); !resumed) return outcome_of(resumed);
+    return outcome_of(client.interrupt());
+  };
+  run({
+      {"endless console output", "PacketSize=1000", reply_after(framed("O4142")),
+       read(0x20000000, 4), "error pipe: no answer within 0.3 s", "", 300ms},
+      {"a flood of acknowledgements", "PacketSize=1000", reply_after("+"), read(0x20000000, 4),
+       "error pipe: no answer within 0.3 s", "", 300ms},
+      {"a flood of stop replies", "PacketSize=1000", reply_after(framed("T05")),
+       read(0x20000000, 4), "error pipe: no answer within 0.3 s", "", 300ms},
+      {"a reply trickled a byte at a time", "PacketSize=1000",
+       [](ServerSide& side, std::string&) {
+         side.expect("m20000000,4");
+         for (const char c : framed("01020304")) {
+           if (!side.send_raw(std::string(1, c))) return;
+           std::this_thread::sleep_for(100ms);
+         }
+       },
+       read(0x20000000, 4), "error pipe: no answer within 0.3 s", "", 300ms},
+      {"console output instead of a stop", "PacketSize=1000",
+       [](ServerSide& side, std::string&) {
+         side.expect("c");
+         side.expect("\x03");
+         flood(side, framed("O4142"), 1500ms);
+         side.reply("T02");
+       },
+       interrupt, "error pipe: no answer within 0.3 s", "", 300ms},
+      {"console output instead of the detach's answer", "PacketSize=1000",
+       [](ServerSide& side, std::string&) {
+         side.expect("D");
+         flood(side, framed("O4142"), 1500ms);
+         side.reply("OK");
+       },
+       [](Client& client) { return outcome_of(client.detach()); },
+       "error pipe: no answer within 0.3 s", "", 300ms},
   });
 }
 

@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fake_server.hpp"
@@ -269,6 +271,18 @@ TEST(ReadFromAHostileServer, EndsWithOneErrorLineAndAsksNothingMore) {
        },
        ": a reply is longer than 4096 bytes, more than the request and the packet size "
        "allow\n"},
+      // Each byte well within the timeout, the whole reply well past it.
+      {"a reply trickled a byte at a time",
+       {"--timeout", "1"},
+       [](ServerSide& side) {
+         open_session(side);
+         side.expect("m40000000,4");
+         for (const char c : framed("01000000")) {
+           if (!side.send_raw(std::string(1, c))) return;
+           std::this_thread::sleep_for(std::chrono::milliseconds(300));
+         }
+       },
+       ": no answer within 1 s\n"},
   };
   for (const Case& c : cases) {
     FakeServer server(c.script);
@@ -280,6 +294,29 @@ TEST(ReadFromAHostileServer, EndsWithOneErrorLineAndAsksNothingMore) {
     EXPECT_EQ(result.exit_code, 1) << c.name << result;
     EXPECT_EQ(result.err, "Error: " + server.remote() + c.err) << c.name;
     EXPECT_EQ(result.out, "") << c.name;
+  }
+}
+
+TEST(ReadSignals, ASignalDuringTheDetachEndsItAtOnce) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    std::vector<std::string> requests;
+    FakeServer server([&](ServerSide& side) {
+      open_session(side);
+      // Neither the read nor the detach is answered.
+      for (std::string packet = side.next_packet(); !packet.empty(); packet = side.next_packet()) {
+        requests.push_back(packet);
+      }
+    });
+    // The timeout is past the runner's limit: a detach that waited it out would be killed.
+    Invocation invocation = hexlore({"-j", kBoardSvd, "-d", "read", "--remote", server.remote(),
+                                     "--timeout", "60", "TIMER0.CTRL"});
+    invocation.on_terminal();
+    invocation.steps = {{"-> m40000000,4", "", signal}, {"-> D", "", signal}};
+    RunResult result = run(invocation);
+    server.wait();
+    EXPECT_FALSE(result.timed_out) << result;
+    EXPECT_EQ(result.signal, signal) << result;
+    EXPECT_EQ(requests, (std::vector<std::string>{"m40000000,4", "D"})) << result;
   }
 }
 
