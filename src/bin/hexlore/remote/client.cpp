@@ -24,9 +24,6 @@ constexpr char kInterrupt = '\x03';
 constexpr int kMaxResends = 3;
 // Of a packet, what is not its payload: '$', '#' and the two digits of the checksum.
 constexpr std::size_t kFrameBytes = 4;
-// Of a memory write, what comes before its data, at most: 'M', an address of 16 hex digits,
-// ',', a length and ':'.
-constexpr std::size_t kWriteHeaderBytes = 24;
 // An offered packet size below this is taken for a mistake of the server.
 constexpr std::size_t kSmallestPacketSize = 16;
 // An offered packet size is believed up to this, so that a reply may not take more memory
@@ -152,6 +149,15 @@ Client::Bounds Client::bounds(std::size_t asked) const {
                 std::max(asked, std::min(packet_size_, kLargestPacketSize))};
 }
 
+bool Client::fits_one_packet(std::size_t payload) const {
+  return payload + kFrameBytes <= packet_size_;
+}
+
+std::string Client::does_not_fit(std::size_t bytes) const {
+  return fmt::format("the server's packets (at most {} bytes) cannot carry {} {} in one request",
+                     packet_size_, bytes, bytes == 1 ? "byte" : "bytes");
+}
+
 Result<void> Client::fill(const Deadline& deadline) {
   std::array<char, 4096> chunk{};
   Result<std::size_t> got = transport_->receive(chunk.data(), chunk.size(), deadline);
@@ -264,43 +270,37 @@ Result<std::string> Client::exchange(std::string_view payload, const Bounds& bou
 }
 
 Result<MemoryReply> Client::read_memory(std::uint64_t address, std::size_t length) {
-  // Each byte comes as two hex digits, inside the frame.
-  const std::size_t most = std::max<std::size_t>(1, (packet_size_ - kFrameBytes) / 2);
-  MemoryReply result;
-  while (length > 0) {
-    const std::size_t part = std::min(length, most);
-    // Each byte comes as two hex digits.
-    Result<std::string> reply =
-        exchange(fmt::format("m{:x},{:x}", address, part), bounds(2 * part));
-    if (!reply) return pass_on(std::move(reply));
-    if (is_error_reply(*reply)) return MemoryReply{{}, *reply};
-    Result<std::string> bytes = from_hex(*reply);
-    if (!bytes || bytes->empty() || bytes->size() > part) {
-      return Unexpected(failure(Error(fmt::format(
-          "the reply to a memory read is not {} bytes: {:?}", part, reply->substr(0, 32)))));
-    }
-    // A server may give fewer bytes than asked for; the rest is asked for next.
-    result.bytes += *bytes;
-    address += bytes->size();
-    length -= bytes->size();
+  const std::string request = fmt::format("m{:x},{:x}", address, length);
+  // Each byte comes as two hex digits.
+  const std::size_t reply_size = 2 * length;
+  if (!fits_one_packet(request.size()) || !fits_one_packet(reply_size)) {
+    return MemoryReply{{}, does_not_fit(length)};
   }
-  return result;
+  Result<std::string> reply = exchange(request, bounds(reply_size));
+  if (!reply) return pass_on(std::move(reply));
+  if (is_error_reply(*reply)) return MemoryReply{{}, "the target replied " + *reply};
+  Result<std::string> bytes = from_hex(*reply);
+  if (!bytes || bytes->empty() || bytes->size() > length) {
+    return Unexpected(failure(Error(fmt::format("the reply to a memory read is not {} bytes: {:?}",
+                                                length, reply->substr(0, 32)))));
+  }
+  // The rest is not asked for: a second read would be a second access, which a device may
+  // act on (a FIFO pops again), and at an address that is not the register's.
+  if (bytes->size() < length) {
+    return MemoryReply{
+        {}, fmt::format("the target replied with {} of the {} bytes", bytes->size(), length)};
+  }
+  return MemoryReply{std::move(*bytes), {}};
 }
 
 Result<MemoryReply> Client::write_memory(std::uint64_t address, std::string_view bytes) {
-  const std::size_t most = std::max<std::size_t>(1, (packet_size_ - kWriteHeaderBytes) / 2);
-  while (!bytes.empty()) {
-    const std::size_t part = std::min(bytes.size(), most);
-    Result<std::string> reply =
-        exchange(fmt::format("M{:x},{:x}:{}", address, part, to_hex(bytes.substr(0, part))),
-                 bounds(kSessionReplyBytes));
-    if (!reply) return pass_on(std::move(reply));
-    if (is_error_reply(*reply)) return MemoryReply{{}, *reply};
-    if (*reply != "OK") {
-      return Unexpected(failure(Error(fmt::format("the reply to a memory write is {:?}", *reply))));
-    }
-    address += part;
-    bytes.remove_prefix(part);
+  const std::string request = fmt::format("M{:x},{:x}:{}", address, bytes.size(), to_hex(bytes));
+  if (!fits_one_packet(request.size())) return MemoryReply{{}, does_not_fit(bytes.size())};
+  Result<std::string> reply = exchange(request, bounds(kSessionReplyBytes));
+  if (!reply) return pass_on(std::move(reply));
+  if (is_error_reply(*reply)) return MemoryReply{{}, "the target replied " + *reply};
+  if (*reply != "OK") {
+    return Unexpected(failure(Error(fmt::format("the reply to a memory write is {:?}", *reply))));
   }
   return MemoryReply{};
 }

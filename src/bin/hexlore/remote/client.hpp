@@ -3,6 +3,10 @@
 // and the session ended with a detach so that the target runs on. It knows bytes at
 // addresses and nothing of what they mean.
 //
+// A register is read or written with one request or not at all: a request that does not fit
+// the server's packets is refused before anything is sent, for a request split in parts
+// would touch the register in parts, each of which the device may act on.
+//
 // Every request ends within the timeout, with an error naming the server when its answer has
 // not come: the time counts from the request, through everything the server sends before the
 // answer (console output, acknowledgements, stop replies). A reply `Enn` to a
@@ -34,7 +38,9 @@ struct ClientOptions {
   const volatile std::sig_atomic_t* stop = nullptr;
 };
 
-// What a memory request got: the bytes, or the server's refusal ("E14").
+// What a memory request got: the bytes, or why the target did not give them, for a message
+// that names the register: the server's refusal ("the target replied E14"), a reply with
+// fewer bytes than asked for, or a request that does not fit its packets and was not sent.
 struct MemoryReply {
   std::string bytes;
   std::string refusal;  // empty when the bytes are there
@@ -61,11 +67,11 @@ class Client {
   // Detaches if that has not been done, ignoring the outcome.
   ~Client();
 
-  // `length` bytes at `address`, in one request when they fit the server's packet size, so
-  // that the server reads them with that access width.
+  // `length` bytes at `address`, in one request, so that the server reads them with that
+  // access width.
   Result<MemoryReply> read_memory(std::uint64_t address, std::size_t length);
 
-  // The bytes written at `address`; a refusal comes back as `refusal`.
+  // The bytes written at `address`, in one request; a refusal comes back as `refusal`.
   Result<MemoryReply> write_memory(std::uint64_t address, std::string_view bytes);
 
   // Stops the running target and waits for it to say so.
@@ -103,6 +109,11 @@ class Client {
   // packet as long as that or as the packet size the server offered (as far as it is
   // believed), when that is larger.
   Bounds bounds(std::size_t asked) const;
+
+  // Whether a packet of `payload` bytes, framed, is within the server's packet size.
+  bool fits_one_packet(std::size_t payload) const;
+  // "the server's packets (at most 16 bytes) cannot carry 4 bytes in one request"
+  std::string does_not_fit(std::size_t bytes) const;
 
   Result<void> set_up();
   // A running target stopped, then the detach asked for and its answer taken.

@@ -161,13 +161,13 @@ TEST(Client, GivesAnErrorReplyBackAsARefusalAndGoesOn) {
   ASSERT_TRUE(client) << client.error().message();
   Result<MemoryReply> refused = client->read_memory(0x40004004, 4);
   ASSERT_TRUE(refused) << refused.error().message();
-  EXPECT_EQ(refused->refusal, "E14");
+  EXPECT_EQ(refused->refusal, "the target replied E14");
   Result<MemoryReply> next = client->read_memory(0x40004008, 1);
   ASSERT_TRUE(next) << next.error().message();
   EXPECT_EQ(next->bytes, "\x2a");
   Result<MemoryReply> write_refused = client->write_memory(0x20000000, "\xbe\xef");
   ASSERT_TRUE(write_refused) << write_refused.error().message();
-  EXPECT_EQ(write_refused->refusal, "E01");
+  EXPECT_EQ(write_refused->refusal, "the target replied E01");
   Result<MemoryReply> written = client->write_memory(0x20000000, "\x07");
   ASSERT_TRUE(written) << written.error().message();
   EXPECT_FALSE(written->refused());

@@ -17,6 +17,7 @@ namespace {
 
 using hexlore::testing::framed;
 using hexlore::testing::PipeServer;
+using hexlore::testing::requests_until_gone;
 using hexlore::testing::ServerSide;
 using namespace std::chrono_literals;
 
@@ -64,16 +65,6 @@ struct Hostile {
   std::chrono::milliseconds timeout = 30s;
 };
 
-// The request that comes next, and whatever comes after it until the client goes.
-std::string requests(ServerSide& side) {
-  std::string seen;
-  for (std::string packet = side.next_packet(); !packet.empty(); packet = side.next_packet()) {
-    seen += (seen.empty() ? "" : " ") + packet;
-    if (packet.starts_with("D")) side.reply("OK");
-  }
-  return seen;
-}
-
 void run(const std::vector<Hostile>& cases) {
   for (const Hostile& c : cases) {
     std::string noted;
@@ -107,9 +98,9 @@ TEST(HostileServer, WhatHoldsTodayStillHolds) {
        [](ServerSide& side, std::string& noted) {
          side.expect("m20000000,4");
          side.reply("E01");
-         noted = requests(side);
+         noted = requests_until_gone(side);
        },
-       read(0x20000000, 4), "refused E01", "D"},
+       read(0x20000000, 4), "refused the target replied E01", "D"},
       {"an empty reply", "PacketSize=1000",
        [](ServerSide& side, std::string&) {
          side.expect("m20000000,4");
@@ -139,7 +130,7 @@ TEST(HostileServer, WhatHoldsTodayStillHolds) {
        [](ServerSide& side, std::string& noted) {
          side.expect("m20000000,4");
          side.send_raw("$01020304#00$01020304#00$01020304#00$01020304#00");
-         noted = requests(side);
+         noted = requests_until_gone(side);
        },
        read(0x20000000, 4), "error pipe: the server's packets keep arriving damaged", "D"},
       {"a damaged reply, without acknowledgements", "PacketSize=1000;QStartNoAckMode+",
@@ -154,13 +145,13 @@ TEST(HostileServer, WhatHoldsTodayStillHolds) {
          side.expect("m20000000,4");
          side.send_raw("----");
          side.set_acknowledging(true);
-         noted = requests(side);
+         noted = requests_until_gone(side);
        },
        read(0x20000000, 4), "error pipe: the server kept asking for a packet again",
        "m20000000,4 m20000000,4 m20000000,4 D"},
       {"silence", "PacketSize=1000",
-       [](ServerSide& side, std::string& noted) { noted = requests(side); }, read(0x20000000, 4),
-       "error pipe: no answer within 0.3 s", "m20000000,4 D", 300ms},
+       [](ServerSide& side, std::string& noted) { noted = requests_until_gone(side); },
+       read(0x20000000, 4), "error pipe: no answer within 0.3 s", "m20000000,4 D", 300ms},
       {"a close in the middle of a packet", "PacketSize=1000",
        [](ServerSide& side, std::string&) {
          side.expect("m20000000,4");
@@ -178,9 +169,9 @@ TEST(HostileServer, WhatHoldsTodayStillHolds) {
        [](ServerSide& side, std::string& noted) {
          side.expect("M20000000,2:beef");
          side.reply("E01");
-         noted = requests(side);
+         noted = requests_until_gone(side);
        },
-       write(0x20000000, "\xbe\xef"), "refused E01", "D"},
+       write(0x20000000, "\xbe\xef"), "refused the target replied E01", "D"},
       {"a detach answered with nonsense", "PacketSize=1000",
        [](ServerSide& side, std::string&) {
          side.expect("D");
@@ -192,7 +183,7 @@ TEST(HostileServer, WhatHoldsTodayStillHolds) {
        [](ServerSide& side, std::string& noted) {
          side.expect("m20000000,8");
          side.reply("0102030405060708");
-         noted = requests(side);
+         noted = requests_until_gone(side);
        },
        read(0x20000000, 8), "bytes 0102030405060708", "D"},
   });
@@ -301,6 +292,54 @@ TEST(HostileServer, TheTimeoutBoundsTheAnswerToARequestHoweverMuchElseComes) {
        },
        [](Client& client) { return outcome_of(client.detach()); },
        "error pipe: no answer within 0.3 s", "", 300ms},
+  });
+}
+
+TEST(HostileServer, ARegisterGoesInOneRequestOrNotAtAll) {
+  const auto only = [](std::string request, std::string reply) {
+    return [=](ServerSide& side, std::string& noted) {
+      side.expect(request);
+      side.reply(reply);
+      noted = requests_until_gone(side);
+    };
+  };
+  const auto nothing = [](ServerSide& side, std::string& noted) {
+    noted = requests_until_gone(side);
+  };
+  run({
+      // 0x18 bytes: "$M20000000,4:01020304#cs" just fits.
+      {"a write that fits the smallest packets", "PacketSize=18",
+       only("M20000000,4:01020304", "OK"), write(0x20000000, "\x01\x02\x03\x04"), "done", "D"},
+      {"a write one byte too long", "PacketSize=17", nothing, write(0x20000000, "\x01\x02\x03\x04"),
+       "refused the server's packets (at most 23 bytes) cannot carry 4 bytes in one request", "D"},
+      {"a write into packets too small for a header", "PacketSize=10", nothing,
+       write(0x20000000, "\x01\x02\x03\x04"),
+       "refused the server's packets (at most 16 bytes) cannot carry 4 bytes in one request", "D"},
+      {"a read whose reply fits", "PacketSize=14", only("m20000000,8", "0102030405060708"),
+       read(0x20000000, 8), "bytes 0102030405060708", "D"},
+      {"a read whose reply does not fit", "PacketSize=13", nothing, read(0x20000000, 8),
+       "refused the server's packets (at most 19 bytes) cannot carry 8 bytes in one request", "D"},
+      {"a read of one byte", "PacketSize=10", only("m20000000,1", "2a"), read(0x20000000, 1),
+       "bytes 2a", "D"},
+  });
+}
+
+TEST(HostileServer, AShortReplyIsAFailedReadAndNothingMoreIsAsked) {
+  run({
+      {"one byte of four", "PacketSize=1000",
+       [](ServerSide& side, std::string& noted) {
+         side.expect("m20000000,4");
+         side.reply("2a");
+         noted = requests_until_gone(side);
+       },
+       read(0x20000000, 4), "refused the target replied with 1 of the 4 bytes", "D"},
+      {"three bytes of eight", "PacketSize=1000",
+       [](ServerSide& side, std::string& noted) {
+         side.expect("m20000000,8");
+         side.reply("010203");
+         noted = requests_until_gone(side);
+       },
+       read(0x20000000, 8), "refused the target replied with 3 of the 8 bytes", "D"},
   });
 }
 

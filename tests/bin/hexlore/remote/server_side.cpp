@@ -81,6 +81,15 @@ std::thread play(std::function<int()> connection, Script script) {
   });
 }
 
+std::string requests_until_gone(ServerSide& server) {
+  std::string seen;
+  for (std::string packet = server.next_packet(); !packet.empty(); packet = server.next_packet()) {
+    seen += (seen.empty() ? "" : " ") + packet;
+    if (packet.starts_with("D")) server.reply("OK");
+  }
+  return seen;
+}
+
 void open_session(ServerSide& server, const std::string& features) {
   server.expect("qSupported");
   server.reply(features);

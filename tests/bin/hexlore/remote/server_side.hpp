@@ -57,6 +57,10 @@ std::string framed(const std::string& payload);
 // ends), plays `script` against it and closes it.
 std::thread play(std::function<int()> connection, Script script);
 
+// The packets that come until the client goes, each after a blank; a detach is answered
+// "OK", the rest not at all.
+std::string requests_until_gone(ServerSide& server);
+
 // The usual opening of a session: qSupported answered with `features`, and "?" with S05.
 void open_session(ServerSide& server, const std::string& features = "PacketSize=1000");
 

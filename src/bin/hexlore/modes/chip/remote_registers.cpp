@@ -213,7 +213,7 @@ Result<RegisterValue> read_register(remote::Client& client, const Located& found
       client.read_memory(found.reg->addr, byte_size(found.reg->width));
   if (!reply) return pass_on(std::move(reply));
   if (reply->refused()) {
-    return RegisterValue{0, Error(cannot("read", found, "the target replied " + reply->refusal))};
+    return RegisterValue{0, Error(cannot("read", found, reply->refusal))};
   }
   return RegisterValue{little_endian(reply->bytes), std::nullopt};
 }
@@ -223,7 +223,7 @@ Result<void> write_register(remote::Client& client, const Located& found, Word v
   Result<remote::MemoryReply> reply =
       client.write_memory(found.reg->addr, little_endian_bytes(value, byte_size(found.reg->width)));
   if (!reply) return pass_on(std::move(reply));
-  if (reply->refused()) return fail(cannot("write", found, "the target replied " + reply->refusal));
+  if (reply->refused()) return fail(cannot("write", found, reply->refusal));
   return {};
 }
 
