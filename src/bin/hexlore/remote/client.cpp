@@ -75,8 +75,10 @@ Features features_of(std::string_view reply) {
     if (end == std::string_view::npos) end = reply.size();
     const std::string_view feature = reply.substr(start, end - start);
     if (feature.starts_with(kPacketSize)) {
-      if (!features.packet_size)
+      // Offered twice, the first counts.
+      if (!features.packet_size) {
         features.packet_size = packet_size_in(feature.substr(kPacketSize.size()));
+      }
     } else if (feature == "QStartNoAckMode+") {
       features.no_ack_mode = true;
     }
@@ -341,7 +343,7 @@ Result<void> Client::detach() {
   attached_ = false;
   // The session ends even when a signal has asked everything else to stop, unless another
   // comes meanwhile.
-  if (stop_ != nullptr) signals_seen_ = *stop_;
+  if (stop_.count != nullptr) signals_seen_ = *stop_.count;
   Result<void> ended = end_session(bounds(kSessionReplyBytes));
   transport_->close();
   return ended;

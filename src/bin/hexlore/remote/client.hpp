@@ -9,7 +9,8 @@
 //
 // Every request ends within the timeout, with an error naming the server when its answer has
 // not come: the time counts from the request, through everything the server sends before the
-// answer (console output, acknowledgements, stop replies). A reply `Enn` to a
+// answer (console output, acknowledgements, stop replies). A reply is no longer than the
+// request asks for or than the server's packets, whichever is larger. A reply `Enn` to a
 // memory request is not a failure of the session: it comes back as the refusal it is, and
 // the session goes on. The packets in both directions are logged at trace level.
 #pragma once
@@ -32,10 +33,10 @@ namespace hexlore::remote {
 
 struct ClientOptions {
   Clock::duration timeout = std::chrono::seconds(5);
-  // The count of the signals that came, kept by the tool's signal handler: after the first,
-  // the wait under way and every later one fail at once. The detach at the end still waits
-  // for its answer, until a signal comes after it has begun.
-  const volatile std::sig_atomic_t* stop = nullptr;
+  // The signals that end the waits (deadline.hpp): after the first, the wait under way and
+  // every later one fail at once. The detach at the end still waits for its answer, until a
+  // signal comes after it has begun.
+  StopSignals stop;
 };
 
 // What a memory request got: the bytes, or why the target did not give them, for a message
@@ -137,7 +138,7 @@ class Client {
   std::unique_ptr<Transport> transport_;
   std::string server_;
   Clock::duration timeout_;
-  const volatile std::sig_atomic_t* stop_;
+  StopSignals stop_;
   std::sig_atomic_t signals_seen_ = 0;  // the count of `stop_` that the waits go on at
   ReceiveBuffer received_;
   std::string last_frame_;

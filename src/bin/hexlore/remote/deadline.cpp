@@ -6,8 +6,7 @@
 
 namespace hexlore::remote {
 
-Deadline::Deadline(Clock::duration timeout, const volatile std::sig_atomic_t* signals,
-                   std::sig_atomic_t seen)
+Deadline::Deadline(Clock::duration timeout, StopSignals signals, std::sig_atomic_t seen)
     : at_(Clock::now() + timeout), timeout_(timeout), signals_(signals), seen_(seen) {}
 
 int Deadline::milliseconds_left() const {

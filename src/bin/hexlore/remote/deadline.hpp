@@ -1,9 +1,12 @@
 // When a wait on the server gives up: a point in time, set from the timeout, or sooner, once
-// a signal has come. The tool hands over a count of the signals (kept by its handler, whose
-// signal also breaks off the wait under way), and the deadline ends the waits once the count
-// is past the one it was made with. One deadline covers a request: the waits for every byte
-// of its answer and for whatever the server sends before it.
+// a signal has come. The tool hands over the signals that end the waits: their count, kept by
+// its handler, and their set. The deadline ends the waits once the count is past the one it
+// was made with; a wait holds the signals back but within its poll, so that one that comes
+// just before the poll breaks it off too. One deadline covers a request: the waits for every
+// byte of its answer and for whatever the server sends before it.
 #pragma once
+
+#include <signal.h>
 
 #include <chrono>
 #include <csignal>
@@ -14,15 +17,22 @@ namespace hexlore::remote {
 
 using Clock = std::chrono::steady_clock;
 
+// Without a count only the time ends the waits; without a set they hold nothing back, and a
+// signal that comes just before a poll is seen after it.
+struct StopSignals {
+  const volatile std::sig_atomic_t* count = nullptr;
+  const sigset_t* set = nullptr;
+};
+
 class Deadline {
  public:
-  // `timeout` from now, or sooner once `signals` is no longer `seen`; `signals` may be
-  // nullptr, and then only the time ends the waits.
-  Deadline(Clock::duration timeout, const volatile std::sig_atomic_t* signals,
-           std::sig_atomic_t seen = 0);
+  // `timeout` from now, or sooner once the count of `signals` is no longer `seen`.
+  Deadline(Clock::duration timeout, StopSignals signals, std::sig_atomic_t seen = 0);
 
   bool passed() const { return Clock::now() >= at_; }
-  bool stopped() const { return signals_ != nullptr && *signals_ != seen_; }
+  bool stopped() const { return signals_.count != nullptr && *signals_.count != seen_; }
+  // The signals a wait holds back but within its poll; nullptr: none.
+  const sigset_t* signal_set() const { return signals_.count != nullptr ? signals_.set : nullptr; }
 
   // What is left, rounded up, for poll(): 0 once the deadline has passed.
   int milliseconds_left() const;
@@ -33,7 +43,7 @@ class Deadline {
  private:
   Clock::time_point at_;
   Clock::duration timeout_;  // for the message
-  const volatile std::sig_atomic_t* signals_;
+  StopSignals signals_;
   std::sig_atomic_t seen_;
 };
 

@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <utility>
 
 #include "description/diagnostics/os_error.hpp"
@@ -24,6 +27,28 @@ Result<void> time_left(const Deadline& deadline) {
   return {};
 }
 
+// The deadline's signals held back for as long as it lives, but within the polls that are
+// handed open_mask(): one that comes after the deadline has been looked at then breaks off
+// the poll as it starts, instead of leaving it to run its course.
+class SignalsHeld {
+ public:
+  explicit SignalsHeld(const sigset_t* signals) : held_(signals != nullptr) {
+    if (held_) ::pthread_sigmask(SIG_BLOCK, signals, &open_);
+  }
+  ~SignalsHeld() {
+    if (held_) ::pthread_sigmask(SIG_SETMASK, &open_, nullptr);
+  }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+  // The mask as it was before: nullptr when nothing is held, and poll keeps the mask.
+  const sigset_t* open_mask() const { return held_ ? &open_ : nullptr; }
+
+ private:
+  bool held_;
+  sigset_t open_{};
+};
+
 }  // namespace
 
 SocketTransport::SocketTransport(int fd) : fd_(fd) {
@@ -41,10 +66,13 @@ void SocketTransport::close() {
 }
 
 Result<void> SocketTransport::wait(short events, const Deadline& deadline) {
+  const SignalsHeld held(deadline.signal_set());
   for (;;) {
     if (Result<void> left = time_left(deadline); !left) return left;
     pollfd ready{fd_, events, 0};
-    const int count = ::poll(&ready, 1, deadline.milliseconds_left());
+    const int milliseconds = deadline.milliseconds_left();
+    const timespec timeout{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    const int count = ::ppoll(&ready, 1, &timeout, held.open_mask());
     if (count > 0) return {};
     if (count == 0) return Unexpected(deadline.expired());
     if (errno != EINTR) return fail(os_error_text(errno));
@@ -53,7 +81,6 @@ Result<void> SocketTransport::wait(short events, const Deadline& deadline) {
 
 Result<void> SocketTransport::send(std::string_view bytes, const Deadline& deadline) {
   if (fd_ < 0) return fail("the connection is closed");
-  if (Result<void> left = time_left(deadline); !left) return left;
   while (!bytes.empty()) {
     const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (sent >= 0) {

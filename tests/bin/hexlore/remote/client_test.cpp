@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <string>
@@ -271,6 +272,27 @@ TEST(Client, StopsATargetWhoseResumeWentOutEvenWhenItsAcknowledgementDidNotCome)
   EXPECT_FALSE(client->resume());
   EXPECT_TRUE(client->detach());
   EXPECT_EQ(after_resume, "\x03");
+}
+
+TEST(Client, AfterASignalEveryRequestFailsAtOnceButTheDetachStillEnds) {
+  std::string requests;
+  PipeServer server([&](ServerSide& side) {
+    open_session(side);
+    // The read goes out, unanswered; its wait ends at once.
+    requests = hexlore::testing::requests_until_gone(side);
+  });
+  volatile std::sig_atomic_t signals = 0;
+  ClientOptions options = patient();
+  options.stop = {&signals, nullptr};
+  Result<Client> client = open(server, options);
+  ASSERT_TRUE(client) << client.error().message();
+  signals = 1;
+  Result<MemoryReply> read = client->read_memory(0x20000000, 4);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().message(), "pipe: interrupted");
+  EXPECT_TRUE(client->detach());
+  server.wait();
+  EXPECT_EQ(requests, "m20000000,4 D");
 }
 
 TEST(Client, EndsWithAnErrorNamingTheServer) {

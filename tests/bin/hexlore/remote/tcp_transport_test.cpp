@@ -59,7 +59,7 @@ TEST(TcpTransport, ReportsARefusedConnectionWithTheSystemsText) {
 
 TEST(TcpTransport, CarriesBytesBothWaysAndEndsWithTheServer) {
   const LocalPort listening(true);
-  const Deadline patient(30s, nullptr);
+  const Deadline patient(30s, {});
   Result<std::unique_ptr<Transport>> transport = connect_tcp(listening.endpoint(), patient);
   ASSERT_TRUE(transport) << transport.error().message();
   const int server = ::accept4(listening.fd(), nullptr, nullptr, SOCK_CLOEXEC);

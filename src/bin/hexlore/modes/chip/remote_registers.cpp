@@ -173,7 +173,7 @@ Result<remote::Client> connect_session(const remote::Endpoint& server,
                                        const SessionSignals& signals) {
   remote::ClientOptions options;
   options.timeout = timeout;
-  options.stop = signals.flag();
+  options.stop = {signals.flag(), signals.set()};
   return remote::Client::connect(server, options);
 }
 

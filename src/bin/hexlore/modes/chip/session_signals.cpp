@@ -27,11 +27,12 @@ extern "C" void note_signal(int number) {
 SessionSignals::SessionSignals() {
   arrived = 0;
   count = 0;
+  sigemptyset(&set_);
+  for (const int number : kSignals) sigaddset(&set_, number);
   for (std::size_t i = 0; i < kSignals.size(); ++i) {
     struct sigaction action {};
     action.sa_handler = note_signal;
-    sigemptyset(&action.sa_mask);
-    for (const int number : kSignals) sigaddset(&action.sa_mask, number);
+    action.sa_mask = set_;
     // No SA_RESTART: the signal has to interrupt the wait on the server.
     action.sa_flags = 0;
     ::sigaction(kSignals[i], nullptr, &previous[i]);

@@ -6,6 +6,8 @@
 // ends by it with the status a shell expects. Signals that were ignored stay ignored.
 #pragma once
 
+#include <signal.h>
+
 #include <chrono>
 #include <csignal>
 
@@ -20,6 +22,8 @@ class SessionSignals {
 
   // The count of the signals that came, which the client's waits look at.
   const volatile std::sig_atomic_t* flag() const;
+  // The signals themselves, which the client's waits hold back but within their polls.
+  const sigset_t* set() const { return &set_; }
 
   // Sleeps for `duration`, or less when one of the signals comes; false when one has come.
   // A signal that comes just before the sleep cuts it short too.
@@ -29,6 +33,7 @@ class SessionSignals {
 
  private:
   bool watching_ = false;
+  sigset_t set_;
 };
 
 }  // namespace hexlore
