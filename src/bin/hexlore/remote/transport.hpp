@@ -20,12 +20,13 @@ class Transport {
   Transport& operator=(const Transport&) = delete;
   virtual ~Transport() = default;
 
-  // All of `bytes`, or an error: the deadline passed, the stop flag was set, the other end
-  // has gone.
+  // All of `bytes`, or an error: the other end has gone, or the deadline ended a wait for
+  // room to send.
   virtual Result<void> send(std::string_view bytes, const Deadline& deadline) = 0;
 
-  // At least one byte into `into`, or an error: the deadline passed, the stop flag was set,
-  // the other end closed the connection ("the server closed the connection").
+  // At least one byte into `into`, or an error: the deadline has ended (looked at before
+  // anything is received, so that a server that never stops sending cannot put it off), the
+  // other end closed the connection ("the server closed the connection").
   virtual Result<std::size_t> receive(char* into, std::size_t capacity,
                                       const Deadline& deadline) = 0;
 
