@@ -3,7 +3,14 @@
 // and the session ended with a detach so that the target runs on. It knows bytes at
 // addresses and nothing of what they mean.
 //
-// Every wait ends within the timeout with an error naming the server. A reply `Enn` to a
+// A register is read or written with one request or not at all: a request that does not fit
+// the server's packets is refused before anything is sent, for a request split in parts
+// would touch the register in parts, each of which the device may act on.
+//
+// Every request ends within the timeout, with an error naming the server when its answer has
+// not come: the time counts from the request, through everything the server sends before the
+// answer (console output, acknowledgements, stop replies). A reply is no longer than the
+// request asks for or than the server's packets, whichever is larger. A reply `Enn` to a
 // memory request is not a failure of the session: it comes back as the refusal it is, and
 // the session goes on. The packets in both directions are logged at trace level.
 #pragma once
@@ -11,24 +18,30 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "description/diagnostics/error.hpp"
+#include "remote/deadline.hpp"
 #include "remote/endpoint.hpp"
 #include "remote/packet.hpp"
-#include "remote/socket.hpp"
+#include "remote/receive_buffer.hpp"
+#include "remote/transport.hpp"
 
 namespace hexlore::remote {
 
 struct ClientOptions {
   Clock::duration timeout = std::chrono::seconds(5);
-  // Set by the tool's signal handler: the wait under way and every later one fail at once
-  // (the detach at the end still waits for its answer).
-  const volatile std::sig_atomic_t* stop = nullptr;
+  // The signals that end the waits (deadline.hpp): after the first, the wait under way and
+  // every later one fail at once. The detach at the end still waits for its answer, until a
+  // signal comes after it has begun.
+  StopSignals stop;
 };
 
-// What a memory request got: the bytes, or the server's refusal ("E14").
+// What a memory request got: the bytes, or why the target did not give them, for a message
+// that names the register: the server's refusal ("the target replied E14"), a reply with
+// fewer bytes than asked for, or a request that does not fit its packets and was not sent.
 struct MemoryReply {
   std::string bytes;
   std::string refusal;  // empty when the bytes are there
@@ -38,22 +51,28 @@ struct MemoryReply {
 
 class Client {
  public:
-  // Connects and sets up the session.
+  // Connects over TCP and sets up the session.
   static Result<Client> connect(const Endpoint& server, const ClientOptions& options);
 
-  // The moved-from client no longer speaks for the session.
-  Client(Client&& other) noexcept;
+  // Sets up the session over a transport already connected; `server` names the other end in
+  // messages ("localhost:3333").
+  static Result<Client> open(std::unique_ptr<Transport> transport, std::string server,
+                             const ClientOptions& options);
+
+  // The moved-from client is left without a transport: it no longer speaks for the session,
+  // and its destruction does nothing.
+  Client(Client&& other) noexcept = default;
   Client& operator=(Client&& other) = delete;
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;
   // Detaches if that has not been done, ignoring the outcome.
   ~Client();
 
-  // `length` bytes at `address`, in one request when they fit the server's packet size, so
-  // that the server reads them with that access width.
+  // `length` bytes at `address`, in one request, so that the server reads them with that
+  // access width.
   Result<MemoryReply> read_memory(std::uint64_t address, std::size_t length);
 
-  // The bytes written at `address`; a refusal comes back as `refusal`.
+  // The bytes written at `address`, in one request; a refusal comes back as `refusal`.
   Result<MemoryReply> write_memory(std::uint64_t address, std::string_view bytes);
 
   // Stops the running target and waits for it to say so.
@@ -65,38 +84,69 @@ class Client {
   // Ends the session; a running target is stopped first, as the server expects.
   Result<void> detach();
 
-  const Endpoint& server() const { return server_; }
+  const std::string& server() const { return server_; }
   std::size_t packet_size() const { return packet_size_; }
   bool acknowledged() const { return acknowledged_; }
 
  private:
-  Client(Endpoint server, Socket socket, Clock::duration timeout)
-      : server_(std::move(server)), socket_(std::move(socket)), timeout_(timeout) {}
+  // The packet size taken until the server offers one: what a debugger assumes of a server
+  // that says nothing.
+  static constexpr std::size_t kDefaultPacketSize = 400;
+
+  Client(std::unique_ptr<Transport> transport, std::string server, const ClientOptions& options)
+      : transport_(std::move(transport)),
+        server_(std::move(server)),
+        timeout_(options.timeout),
+        stop_(options.stop) {}
+
+  // What one request may take: until when it waits for its answer, and how long a packet
+  // that comes for it may be, before and after its expansion.
+  struct Bounds {
+    Deadline deadline;
+    std::size_t longest;
+  };
+
+  // For a request made now whose reply is `asked` bytes long: the timeout from now, and a
+  // packet as long as that or as the packet size the server offered (as far as it is
+  // believed), when that is larger.
+  Bounds bounds(std::size_t asked) const;
+
+  // Whether a packet of `payload` bytes, framed, is within the server's packet size.
+  bool fits_one_packet(std::size_t payload) const;
+  // "the server's packets (at most 16 bytes) cannot carry 4 bytes in one request"
+  std::string does_not_fit(std::size_t bytes) const;
 
   Result<void> set_up();
+  // A running target stopped, then the detach asked for and its answer taken.
+  Result<void> end_session(const Bounds& bounds);
+  Result<void> stop_target(const Bounds& bounds);
   // Sends the packet and waits for its reply, passing over console output and, unless the
   // reply is one, stop replies: a server may announce the stop that a debugger's arrival
   // caused after it has answered the first requests.
-  Result<std::string> exchange(std::string_view payload, bool wants_stop_reply = false);
-  Result<void> send_packet(std::string_view payload);
-  Result<std::string> receive_packet();
+  Result<std::string> exchange(std::string_view payload, const Bounds& bounds,
+                               bool wants_stop_reply = false);
+  Result<void> send_packet(std::string_view payload, const Bounds& bounds);
+  Result<std::string> receive_packet(const Bounds& bounds);
   // The next '+', '-' or packet from the server.
-  Result<Scan> next_frame();
-  Result<std::size_t> fill();
+  Result<Scan> next_frame(const Bounds& bounds);
+  // More bytes from the server.
+  Result<void> fill(const Deadline& deadline);
+  Result<void> send_bytes(std::string_view bytes, const Deadline& deadline);
   // The error of the session: "localhost:3333: the server closed the connection".
   Error failure(const Error& cause) const;
-  Clock::time_point deadline() const { return Clock::now() + timeout_; }
 
-  Endpoint server_;
-  Socket socket_;
+  std::unique_ptr<Transport> transport_;
+  std::string server_;
   Clock::duration timeout_;
-  std::string received_;  // bytes received and not yet taken
+  StopSignals stop_;
+  std::sig_atomic_t signals_seen_ = 0;  // the count of `stop_` that the waits go on at
+  ReceiveBuffer received_;
   std::string last_frame_;
-  bool last_frame_out_ = false;  // all of it written to the socket
+  bool last_frame_out_ = false;  // all of it handed to the transport
   // The process named in the thread of a stop reply ("thread:p2a.1"): a server that numbers
   // threads so expects it named in the detach as well.
   std::string process_;
-  std::size_t packet_size_ = 400;  // until the server says otherwise
+  std::size_t packet_size_ = kDefaultPacketSize;
   bool acknowledged_ = true;
   bool attached_ = false;
   bool running_ = false;

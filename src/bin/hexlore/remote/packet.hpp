@@ -30,16 +30,28 @@ struct Scan {
     Packet,       // a whole packet whose checksum matches; `body` is still escaped
     BadChecksum,  // a whole packet whose checksum does not match
     Garbage,      // a byte that starts nothing of the protocol
+    TooLong,      // a packet whose body is longer than it may be, whole or not
   };
   Kind kind = Kind::Incomplete;
   std::size_t consumed = 0;  // bytes of the input this result accounts for
   std::string_view body;     // between '$' and '#', for Packet and BadChecksum
+  // For Incomplete: the bytes already searched for the end of the packet, where a scan of
+  // the same front with more bytes after them may start.
+  std::size_t searched = 0;
 };
 
-Scan scan(std::string_view received);
+// `searched` is what an earlier scan of the same front gave, so that a packet arriving in
+// many pieces is searched once. `longest` is the most bytes a body may have, as it comes and
+// once expanded: a longer one is TooLong as soon as that many bytes of it have come, or, for
+// one that expands past it, before it is expanded.
+Scan scan(std::string_view received, std::size_t searched = 0,
+          std::size_t longest = std::string_view::npos);
 
 // The body of a packet with its escapes and run-length encoding undone.
 Result<std::string> expand(std::string_view body);
+
+// "a reply is longer than 4096 bytes, more than the request and the packet size allow"
+Error reply_too_long(std::size_t longest);
 
 // Lower-case hex of the bytes, and back; `from_hex` fails on an odd length or a non-hex digit.
 std::string to_hex(std::string_view bytes);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bin/hexlore/remote/held_port.hpp"
+#include "bin/hexlore/modes/chip/held_port.hpp"
 #include "support/run.hpp"
 
 namespace hexlore::testing {

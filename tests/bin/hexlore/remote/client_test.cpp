@@ -1,40 +1,40 @@
 #include "remote/client.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "fake_server.hpp"
+#include "pipe_server.hpp"
 
 namespace hexlore::remote {
 namespace {
 
-using hexlore::testing::FakeServer;
 using hexlore::testing::open_session;
+using hexlore::testing::PipeServer;
 using hexlore::testing::ServerSide;
 using namespace std::chrono_literals;
 
-Endpoint local(std::uint16_t port) {
-  return Endpoint{"127.0.0.1", port};
-}
-
-// The fake server answers at once; the timeout only bounds a test whose client or script is
-// broken, so it is long enough that a loaded machine never reaches it.
+// The script's server answers at once; the timeout only bounds a test whose client or script
+// is broken, so it is long enough that a loaded machine never reaches it.
 ClientOptions patient() {
   ClientOptions options;
   options.timeout = 30s;
   return options;
 }
 
+// The session with the server at the other end of the pair; "pipe" names it in messages.
+Result<Client> open(PipeServer& server, const ClientOptions& options = patient()) {
+  return Client::open(server.transport(), "pipe", options);
+}
+
 TEST(Client, ReadsMemoryInAcknowledgedModeAndDetachesAtTheEnd) {
   int acks_before_detach = 0;
-  FakeServer server([&](ServerSide& side) {
+  PipeServer server([&](ServerSide& side) {
     open_session(side, "PacketSize=100;qXfer:features:read+");
     side.expect("m40000000,4");
     side.reply("78563412");
@@ -42,7 +42,7 @@ TEST(Client, ReadsMemoryInAcknowledgedModeAndDetachesAtTheEnd) {
     acks_before_detach = side.acks_received();
     side.reply("OK");
   });
-  Result<Client> client = Client::connect(local(server.port()), patient());
+  Result<Client> client = open(server);
   ASSERT_TRUE(client) << client.error().message();
   EXPECT_TRUE(client->acknowledged());
   EXPECT_EQ(client->packet_size(), 0x100U);
@@ -58,7 +58,7 @@ TEST(Client, ReadsMemoryInAcknowledgedModeAndDetachesAtTheEnd) {
 
 TEST(Client, StopsAcknowledgingOnceTheServerAgreesToNoAckMode) {
   int acks_in_no_ack_mode = -1;
-  FakeServer server([&](ServerSide& side) {
+  PipeServer server([&](ServerSide& side) {
     side.expect("qSupported");
     side.reply("PacketSize=1000;QStartNoAckMode+");
     side.expect("QStartNoAckMode");
@@ -75,7 +75,7 @@ TEST(Client, StopsAcknowledgingOnceTheServerAgreesToNoAckMode) {
     acks_in_no_ack_mode = side.acks_received() - acks;
   });
   {
-    Result<Client> client = Client::connect(local(server.port()), patient());
+    Result<Client> client = open(server);
     ASSERT_TRUE(client) << client.error().message();
     EXPECT_FALSE(client->acknowledged());
     Result<MemoryReply> read = client->read_memory(0x20000000, 2);
@@ -89,8 +89,46 @@ TEST(Client, StopsAcknowledgingOnceTheServerAgreesToNoAckMode) {
   EXPECT_EQ(acks_in_no_ack_mode, 0);
 }
 
+TEST(Client, TakesThePacketSizeAndNoAckModeFromTheFeaturesOffered) {
+  struct Case {
+    std::string features;
+    std::size_t packet_size;
+    bool acknowledged;
+  };
+  const std::vector<Case> cases = {
+      {"", 400, true},
+      {"qXfer:features:read+;PacketSize=3fff;QStartNoAckMode+", 0x3fff, false},
+      {"PacketSize=10;PacketSize=20", 0x10, true},
+      // Too small to carry a request, or not a number: the size of a server that says none.
+      {"PacketSize=f", 400, true},
+      {"PacketSize=12g4", 400, true},
+      {"PacketSize=", 400, true},
+      {"MaxPacketSize=100;QStartNoAckMode-", 400, true},
+      {"PacketSize=ffffffffffff", 0xffffffffffffU, true},
+  };
+  for (const Case& c : cases) {
+    PipeServer server([&](ServerSide& side) {
+      side.expect("qSupported");
+      side.reply(c.features);
+      if (!c.acknowledged) {
+        side.expect("QStartNoAckMode");
+        side.reply("OK");
+        side.set_acknowledging(false);
+      }
+      side.expect("?");
+      side.reply("S05");
+      side.expect("D");
+      side.reply("OK");
+    });
+    Result<Client> client = open(server);
+    ASSERT_TRUE(client) << c.features << ": " << client.error().message();
+    EXPECT_EQ(client->packet_size(), c.packet_size) << c.features;
+    EXPECT_EQ(client->acknowledged(), c.acknowledged) << c.features;
+  }
+}
+
 TEST(Client, ExpandsRunsEscapesAndPassesOverConsoleOutputAndLateStopReplies) {
-  FakeServer server([&](ServerSide& side) {
+  PipeServer server([&](ServerSide& side) {
     open_session(side);
     side.expect("m0,4");
     side.reply("O68690a");  // "hi\n" on the target's console
@@ -99,7 +137,7 @@ TEST(Client, ExpandsRunsEscapesAndPassesOverConsoleOutputAndLateStopReplies) {
     side.expect("D");
     side.reply("OK");
   });
-  Result<Client> client = Client::connect(local(server.port()), patient());
+  Result<Client> client = open(server);
   ASSERT_TRUE(client) << client.error().message();
   Result<MemoryReply> read = client->read_memory(0, 4);
   ASSERT_TRUE(read) << read.error().message();
@@ -107,7 +145,7 @@ TEST(Client, ExpandsRunsEscapesAndPassesOverConsoleOutputAndLateStopReplies) {
 }
 
 TEST(Client, GivesAnErrorReplyBackAsARefusalAndGoesOn) {
-  FakeServer server([&](ServerSide& side) {
+  PipeServer server([&](ServerSide& side) {
     open_session(side);
     side.expect("m40004004,4");
     side.reply("E14");
@@ -120,24 +158,24 @@ TEST(Client, GivesAnErrorReplyBackAsARefusalAndGoesOn) {
     side.expect("D");
     side.reply("OK");
   });
-  Result<Client> client = Client::connect(local(server.port()), patient());
+  Result<Client> client = open(server);
   ASSERT_TRUE(client) << client.error().message();
   Result<MemoryReply> refused = client->read_memory(0x40004004, 4);
   ASSERT_TRUE(refused) << refused.error().message();
-  EXPECT_EQ(refused->refusal, "E14");
+  EXPECT_EQ(refused->refusal, "the target replied E14");
   Result<MemoryReply> next = client->read_memory(0x40004008, 1);
   ASSERT_TRUE(next) << next.error().message();
   EXPECT_EQ(next->bytes, "\x2a");
   Result<MemoryReply> write_refused = client->write_memory(0x20000000, "\xbe\xef");
   ASSERT_TRUE(write_refused) << write_refused.error().message();
-  EXPECT_EQ(write_refused->refusal, "E01");
+  EXPECT_EQ(write_refused->refusal, "the target replied E01");
   Result<MemoryReply> written = client->write_memory(0x20000000, "\x07");
   ASSERT_TRUE(written) << written.error().message();
   EXPECT_FALSE(written->refused());
 }
 
 TEST(Client, AsksAgainForADamagedReplyAndSendsAgainWhatTheServerAsksFor) {
-  FakeServer server([&](ServerSide& side) {
+  PipeServer server([&](ServerSide& side) {
     open_session(side);
     side.set_acknowledging(false);
     side.expect("m10,1");
@@ -149,7 +187,7 @@ TEST(Client, AsksAgainForADamagedReplyAndSendsAgainWhatTheServerAsksFor) {
     side.expect("D");
     side.reply("OK");
   });
-  Result<Client> client = Client::connect(local(server.port()), patient());
+  Result<Client> client = open(server);
   ASSERT_TRUE(client) << client.error().message();
   Result<MemoryReply> read = client->read_memory(0x10, 1);
   ASSERT_TRUE(read) << read.error().message();
@@ -157,7 +195,7 @@ TEST(Client, AsksAgainForADamagedReplyAndSendsAgainWhatTheServerAsksFor) {
 }
 
 TEST(Client, LetsTheTargetRunAndStopsItAgain) {
-  FakeServer server([&](ServerSide& side) {
+  PipeServer server([&](ServerSide& side) {
     open_session(side);
     side.expect("c");
     EXPECT_EQ(side.next_packet(), "\x03");
@@ -170,7 +208,7 @@ TEST(Client, LetsTheTargetRunAndStopsItAgain) {
     side.reply("OK");
   });
   // The stop reply of "?" is S05, without a thread: the process comes from a later one.
-  Result<Client> client = Client::connect(local(server.port()), patient());
+  Result<Client> client = open(server);
   ASSERT_TRUE(client) << client.error().message();
   ASSERT_TRUE(client->resume());
   ASSERT_TRUE(client->interrupt());
@@ -178,9 +216,45 @@ TEST(Client, LetsTheTargetRunAndStopsItAgain) {
   EXPECT_TRUE(client->detach());
 }
 
+TEST(Client, AMovedClientCarriesOnTheSessionAndTheOneMovedFromLeavesItAlone) {
+  std::string resent;
+  std::string detach;
+  std::string after_detach = "?";
+  PipeServer server([&](ServerSide& side) {
+    side.expect("qSupported");
+    side.reply("PacketSize=1000");
+    side.expect("?");
+    side.reply("T05thread:p2a.1;");
+    side.expect("c");
+    // A late '-' asks for the last packet again: the moved client still knows it.
+    side.send_raw("-");
+    EXPECT_EQ(side.next_packet(), "\x03");
+    resent = side.next_packet();
+    side.reply("T02");
+    detach = side.next_packet();
+    side.reply("OK");
+    after_detach = side.next_packet();
+  });
+  std::optional<Client> moved;
+  {
+    Result<Client> opened = open(server);
+    ASSERT_TRUE(opened) << opened.error().message();
+    ASSERT_TRUE(opened->resume());
+    moved.emplace(std::move(*opened));
+  }
+  // Destroyed while the target runs: the moved client stops it, then detaches naming the
+  // process of the first stop reply.
+  moved.reset();
+  server.wait();
+  EXPECT_EQ(resent, "c");
+  EXPECT_EQ(detach, "D;2a");
+  // One detach: the client moved from sent nothing as it went.
+  EXPECT_EQ(after_detach, "");
+}
+
 TEST(Client, StopsATargetWhoseResumeWentOutEvenWhenItsAcknowledgementDidNotCome) {
   std::string after_resume;
-  FakeServer server([&](ServerSide& side) {
+  PipeServer server([&](ServerSide& side) {
     open_session(side);
     // The continue arrives, but its '+' does not: the client's wait ends first.
     side.set_acknowledging(false);
@@ -193,11 +267,32 @@ TEST(Client, StopsATargetWhoseResumeWentOutEvenWhenItsAcknowledgementDidNotCome)
   });
   ClientOptions hasty;
   hasty.timeout = 300ms;
-  Result<Client> client = Client::connect(local(server.port()), hasty);
+  Result<Client> client = open(server, hasty);
   ASSERT_TRUE(client) << client.error().message();
   EXPECT_FALSE(client->resume());
   EXPECT_TRUE(client->detach());
   EXPECT_EQ(after_resume, "\x03");
+}
+
+TEST(Client, AfterASignalEveryRequestFailsAtOnceButTheDetachStillEnds) {
+  std::string requests;
+  PipeServer server([&](ServerSide& side) {
+    open_session(side);
+    // The read goes out, unanswered; its wait ends at once.
+    requests = hexlore::testing::requests_until_gone(side);
+  });
+  volatile std::sig_atomic_t signals = 0;
+  ClientOptions options = patient();
+  options.stop = {&signals, nullptr};
+  Result<Client> client = open(server, options);
+  ASSERT_TRUE(client) << client.error().message();
+  signals = 1;
+  Result<MemoryReply> read = client->read_memory(0x20000000, 4);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().message(), "pipe: interrupted");
+  EXPECT_TRUE(client->detach());
+  server.wait();
+  EXPECT_EQ(requests, "m20000000,4 D");
 }
 
 TEST(Client, EndsWithAnErrorNamingTheServer) {
@@ -235,35 +330,15 @@ TEST(Client, EndsWithAnErrorNamingTheServer) {
        "keep arriving damaged"},
   };
   for (const Case& c : cases) {
-    FakeServer server(c.script);
+    PipeServer server(c.script);
     ClientOptions options;
     options.timeout = c.timeout;
-    Result<Client> client = Client::connect(local(server.port()), options);
+    Result<Client> client = open(server, options);
     ASSERT_FALSE(client) << c.name;
     const std::string& message = client.error().message();
-    EXPECT_EQ(message.rfind("127.0.0.1:" + std::to_string(server.port()) + ": ", 0), 0U)
-        << c.name << ": " << message;
+    EXPECT_EQ(message.rfind("pipe: ", 0), 0U) << c.name << ": " << message;
     EXPECT_NE(message.find(c.message), std::string::npos) << c.name << ": " << message;
   }
-}
-
-TEST(Client, ReportsARefusedConnectionWithTheSystemsText) {
-  // A port held by a socket that is bound and does not listen: a connection to it is
-  // refused, and nothing else can take the port while the test runs.
-  const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  const std::uint16_t port = ntohs(address.sin_port);
-
-  Result<Client> client = Client::connect(local(port), patient());
-  ::close(probe);
-  ASSERT_FALSE(client);
-  EXPECT_EQ(client.error().message(), "Cannot connect to 127.0.0.1:" + std::to_string(port) +
-                                          ": Connection refused (os error 111)");
 }
 
 TEST(Endpoint, ReadsHostAndPort) {

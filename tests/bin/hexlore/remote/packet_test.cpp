@@ -53,6 +53,44 @@ TEST(Packet, ScansWhatTheFrontOfTheReceivedBytesHolds) {
   }
 }
 
+TEST(Packet, ScansOnWhereTheSearchStoppedAndCutsOffAPacketLongerThanItMayBe) {
+  struct Case {
+    std::string received;
+    std::size_t searched;
+    std::size_t longest;
+    Scan::Kind kind;
+    std::size_t consumed;
+    std::size_t searched_after;  // for Incomplete
+  };
+  const std::vector<Case> cases = {
+      {"$0102", 0, 100, Scan::Kind::Incomplete, 0, 5},
+      // The first three bytes were searched before: the search goes on after them.
+      {"$0102", 3, 100, Scan::Kind::Incomplete, 0, 5},
+      {"$0102#c", 5, 100, Scan::Kind::Incomplete, 0, 5},
+      {"$0102#c3", 5, 100, Scan::Kind::Packet, 8, 0},
+      // A '#' in the bytes already searched is not looked for again.
+      {"$01#0102#63", 4, 100, Scan::Kind::BadChecksum, 11, 0},
+      // As long as it may be, and one more byte without its end.
+      {"$0102", 0, 4, Scan::Kind::Incomplete, 0, 5},
+      {"$01020", 0, 4, Scan::Kind::TooLong, 0, 0},
+      {"$01020#93", 0, 4, Scan::Kind::TooLong, 0, 0},
+      // Short as it comes, long once its runs are expanded: 0 and 3 more, then 3 more again.
+      {"$0* #7a", 0, 4, Scan::Kind::Packet, 7, 0},
+      {"$0* * #c4", 0, 7, Scan::Kind::Packet, 9, 0},
+      {"$0* * #c4", 0, 6, Scan::Kind::TooLong, 0, 0},
+      // A damaged packet is asked for again, whatever it would expand to.
+      {"$0* * #00", 0, 6, Scan::Kind::BadChecksum, 9, 0},
+  };
+  for (const Case& c : cases) {
+    const Scan found = scan(c.received, c.searched, c.longest);
+    EXPECT_EQ(found.kind, c.kind) << c.received << " " << c.longest;
+    EXPECT_EQ(found.consumed, c.consumed) << c.received << " " << c.longest;
+    if (c.kind == Scan::Kind::Incomplete) {
+      EXPECT_EQ(found.searched, c.searched_after) << c.received;
+    }
+  }
+}
+
 TEST(Packet, ExpandsRunsAndEscapes) {
   struct Case {
     std::string body;

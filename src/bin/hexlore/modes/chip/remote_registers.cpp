@@ -114,11 +114,11 @@ std::string skipped_message(const std::vector<Located>& skipped) {
          (one ? "it" : "them");
 }
 
-// Registers whose read has side effects are taken out of `registers` and named on standard
-// error; a target that names nothing else is an error.
-Result<void> pass_over_side_effects(const std::vector<std::string>& targets,
-                                    const std::vector<std::vector<Located>>& named,
-                                    std::vector<Located>& registers) {
+// Registers whose read has side effects are taken out of `registers` and named in the line
+// that is returned (empty when there are none); a target that names nothing else is an error.
+Result<std::string> pass_over_side_effects(const std::vector<std::string>& targets,
+                                           const std::vector<std::vector<Located>>& named,
+                                           std::vector<Located>& registers) {
   for (std::size_t i = 0; i < targets.size(); ++i) {
     if (std::all_of(named[i].begin(), named[i].end(),
                     [](const Located& found) { return read_has_side_effects(*found.reg); })) {
@@ -132,10 +132,8 @@ Result<void> pass_over_side_effects(const std::vector<std::string>& targets,
     skipped.push_back(found);
     return true;
   });
-  if (!skipped.empty()) {
-    report_line(skipped_message(skipped));
-  }
-  return {};
+  if (skipped.empty()) return std::string();
+  return skipped_message(skipped);
 }
 
 // "Cannot read UART0.STATE at 0x40004004: the target replied E14"
@@ -172,7 +170,7 @@ Result<remote::Client> connect_session(const remote::Endpoint& server,
                                        const SessionSignals& signals) {
   remote::ClientOptions options;
   options.timeout = timeout;
-  options.stop = signals.flag();
+  options.stop = {signals.flag(), signals.set()};
   return remote::Client::connect(server, options);
 }
 
@@ -181,18 +179,27 @@ bool read_has_side_effects(const Register& reg) {
          reg.perm == silkmap::parsers::RegisterPerm::Write;
 }
 
+Result<TargetRegisters> resolve_targets(const silkmap::parsers::Hwio& description,
+                                        const std::vector<std::string>& targets, bool force) {
+  std::vector<std::vector<Located>> named;
+  Result<std::vector<Located>> registers = resolve_all(description, targets, named);
+  if (!registers) return pass_on(std::move(registers));
+  TargetRegisters found{std::move(*registers), {}};
+  if (!force) {
+    Result<std::string> skipped = pass_over_side_effects(targets, named, found.registers);
+    if (!skipped) return pass_on(std::move(skipped));
+    found.skipped = std::move(*skipped);
+  }
+  return found;
+}
+
 Result<std::vector<Located>> registers_of_targets(const silkmap::parsers::Hwio& description,
                                                   const std::vector<std::string>& targets,
                                                   bool force) {
-  std::vector<std::vector<Located>> named;
-  Result<std::vector<Located>> registers = resolve_all(description, targets, named);
-  if (!registers) return registers;
-  if (!force) {
-    if (Result<void> passed = pass_over_side_effects(targets, named, *registers); !passed) {
-      return pass_on(std::move(passed));
-    }
-  }
-  return registers;
+  Result<TargetRegisters> found = resolve_targets(description, targets, force);
+  if (!found) return pass_on(std::move(found));
+  if (!found->skipped.empty()) report_line(found->skipped);
+  return std::move(found->registers);
 }
 
 Result<RegisterValue> read_register(remote::Client& client, const Located& found) {
@@ -203,7 +210,7 @@ Result<RegisterValue> read_register(remote::Client& client, const Located& found
       client.read_memory(found.reg->addr, register_byte_size(found.reg->width));
   if (!reply) return pass_on(std::move(reply));
   if (reply->refused()) {
-    return RegisterValue{0, Error(cannot("read", found, "the target replied " + reply->refusal))};
+    return RegisterValue{0, Error(cannot("read", found, reply->refusal))};
   }
   return RegisterValue{value_of(reply->bytes), std::nullopt};
 }
@@ -213,7 +220,7 @@ Result<void> write_register(remote::Client& client, const Located& found, Word v
   Result<remote::MemoryReply> reply =
       client.write_memory(found.reg->addr, bytes_of(value, register_byte_size(found.reg->width)));
   if (!reply) return pass_on(std::move(reply));
-  if (reply->refused()) return fail(cannot("write", found, "the target replied " + reply->refusal));
+  if (reply->refused()) return fail(cannot("write", found, reply->refusal));
   return {};
 }
 

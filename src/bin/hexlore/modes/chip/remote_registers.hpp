@@ -45,10 +45,23 @@ Result<void> in_session(const remote::Endpoint& server, std::chrono::nanoseconds
 // whatever the hardware does with a read it does not expect.
 bool read_has_side_effects(const Register& reg);
 
+// The registers a list of targets names, and the line that names those passed over.
+struct TargetRegisters {
+  std::vector<Located> registers;
+  // "Skipped 2 registers whose read changes them (UART0.RXD, UART0.STATE); --force reads
+  // them", or empty when none was passed over.
+  std::string skipped;
+};
+
 // Every register the targets name (patterns of PERIPHERAL.REGISTER, or addresses), once
 // each, in address order; registers at one address keep the order of the description.
-// Without `force`, registers whose read has side effects are left out and named on standard
-// error; a target that names nothing else is an error.
+// Without `force`, registers whose read has side effects are left out and named in
+// `skipped`; a target that names nothing else is an error.
+Result<TargetRegisters> resolve_targets(const silkmap::parsers::Hwio& description,
+                                        const std::vector<std::string>& targets, bool force);
+
+// The registers of resolve_targets, with the line of those passed over written on standard
+// error.
 Result<std::vector<Located>> registers_of_targets(const silkmap::parsers::Hwio& description,
                                                   const std::vector<std::string>& targets,
                                                   bool force);

@@ -12,21 +12,27 @@ namespace {
 
 constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
 
-volatile std::sig_atomic_t arrived = 0;  // the signal that came, or 0
+volatile std::sig_atomic_t arrived = 0;  // the signal that came last, or 0
+volatile std::sig_atomic_t count = 0;    // of the signals that came
 std::array<struct sigaction, kSignals.size()> previous{};
 
+// The handler runs with the other signals held (sa_mask), so the count is never raced.
 extern "C" void note_signal(int number) {
   arrived = number;
+  count = count + 1;
 }
 
 }  // namespace
 
 SessionSignals::SessionSignals() {
   arrived = 0;
+  count = 0;
+  sigemptyset(&set_);
+  for (const int number : kSignals) sigaddset(&set_, number);
   for (std::size_t i = 0; i < kSignals.size(); ++i) {
     struct sigaction action {};
     action.sa_handler = note_signal;
-    sigemptyset(&action.sa_mask);
+    action.sa_mask = set_;
     // No SA_RESTART: the signal has to interrupt the wait on the server.
     action.sa_flags = 0;
     ::sigaction(kSignals[i], nullptr, &previous[i]);
@@ -36,7 +42,7 @@ SessionSignals::SessionSignals() {
 }
 
 const volatile std::sig_atomic_t* SessionSignals::flag() const {
-  return &arrived;
+  return &count;
 }
 
 bool SessionSignals::sleep_for(std::chrono::nanoseconds duration) const {

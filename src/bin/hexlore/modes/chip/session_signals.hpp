@@ -1,9 +1,12 @@
 // While a session with a debug server is open, SIGINT, SIGTERM and SIGHUP do not end the
-// process at once: they set a flag that ends the wait under way, so that the target is
-// detached before the process goes. Once the session is over, finish() gives each signal
+// process at once: they are counted, and the count ends the wait under way, so that the
+// target is detached before the process goes; one that comes during the detach ends that
+// too. Once the session is over, finish() gives each signal
 // its previous disposition again and, when one came, raises it anew, so that the process
 // ends by it with the status a shell expects. Signals that were ignored stay ignored.
 #pragma once
+
+#include <signal.h>
 
 #include <chrono>
 #include <csignal>
@@ -17,8 +20,10 @@ class SessionSignals {
   SessionSignals& operator=(const SessionSignals&) = delete;
   ~SessionSignals() { finish(); }
 
-  // The flag the client's waits look at: nonzero once a signal has come.
+  // The count of the signals that came, which the client's waits look at.
   const volatile std::sig_atomic_t* flag() const;
+  // The signals themselves, which the client's waits hold back but within their polls.
+  const sigset_t* set() const { return &set_; }
 
   // Sleeps for `duration`, or less when one of the signals comes; false when one has come.
   // A signal that comes just before the sleep cuts it short too.
@@ -28,6 +33,7 @@ class SessionSignals {
 
  private:
   bool watching_ = false;
+  sigset_t set_;
 };
 
 }  // namespace hexlore

@@ -1,7 +1,5 @@
-#include "fake_server.hpp"
+#include "server_side.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,15 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace hexlore::testing {
-
-namespace {
-
-// A script that waits longer than this for the client has lost it. The client answers at
-// once when it works, so this only bounds a broken test, and a loaded machine never
-// reaches it.
-constexpr int kPatienceMs = 30000;
 
 std::string framed(const std::string& payload) {
   unsigned sum = 0;
@@ -26,8 +18,6 @@ std::string framed(const std::string& payload) {
   std::snprintf(digits, sizeof digits, "%02x", sum & 0xffU);
   return "$" + payload + "#" + digits;
 }
-
-}  // namespace
 
 bool ServerSide::fill() {
   pollfd ready{fd_, POLLIN, 0};
@@ -65,31 +55,25 @@ void ServerSide::expect(const std::string& expected) {
   EXPECT_EQ(next_packet(), expected);
 }
 
-void ServerSide::send_raw(const std::string& bytes) {
-  (void)::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-}
-
-void ServerSide::reply(const std::string& payload) {
-  send_raw(framed(payload));
-}
-
-FakeServer::FakeServer(std::function<void(ServerSide&)> script) {
-  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listener_, 1) != 0 ||
-      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    ADD_FAILURE() << "cannot listen on 127.0.0.1";
-    return;
+bool ServerSide::send_raw(const std::string& bytes) {
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    pollfd ready{fd_, POLLOUT, 0};
+    if (::poll(&ready, 1, kPatienceMs) <= 0) return false;
+    const ssize_t count = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (count <= 0) return false;
+    sent += static_cast<std::size_t>(count);
   }
-  port_ = ntohs(address.sin_port);
-  thread_ = std::thread([listener = listener_, script = std::move(script)] {
-    pollfd ready{listener, POLLIN, 0};
-    if (::poll(&ready, 1, kPatienceMs) <= 0) return;
-    const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  return true;
+}
+
+bool ServerSide::reply(const std::string& payload) {
+  return send_raw(framed(payload));
+}
+
+std::thread play(std::function<int()> connection, Script script) {
+  return std::thread([connection = std::move(connection), script = std::move(script)] {
+    const int fd = connection();
     if (fd < 0) return;
     ServerSide side(fd);
     script(side);
@@ -97,13 +81,13 @@ FakeServer::FakeServer(std::function<void(ServerSide&)> script) {
   });
 }
 
-void FakeServer::wait() {
-  if (thread_.joinable()) thread_.join();
-}
-
-FakeServer::~FakeServer() {
-  wait();
-  if (listener_ >= 0) ::close(listener_);
+std::string requests_until_gone(ServerSide& server) {
+  std::string seen;
+  for (std::string packet = server.next_packet(); !packet.empty(); packet = server.next_packet()) {
+    seen += (seen.empty() ? "" : " ") + packet;
+    if (packet.starts_with("D")) server.reply("OK");
+  }
+  return seen;
 }
 
 void open_session(ServerSide& server, const std::string& features) {

@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fake_server.hpp"
@@ -246,6 +249,94 @@ TEST(ReadSignals, ATerminatedReadDetachesAndEndsByTheSignal) {
     server.wait();
     EXPECT_EQ(result.signal, signal) << result;
     EXPECT_EQ(after_signal, "D") << result;
+  }
+}
+
+// What reaches the user of a server that misbehaves: one error line and status 1, soon, and
+// no request beyond those the case lists.
+TEST(ReadFromAHostileServer, EndsWithOneErrorLineAndAsksNothingMore) {
+  struct Case {
+    std::string name;
+    std::string description;
+    std::vector<std::string> arguments;  // after `read --remote SERVER`
+    // What the server does once the session is open; it notes the requests that come.
+    std::function<void(ServerSide&, std::string&)> script;
+    std::string err;  // "SERVER" stands for the server's address
+    std::string noted = {};
+  };
+  const std::vector<Case> cases = {
+      {"a reply of 20 MB to a read of 4 bytes",
+       kBoardSvd,
+       {"--timeout", "1", "TIMER0.CTRL"},
+       [](ServerSide& side, std::string&) {
+         side.expect("m40000000,4");
+         side.send_raw("$" + std::string(20 << 20, '0'));
+       },
+       "Error: SERVER: a reply is longer than 4096 bytes, more than the request and the packet "
+       "size allow\n"},
+      // Each byte well within the timeout, the whole reply well past it.
+      {"a reply trickled a byte at a time",
+       kBoardSvd,
+       {"--timeout", "1", "TIMER0.CTRL"},
+       [](ServerSide& side, std::string&) {
+         side.expect("m40000000,4");
+         for (const char c : framed("01000000")) {
+           if (!side.send_raw(std::string(1, c))) return;
+           std::this_thread::sleep_for(std::chrono::milliseconds(300));
+         }
+       },
+       "Error: SERVER: no answer within 1 s\n"},
+      // A read of the rest would pop the register again, at an address that is not its own.
+      {"a short reply to the read of a register a read changes",
+       kSideEffectsSvd,
+       {"--force", "RAM.COUNTER"},
+       [](ServerSide& side, std::string& noted) {
+         side.expect("m20000100,4");
+         side.reply("2a");
+         noted = requests_until_gone(side);
+       },
+       "Error: Cannot read RAM.COUNTER at 0x20000100: the target replied with 1 of the 4 "
+       "bytes\n",
+       "D"},
+  };
+  for (const Case& c : cases) {
+    std::string noted;
+    FakeServer server([&](ServerSide& side) {
+      open_session(side);
+      c.script(side, noted);
+    });
+    std::vector<std::string> args = {"-j", c.description, "read", "--remote", server.remote()};
+    args.insert(args.end(), c.arguments.begin(), c.arguments.end());
+    RunResult result = run(hexlore(args));
+    server.wait();
+    EXPECT_EQ(result.exit_code, 1) << c.name << result;
+    EXPECT_EQ(result.err, std::regex_replace(c.err, std::regex("SERVER"), server.remote()))
+        << c.name;
+    EXPECT_EQ(result.out, "") << c.name;
+    EXPECT_EQ(noted, c.noted) << c.name;
+  }
+}
+
+TEST(ReadSignals, ASignalDuringTheDetachEndsItAtOnce) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    std::vector<std::string> requests;
+    FakeServer server([&](ServerSide& side) {
+      open_session(side);
+      // Neither the read nor the detach is answered.
+      for (std::string packet = side.next_packet(); !packet.empty(); packet = side.next_packet()) {
+        requests.push_back(packet);
+      }
+    });
+    // The timeout is past the runner's limit: a detach that waited it out would be killed.
+    Invocation invocation = hexlore({"-j", kBoardSvd, "-d", "read", "--remote", server.remote(),
+                                     "--timeout", "60", "TIMER0.CTRL"});
+    invocation.on_terminal();
+    invocation.steps = {{"-> m40000000,4", "", signal}, {"-> D", "", signal}};
+    RunResult result = run(invocation);
+    server.wait();
+    EXPECT_FALSE(result.timed_out) << result;
+    EXPECT_EQ(result.signal, signal) << result;
+    EXPECT_EQ(requests, (std::vector<std::string>{"m40000000,4", "D"})) << result;
   }
 }
 

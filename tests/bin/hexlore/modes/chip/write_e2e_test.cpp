@@ -221,5 +221,40 @@ TEST(WriteFailures, AWriteTheTargetRefusesIsAnErrorAndTheTargetIsDetached) {
   EXPECT_EQ(last, "D");
 }
 
+// Nothing is written that does not go in one request, nor after a read that failed.
+TEST(WriteToAHostileServer, WritesNothingInPartsOrAfterAFailedRead) {
+  struct Case {
+    std::string name;
+    std::string features;
+    std::string read_reply;  // to the read of PORT.CTRL before the write
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"packets too small for the write", "PacketSize=10", "01000000",
+       "Error: Cannot write PORT.CTRL at 0x20001000: the server's packets (at most 16 bytes) "
+       "cannot carry 4 bytes in one request\n"},
+      {"a short reply to the read", "PacketSize=1000", "01",
+       "Error: Cannot read PORT.CTRL at 0x20001000: the target replied with 1 of the 4 "
+       "bytes\n"},
+      {"a refused read", "PacketSize=1000", "E14",
+       "Error: Cannot read PORT.CTRL at 0x20001000: the target replied E14\n"},
+  };
+  for (const Case& c : cases) {
+    std::string requests;
+    FakeServer server([&](ServerSide& side) {
+      open_session(side, c.features);
+      side.expect("m20001000,4");
+      side.reply(c.read_reply);
+      requests = requests_until_gone(side);
+    });
+    RunResult result =
+        run(hexlore({"-j", kRamSvd, "write", "--remote", server.remote(), "PORT.CTRL", "EN=1"}));
+    server.wait();
+    EXPECT_EQ(result.exit_code, 1) << c.name << result;
+    EXPECT_EQ(result.err, c.err) << c.name;
+    EXPECT_EQ(requests, "D") << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace hexlore::testing
