@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "description/width_mask.hpp"
+
 namespace hexlore {
 
 namespace {
@@ -12,7 +14,7 @@ Word bits_of(Word value, std::uint32_t high, std::uint32_t low) {
   if (low >= 64) return 0;
   const std::uint32_t count = std::min<std::uint32_t>(high, 63) - low + 1;
   const Word shifted = value >> low;
-  return count >= 64 ? shifted : shifted & ((Word{1} << count) - 1);
+  return shifted & silkmap::parsers::width_mask(count);
 }
 
 // The row of `shape` as `value` shows it, where the rows of `value` alone are `own`.

@@ -5,6 +5,7 @@
 
 #include "description/diagnostics/log.hpp"
 #include "description/text/position.hpp"
+#include "description/text/trim.hpp"
 #include "description/text/utf8.hpp"
 
 namespace silkmap::parsers::svd {
@@ -53,23 +54,19 @@ bool same_name(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool is_xml_space(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 // The encoding the XML declaration names, or empty when there is none.
 std::string_view declared_encoding(std::string_view document) {
-  if (!document.starts_with("<?xml") || document.size() < 6 || !is_xml_space(document[5])) {
+  if (!document.starts_with("<?xml") || document.size() < 6 || !is_ascii_blank(document[5])) {
     return {};
   }
   const std::string_view declaration = document.substr(0, document.find("?>"));
   std::size_t at = declaration.find("encoding");
   if (at == std::string_view::npos) return {};
   at += 8;
-  while (at < declaration.size() && is_xml_space(declaration[at])) ++at;
+  while (at < declaration.size() && is_ascii_blank(declaration[at])) ++at;
   if (at >= declaration.size() || declaration[at] != '=') return {};
   ++at;
-  while (at < declaration.size() && is_xml_space(declaration[at])) ++at;
+  while (at < declaration.size() && is_ascii_blank(declaration[at])) ++at;
   if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\'')) return {};
   const char quote = declaration[at];
   const std::size_t end = declaration.find(quote, at + 1);
