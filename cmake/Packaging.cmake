@@ -31,6 +31,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/completions/_hexlore
 install(FILES ${PROJECT_SOURCE_DIR}/completions/hexlore.fish
         DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 
+# The core descriptions that --core adds, which the program has built in, for the user to read
+# or to give to -j.
+hexlore_core_files(core_files ${PROJECT_SOURCE_DIR}/cores)
+install(FILES ${core_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/hexlore/cores)
+
 # The example descriptions, every one the README uses, travel with the licence of the data
 # they were converted from.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright

@@ -15,13 +15,13 @@ _hexlore()
     _init_completion -s || return
 
     local subcommands='decode parse print read write watch encode dump diff help'
-    local options='-j --json -d --debug -w --max-width -f --format --color --describe -h --help -V --version'
+    local options='-j --json -d --debug -w --max-width -f --format --color --describe --core -h --help -V --version'
 
     # The subcommand is the first word that is neither an option nor an option's value.
     local subcommand='' i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            -j | --json | -w | --max-width | -f | --format | --color) ((i++)) ;;
+            -j | --json | -w | --max-width | -f | --format | --color | --core) ((i++)) ;;
             -*) ;;
             *)
                 subcommand=${words[i]}
@@ -42,6 +42,10 @@ _hexlore()
                 ;;
             --color)
                 COMPREPLY=($(compgen -W 'auto always never' -- "$cur"))
+                return
+                ;;
+            --core)
+                COMPREPLY=($(compgen -W 'armv6m armv7m armv7em armv8m.base armv8m.main' -- "$cur"))
                 return
                 ;;
             -w | --max-width)

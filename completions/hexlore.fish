@@ -7,7 +7,7 @@ function __hexlore_subcommand
     set -e words[1]
     while set -q words[1]
         switch $words[1]
-            case -j --json -w --max-width -f --format --color
+            case -j --json -w --max-width -f --format --color --core
                 set -e words[1]
             case '-*'
             case '*'
@@ -42,6 +42,7 @@ complete -c hexlore -n $top -s w -l max-width -x -d 'Override max table width in
 complete -c hexlore -n $top -s f -l format -x -a 'table fields json' -d 'Output format: table, fields or json'
 complete -c hexlore -n $top -l color -x -a 'auto always never' -d 'When to colour the output: auto, always or never'
 complete -c hexlore -n $top -l describe -d "Show the descriptions of an SVD file's records in the fields and json formats"
+complete -c hexlore -n $top -l core -x -a 'armv6m armv7m armv7em armv8m.base armv8m.main' -d "Add the core's own registers, of the architecture armv6m, armv7m, armv7em, armv8m.base or armv8m.main"
 complete -c hexlore -n $top -s h -l help -d 'Print help information'
 complete -c hexlore -n $top -s V -l version -d 'Print version information'
 

@@ -1,5 +1,7 @@
 #include "description/descriptions.hpp"
 
+#include <utility>
+
 #include "description/text/trim.hpp"
 
 namespace silkmap::parsers {
@@ -18,6 +20,13 @@ void Descriptions::add(const void* record, std::string_view text) {
     kept += c;
   }
   if (!kept.empty()) texts_[record] = std::move(kept);
+}
+
+void Descriptions::move_text(const void* from, const void* to) {
+  auto node = texts_.extract(from);
+  if (node.empty()) return;
+  node.key() = to;
+  texts_.insert(std::move(node));
 }
 
 }  // namespace silkmap::parsers

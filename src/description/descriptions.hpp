@@ -29,6 +29,13 @@ class Descriptions {
 
   bool empty() const { return texts_.empty(); }
 
+  // Takes the texts of `other`, which is left with none. Their records stay where they are,
+  // so the texts move without a copy.
+  void take_over(Descriptions& other) { texts_.merge(other.texts_); }
+
+  // Gives the text of `from`, if it has one, to `to`: a record copied to another place.
+  void move_text(const void* from, const void* to);
+
  private:
   std::unordered_map<const void*, std::string> texts_;
 };

@@ -3,7 +3,9 @@
 //
 // An Hwio owns all storage: one arena holding every text and one flat array per record kind.
 // Records are views into that storage (std::string_view names, std::span lists), valid while
-// the Hwio lives, also after it has been moved. Lists keep document order.
+// the Hwio lives, also after it has been moved. Lists keep document order. An Hwio merged from
+// several (merge.hpp) holds those whole and a list of peripherals of its own, which point
+// into them.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +64,7 @@ struct Peripheral {
 };
 
 class HwioBuilder;
+class HwioMerger;
 
 class Hwio {
  public:
@@ -81,6 +84,7 @@ class Hwio {
 
  private:
   friend class HwioBuilder;
+  friend class HwioMerger;
 
   FlatArray<char> text_;
   FlatArray<Peripheral> peripheral_storage_;
@@ -88,6 +92,7 @@ class Hwio {
   FlatArray<Field> field_storage_;
   FlatArray<FieldValue> value_storage_;
   std::unique_ptr<Descriptions> descriptions_;
+  std::vector<Hwio> parts_;  // of a merged description; empty for one read from one file
 };
 
 }  // namespace silkmap::parsers

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "description/diagnostics/os_error.hpp"
 #include "description/files/file_bytes.hpp"
@@ -49,7 +50,23 @@ Result<Hwio> load_description(const DescriptionSource& source, MappingGuard* gua
   if (const auto* open = std::get_if<OpenDescriptor>(&source)) {
     return load_from_descriptor(open->fd, guard, options);
   }
+  if (const auto* bytes = std::get_if<InMemory>(&source)) {
+    return parse_description(bytes->document, options);
+  }
   return load_from_path(std::get<std::filesystem::path>(source), guard, options);
+}
+
+Result<Hwio> load_descriptions(std::span<const NamedSource> sources, MappingGuard* guard,
+                               const ReadOptions& options) {
+  if (sources.size() == 1) return load_description(sources.front().source, guard, options);
+  std::vector<DescriptionPart> parts;
+  parts.reserve(sources.size());
+  for (const NamedSource& source : sources) {
+    Result<Hwio> loaded = load_description(source.source, guard, options);
+    if (!loaded) return fail(source.origin + ": " + loaded.error().message());
+    parts.push_back({source.origin, *std::move(loaded), source.on_clash});
+  }
+  return merge_descriptions(std::move(parts));
 }
 
 }  // namespace silkmap::parsers

@@ -148,6 +148,12 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
       {"hexlore --format ", {"table", "fields", "json"}},
       {"hexlore --color al", {"always"}},
       {"hexlore --des", {"--describe"}},
+      // -j once for each file of a description, then the core's own registers.
+      {"hexlore -j a.json -j ", {"a.json", "b.svd", "sub"}, true},
+      {"hexlore -j a.json --json=b.svd -j ", {"a.json", "b.svd", "sub"}, true},
+      {"hexlore -j a.json --core ", {"armv6m", "armv7m", "armv7em", "armv8m.base", "armv8m.main"}},
+      {"hexlore -j a.json --core armv8m.", {"armv8m.base", "armv8m.main"}},
+      {"hexlore -j a.json --core armv7m -j b.svd pr", {"print"}},
       {"hexlore -j a.json parse ", {"a.json", "b.svd", "notes.txt", "sub"}},
       {"hexlore -j a.json parse -", {"-i", "--ignore-failure", "-h", "--help"}},
       {"hexlore -j a.json print -", {"-h", "--help"}},

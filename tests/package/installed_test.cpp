@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 
 const fs::path kTree = HEXLORE_INSTALL_TREE;
 
-// Every file that is installed, relative to the prefix.
-const std::vector<std::string> kInstalled = {
+// Every file that is installed, relative to the prefix, but the core descriptions.
+const std::vector<std::string> kFixedFiles = {
     "bin/hexlore",
     "share/man/man1/hexlore.1.gz",
     "share/bash-completion/completions/hexlore",
@@ -35,6 +35,21 @@ const std::vector<std::string> kInstalled = {
     "share/doc/hexlore/examples/rp2040-uart0.openocd",
     "share/doc/hexlore/examples/rp2040-uart0-after.gdb",
 };
+
+// Every file that is installed: the fixed ones, and each core description of cores/.
+std::vector<std::string> installed_files() {
+  std::vector<std::string> files = kFixedFiles;
+  const fs::path cores = fs::path(HEXLORE_SOURCE_DIR) / "cores";
+  if (!fs::is_directory(cores)) return files;
+  for (const auto& entry : fs::directory_iterator(cores)) {
+    if (entry.path().extension() == ".svd") {
+      files.push_back("share/hexlore/cores/" + entry.path().filename().string());
+    }
+  }
+  return files;
+}
+
+const std::vector<std::string> kInstalled = installed_files();
 
 TEST(InstallTree, HoldsEveryFileAndTheToolRunsFromIt) {
   std::set<std::string> found;

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "decode/colour/colour_rules.hpp"
 #include "decode/printer.hpp"
@@ -14,7 +16,8 @@
 namespace hexlore {
 
 struct Args {
-  std::filesystem::path json;
+  std::vector<std::filesystem::path> descriptions;  // the -j files, in the order given
+  std::optional<std::string_view> core;  // the architecture whose own registers --core adds
   bool debug = false;
   std::optional<std::uint64_t> max_width;  // absent: ask the terminal
   Format format = Format::Table;

@@ -84,12 +84,14 @@ class CommandLine {
       report_text(rejection.view());
       return written(ParserExit{status == 0 ? 0 : kRejectedStatus}, out);
     }
+    if (const std::optional<std::string> refusal = settle_program_options(args_)) {
+      return rejected(*refusal);
+    }
     for (MadeSubcommand& made : made_) {
       if (made.invocation == nullptr || !made.app->parsed()) continue;
-      const ParsedLine line{*made.syntax, args_.json, env};
+      const ParsedLine line{*made.syntax, args_.descriptions, env};
       if (const std::optional<std::string> refusal = made.invocation->settle(line)) {
-        report_text(failure_message(&app_, CLI::ValidationError(*refusal)));
-        return ParserExit{kRejectedStatus};
+        return rejected(*refusal);
       }
       args_.command = std::move(made.invocation);
     }
@@ -185,6 +187,12 @@ class CommandLine {
     }
     report_text(
         failure_message(&app_, CLI::ValidationError("unrecognized subcommand '" + *topic + "'")));
+    return ParserExit{kRejectedStatus};
+  }
+
+  // A command line that parsed but asks for what cannot be done, told as a rejection.
+  ParserExit rejected(const std::string& refusal) {
+    report_text(failure_message(&app_, CLI::ValidationError(refusal)));
     return ParserExit{kRejectedStatus};
   }
 

@@ -14,6 +14,16 @@ std::string quoted_name(const Declared& option) {
   return long_name + " <" + option.value_name + ">";
 }
 
+// Reads `text` with `read`; a text it refuses ends the parse with the reason, quoting the
+// text and the option.
+void read_or_refuse(const TextReader& read, const std::string& text, const std::string& name) {
+  silkmap::parsers::Result<void> taken = read(text);
+  if (!taken) {
+    throw CLI::ValidationError("invalid value '" + text + "' for '" + name +
+                               "': " + taken.error().message());
+  }
+}
+
 }  // namespace
 
 void CommandSyntax::flag(Declared flag, bool& into) {
@@ -27,14 +37,28 @@ void CommandSyntax::option(Declared option, TextReader read) {
   CLI::Option* added = command_.add_option_function<std::string>(
       option.names,
       [read = std::move(read), name = quoted_name(option)](const std::string& text) {
-        silkmap::parsers::Result<void> taken = read(text);
-        if (!taken) {
-          throw CLI::ValidationError("invalid value '" + text + "' for '" + name +
-                                     "': " + taken.error().message());
-        }
+        read_or_refuse(read, text, name);
       },
       option.help);
   added->type_name(option.value_name);
+  if (option.required) added->required();
+  declared_.push_back(std::move(option));
+}
+
+void CommandSyntax::repeated_option(Declared option, TextReader read) {
+  option.takes = Takes::OneValue;
+  CLI::Option* added = command_.add_option_function<std::vector<std::string>>(
+      option.names,
+      [read = std::move(read), name = quoted_name(option)](const std::vector<std::string>& texts) {
+        for (const std::string& text : texts) read_or_refuse(read, text, name);
+      },
+      option.help);
+  // One value each time it is given, as an option that is given once takes it: the next
+  // argument is the subcommand, not a second value.
+  added->type_name(option.value_name)
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   if (option.required) added->required();
   declared_.push_back(std::move(option));
 }

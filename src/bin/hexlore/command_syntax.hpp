@@ -70,6 +70,19 @@ class CommandSyntax {
     });
   }
 
+  // An option that may be given more than once, with one value each time: `read` reads each
+  // value, in the order given.
+  void repeated_option(Declared option, TextReader read);
+
+  // A repeated option whose texts are kept as they are, in the order given.
+  template <class Text>
+  void repeated_text(Declared option, std::vector<Text>& into) {
+    repeated_option(std::move(option), [&into](std::string_view text) {
+      into.emplace_back(std::string(text));
+      return silkmap::parsers::Result<void>{};
+    });
+  }
+
   // A positional argument that takes every argument left, at least one when it is required.
   void texts(Declared argument, std::vector<std::string>& into);
 

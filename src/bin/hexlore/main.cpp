@@ -7,11 +7,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
+#include "built_in_cores.hpp"
 #include "bus_error_guard.hpp"
 #include "cli.hpp"
 #include "decode/colour/colour_rules.hpp"
@@ -35,6 +39,8 @@ namespace {
 
 using silkmap::parsers::Error;
 using silkmap::parsers::Hwio;
+using silkmap::parsers::NamedSource;
+using silkmap::parsers::OpenDescriptor;
 using silkmap::parsers::Result;
 
 // What the run is set to, decided before anything is loaded.
@@ -61,19 +67,38 @@ Result<void> dispatch(const Hwio& hwio, const RunSetting& run) {
   return args.command->run(hwio, settings, out);
 }
 
+// The descriptions to load, in order: every -j file, then the core's own registers. Those
+// come last so that a device's own register at an address is found first, and give way to a
+// peripheral of their name that a file describes itself.
+Result<std::vector<NamedSource>> description_sources(const hexlore::Args& args) {
+  std::vector<NamedSource> sources;
+  for (const std::filesystem::path& file : args.descriptions) {
+    if (hexlore::names_standard_input(file)) {
+      sources.push_back({"standard input", OpenDescriptor{STDIN_FILENO}});
+    } else {
+      sources.push_back({file.string(), file});
+    }
+  }
+  if (args.core) {
+    Result<std::string_view> core = hexlore::built_in_core(*args.core);
+    if (!core) return pass_on(std::move(core));
+    sources.push_back({"--core " + std::string(*args.core), silkmap::parsers::InMemory{*core},
+                       silkmap::parsers::NameClash::GivesWay});
+  }
+  return sources;
+}
+
 // The mode, and then what it left in the writer: a failed last write fails the run.
 Result<void> run(const RunSetting& setting) {
   const hexlore::Args& args = setting.args;
+  Result<std::vector<NamedSource>> sources = description_sources(args);
+  if (!sources) return pass_on(std::move(sources));
   hexlore::log::debug("Loading HWIO...");
   // A description is mapped rather than copied, so a file cut short while it is parsed
   // must be an error instead of the end of the process.
   hexlore::BusErrorGuard guard;
-  using silkmap::parsers::DescriptionSource;
-  Result<Hwio> hwio = silkmap::parsers::load_description(
-      hexlore::names_standard_input(args.json)
-          ? DescriptionSource(silkmap::parsers::OpenDescriptor{STDIN_FILENO})
-          : DescriptionSource(args.json),
-      &guard, silkmap::parsers::ReadOptions{args.describe});
+  Result<Hwio> hwio = silkmap::parsers::load_descriptions(
+      *sources, &guard, silkmap::parsers::ReadOptions{args.describe});
   if (!hwio) return pass_on(std::move(hwio));
   hexlore::log::trace("Done loading");
   Result<void> result = dispatch(*hwio, setting);

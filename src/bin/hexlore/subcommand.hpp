@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,8 +23,8 @@ struct Environment;
 // What a subcommand's values may need besides its own arguments, once the whole command
 // line has been read.
 struct ParsedLine {
-  const CommandSyntax& syntax;               // the subcommand's own: which options were given
-  const std::filesystem::path& description;  // the -j argument
+  const CommandSyntax& syntax;  // the subcommand's own: which options were given
+  std::span<const std::filesystem::path> descriptions;  // the -j arguments
   const Environment& env;
 };
 

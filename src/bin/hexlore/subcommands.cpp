@@ -1,16 +1,19 @@
 #include "subcommands.hpp"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "built_in_cores.hpp"
 #include "decode/input/dump_forms.hpp"
 #include "decode/register_names.hpp"
 #include "environment.hpp"
@@ -90,10 +93,26 @@ std::vector<Choice<DumpForm>> dump_form_choices() {
   return choices;
 }
 
-// Standard input can be read to its end once only.
-int standard_input_readers(std::initializer_list<const std::filesystem::path*> paths) {
-  int readers = 0;
-  for (const std::filesystem::path* path : paths) readers += int{names_standard_input(*path)};
+// --core takes every architecture there is a core description of, also one that a build
+// went without, which is then an error of the run rather than an unknown word.
+std::vector<Choice<std::string_view>> core_choices() {
+  std::vector<Choice<std::string_view>> choices;
+  for (const std::string_view architecture : kCoreArchitectures) {
+    choices.push_back({architecture, architecture});
+  }
+  return choices;
+}
+
+int standard_input_count(std::span<const std::filesystem::path> paths) {
+  return static_cast<int>(std::count_if(paths.begin(), paths.end(), names_standard_input));
+}
+
+// Standard input can be read to its end once only: the descriptions and the subcommand's
+// `files` that would read it.
+int standard_input_readers(const ParsedLine& line,
+                           std::initializer_list<const std::filesystem::path*> files) {
+  int readers = standard_input_count(line.descriptions);
+  for (const std::filesystem::path* file : files) readers += int{names_standard_input(*file)};
   return readers;
 }
 
@@ -122,7 +141,7 @@ Result<void> run_parse_command(const Hwio& description, const Parse& parse,
 }
 
 std::optional<std::string> settle_parse(Parse& parse, const ParsedLine& line) {
-  if (standard_input_readers({&line.description, &parse.file}) < 2) return std::nullopt;
+  if (standard_input_readers(line, {&parse.file}) < 2) return std::nullopt;
   return "the description and the file of pairs cannot both be standard input ('-')";
 }
 
@@ -258,7 +277,7 @@ Result<void> run_dump_command(const Hwio& description, const DumpCommand& dump,
 }
 
 std::optional<std::string> settle_dump(DumpCommand& dump, const ParsedLine& line) {
-  if (standard_input_readers({&line.description, &dump.file}) < 2) return std::nullopt;
+  if (standard_input_readers(line, {&dump.file}) < 2) return std::nullopt;
   return "the description and the dump cannot both be standard input ('-')";
 }
 
@@ -274,7 +293,7 @@ Result<void> run_diff_command(const Hwio& description, const DiffCommand& diff,
 }
 
 std::optional<std::string> settle_diff(DiffCommand& diff, const ParsedLine& line) {
-  if (standard_input_readers({&line.description, &diff.before, &diff.after}) < 2) {
+  if (standard_input_readers(line, {&diff.before, &diff.after}) < 2) {
     return std::nullopt;
   }
   return "only one of the description and the two dumps can be standard input ('-')";
@@ -283,13 +302,14 @@ std::optional<std::string> settle_diff(DiffCommand& diff, const ParsedLine& line
 }  // namespace
 
 void define_program_options(CommandSyntax& syntax, Args& args) {
-  // The help text reads as users and the completions know it; it stays exactly so.
-  syntax.text({.names = "-j,--json",
-               .value_name = "JSON",
-               .help = "Path to JSON register description (generate with silkgen)",
-               .required = true,
-               .files = true},
-              args.json);
+  // The help text reads as users and the completions know it; it stays exactly so, also now
+  // that -j may be given once for each file of a chip's description.
+  syntax.repeated_text({.names = "-j,--json",
+                        .value_name = "JSON",
+                        .help = "Path to JSON register description (generate with silkgen)",
+                        .required = true,
+                        .files = true},
+                       args.descriptions);
   syntax.flag({.names = "-d,--debug", .help = "Enable debug logs"}, args.debug);
   syntax.option({.names = "-w,--max-width",
                  .value_name = "MAX_WIDTH",
@@ -307,6 +327,16 @@ void define_program_options(CommandSyntax& syntax, Args& args) {
       {.names = "--describe",
        .help = "Show the descriptions of an SVD file's records in the fields and json formats"},
       args.describe);
+  syntax.choice({.names = "--core",
+                 .value_name = "ARCH",
+                 .help = "Add the core's own registers, of the architecture armv6m, armv7m, "
+                         "armv7em, armv8m.base or armv8m.main"},
+                args.core, core_choices());
+}
+
+std::optional<std::string> settle_program_options(const Args& args) {
+  if (standard_input_count(args.descriptions) < 2) return std::nullopt;
+  return "only one description can be standard input ('-')";
 }
 
 std::span<const Subcommand> subcommands() {

@@ -5,7 +5,9 @@
 // subcommand is a row here and a mode of its own.
 #pragma once
 
+#include <optional>
 #include <span>
+#include <string>
 
 #include "args.hpp"
 #include "command_syntax.hpp"
@@ -15,6 +17,10 @@ namespace hexlore {
 
 // The options that stand before the subcommand, read into `args`.
 void define_program_options(CommandSyntax& syntax, Args& args);
+
+// Once the whole command line is read: the reason to reject what the program's options ask
+// for together, when it is to be rejected.
+std::optional<std::string> settle_program_options(const Args& args);
 
 // Every subcommand, in the order the help lists them. The help subcommand, which the parser
 // answers itself, follows them.

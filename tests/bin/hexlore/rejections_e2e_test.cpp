@@ -25,6 +25,7 @@ const std::vector<Case>& cases() {
       {"--max-width", {"-j", kDemo, "-w", kHostile, "print", "x"}, {}},
       {"--format", {"-j", kDemo, "-f", kHostile, "print", "x"}, {}},
       {"--color", {"-j", kDemo, "--color", kHostile, "print", "x"}, {}},
+      {"--core", {"-j", kDemo, "--core", kHostile, "print", "x"}, {}},
       {"decode's value", {"-j", kDemo, "decode", "0x40000000", kHostile}, {}},
       {"--timeout", {"-j", kDemo, "read", "--timeout", kHostile, "X"}, {}},
       {"--remote", {"-j", kDemo, "read", "--remote", kHostile, "X"}, {}},

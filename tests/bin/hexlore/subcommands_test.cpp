@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -106,6 +107,27 @@ TEST(SubcommandTable, TheHelpListsTheTableInItsOrderWithHelpLast) {
     EXPECT_GE(help_flag - command.arguments.begin() + 2,
               static_cast<std::ptrdiff_t>(command.arguments.size()));
   }
+}
+
+// -j may be given once for each file of a description, in the order they are to be read, and
+// still takes one value each time: the next argument is the subcommand.
+TEST(ProgramOptions, EachJsonTakesOneFileInTheOrderGiven) {
+  const Parsed several = parse({"-j", "a.json", "--json", "-", "-jb.svd", "--json=c.json", "--core",
+                                "armv7em", "print", "x"});
+  ASSERT_TRUE(std::holds_alternative<Args>(several.result)) << several.err;
+  const Args& args = std::get<Args>(several.result);
+  EXPECT_EQ(args.descriptions,
+            (std::vector<std::filesystem::path>{"a.json", "-", "b.svd", "c.json"}));
+  EXPECT_EQ(args.core, "armv7em");
+
+  const Parsed one = parse({"-j", "a.json", "print", "x"});
+  ASSERT_TRUE(std::holds_alternative<Args>(one.result)) << one.err;
+  EXPECT_EQ(std::get<Args>(one.result).descriptions, std::vector<std::filesystem::path>{"a.json"});
+  EXPECT_FALSE(std::get<Args>(one.result).core.has_value());
+
+  const Parsed two_values = parse({"-j", "a.json", "b.json", "print", "x"});
+  ASSERT_TRUE(std::holds_alternative<ParserExit>(two_values.result));
+  EXPECT_NE(two_values.err.find("not expected: b.json"), std::string::npos) << two_values.err;
 }
 
 }  // namespace
