@@ -38,6 +38,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
+# The system registers of each core, data the tool reads rather than examples.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/cores/ DESTINATION ${CMAKE_INSTALL_DATADIR}/hexlore/cores)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME hexlore)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -34,6 +34,11 @@ const std::vector<std::string> kInstalled = {
     "share/doc/hexlore/examples/rp2040.LICENSE",
     "share/doc/hexlore/examples/rp2040-uart0.openocd",
     "share/doc/hexlore/examples/rp2040-uart0-after.gdb",
+    "share/hexlore/cores/armv6m.svd",
+    "share/hexlore/cores/armv7m.svd",
+    "share/hexlore/cores/armv7em.svd",
+    "share/hexlore/cores/armv8m.base.svd",
+    "share/hexlore/cores/armv8m.main.svd",
 };
 
 TEST(InstallTree, HoldsEveryFileAndTheToolRunsFromIt) {
