@@ -33,7 +33,8 @@ class ScriptedServer final : public hexlore::remote::Transport {
 
   Result<std::size_t> receive(char* into, std::size_t capacity,
                               const Deadline& /*deadline*/) override {
-    if (closed_ || script_.empty()) return silkmap::parsers::fail("the server closed the connection");
+    if (closed_ || script_.empty())
+      return silkmap::parsers::fail("the server closed the connection");
     const std::size_t wanted = static_cast<unsigned char>(script_.front()) % 64 + 1;
     script_.remove_prefix(1);
     const std::size_t count = std::min({wanted, capacity, script_.size()});
@@ -57,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view script(reinterpret_cast<const char*>(data), size);
   hexlore::remote::ClientOptions options;
   options.timeout = std::chrono::milliseconds(50);
-  auto client = hexlore::remote::Client::open(std::make_unique<ScriptedServer>(script),
-                                              "fuzz:3333", options);
+  auto client =
+      hexlore::remote::Client::open(std::make_unique<ScriptedServer>(script), "fuzz:3333", options);
   if (!client) return 0;
   constexpr std::size_t kAsked = 4;
   if (auto read = client->read_memory(0x40004000, kAsked); read && !read->refused()) {

@@ -34,22 +34,14 @@ const std::vector<std::string> kFixedFiles = {
     "share/doc/hexlore/examples/rp2040.LICENSE",
     "share/doc/hexlore/examples/rp2040-uart0.openocd",
     "share/doc/hexlore/examples/rp2040-uart0-after.gdb",
+    "share/hexlore/cores/armv6m.svd",
+    "share/hexlore/cores/armv7m.svd",
+    "share/hexlore/cores/armv7em.svd",
+    "share/hexlore/cores/armv8m.base.svd",
+    "share/hexlore/cores/armv8m.main.svd",
 };
 
-// Every file that is installed: the fixed ones, and each core description of cores/.
-std::vector<std::string> installed_files() {
-  std::vector<std::string> files = kFixedFiles;
-  const fs::path cores = fs::path(HEXLORE_SOURCE_DIR) / "cores";
-  if (!fs::is_directory(cores)) return files;
-  for (const auto& entry : fs::directory_iterator(cores)) {
-    if (entry.path().extension() == ".svd") {
-      files.push_back("share/hexlore/cores/" + entry.path().filename().string());
-    }
-  }
-  return files;
-}
-
-const std::vector<std::string> kInstalled = installed_files();
+const std::vector<std::string>& kInstalled = kFixedFiles;
 
 TEST(InstallTree, HoldsEveryFileAndTheToolRunsFromIt) {
   std::set<std::string> found;
