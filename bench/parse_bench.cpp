@@ -81,5 +81,13 @@ int main(int argc, char** argv) {
                                std::cref(input->hwio), input->pairs_path, lines.size(),
                                hexlore::Format::Json)
       ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("run_parse/whole_file/pairs", parse_whole_file,
+                               std::cref(input->hwio), input->pairs_path, lines.size(),
+                               hexlore::Format::Pairs)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("run_parse/whole_file/line", parse_whole_file,
+                               std::cref(input->hwio), input->pairs_path, lines.size(),
+                               hexlore::Format::Line)
+      ->Unit(benchmark::kMillisecond);
   return bench::run_with_output_discarded(argc, argv);
 }

@@ -37,7 +37,7 @@ _hexlore()
                 return
                 ;;
             -f | --format)
-                COMPREPLY=($(compgen -W 'table fields json' -- "$cur"))
+                COMPREPLY=($(compgen -W 'table fields json pairs line' -- "$cur"))
                 return
                 ;;
             --color)

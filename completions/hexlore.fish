@@ -39,7 +39,7 @@ set -l top 'not __hexlore_subcommand >/dev/null'
 complete -c hexlore -n $top -s j -l json -x -k -a '(__hexlore_description_files)' -d 'Path to JSON register description (generate with silkgen)'
 complete -c hexlore -n $top -s d -l debug -d 'Enable debug logs'
 complete -c hexlore -n $top -s w -l max-width -x -d 'Override max table width in characters'
-complete -c hexlore -n $top -s f -l format -x -a 'table fields json' -d 'Output format: table, fields or json'
+complete -c hexlore -n $top -s f -l format -x -a 'table fields json pairs line' -d 'Output format: table, fields, json, pairs or line'
 complete -c hexlore -n $top -l color -x -a 'auto always never' -d 'When to colour the output: auto, always or never'
 complete -c hexlore -n $top -l describe -d "Show the descriptions of an SVD file's records in the fields and json formats"
 complete -c hexlore -n $top -l core -x -a 'armv6m armv7m armv7em armv8m.base armv8m.main' -d "Add the core's own registers, of the architecture armv6m, armv7m, armv7em, armv8m.base or armv8m.main"

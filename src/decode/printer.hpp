@@ -1,6 +1,7 @@
 // How decoded registers are shown: the format and the styling, decided once by the tool to
-// fit where the output goes, and the one interface of the printers (the table, fields and
-// json views of views/), which the decoder calls the same way whichever of them it shows. A
+// fit where the output goes, and the one interface of the printers (the table, fields, json,
+// pairs and line views of views/), which the decoder calls the same way whichever of them it
+// shows. A
 // view shows a register holding one value, or two (before and after): its counterpart of what
 // changed. The decoder knows the printers only by this interface: the tool hands it the
 // function that makes the view of a format (views/make_view.hpp).
@@ -20,8 +21,9 @@ namespace hexlore {
 
 struct CellSequences;
 
-// Boxed tables; one line per row; one JSON object per line.
-enum class Format : std::uint8_t { Table, Fields, Json };
+// Boxed tables; one line per row; one JSON object per line; one address/value pair per line,
+// as parse reads them back; one line per register with its fields.
+enum class Format : std::uint8_t { Table, Fields, Json, Pairs, Line };
 
 struct Styling {
   bool header_colour = false;            // the header line's colours (colour.hpp)

@@ -219,7 +219,8 @@ TEST(DecodeTable, StyledByTheStylingHandedIn) {
 }
 
 TEST(Decoder, NotFoundWritesNothingInEveryFormat) {
-  for (const Format format : {Format::Table, Format::Fields, Format::Json}) {
+  for (const Format format :
+       {Format::Table, Format::Fields, Format::Json, Format::Pairs, Format::Line}) {
     const Decoded got = decode(settings_of(format), {{0x1000, 0}});
     ASSERT_FALSE(got.result);
     EXPECT_EQ(got.result.error().message(), "Couldn't find register @ 0x00001000");

@@ -145,7 +145,7 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
       {"hexlore -j ", {"a.json", "b.svd", "sub"}, true},
       {"hexlore --json=", {"a.json", "b.svd", "sub"}, true},
       {"hexlore -d -j n", {"notes.txt"}},
-      {"hexlore --format ", {"table", "fields", "json"}},
+      {"hexlore --format ", {"table", "fields", "json", "pairs", "line"}},
       {"hexlore --color al", {"always"}},
       {"hexlore --des", {"--describe"}},
       // -j once for each file of a description, then the core's own registers.

@@ -80,12 +80,12 @@ TEST(InstallTree, ManAndTheShellsFindTheirFilesUnderThePrefix) {
       {"fish",
        {"-c", "complete -C 'hexlore --format ' | cut -f1"},
        {"XDG_DATA_DIRS=" + share, "HOME=" + home.path().string()},
-       "fields\njson\ntable\n"},
+       "fields\njson\nline\npairs\ntable\n"},
       {"zsh",
        {HEXLORE_SOURCE_DIR "/tests/package/zsh_complete.zsh", share + "/zsh/vendor-completions",
         "hexlore --format "},
        {"HOME=" + home.path().string()},
-       "table\nfields\njson\n"},
+       "table\nfields\njson\npairs\nline\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tool);

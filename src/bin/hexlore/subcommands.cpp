@@ -69,10 +69,12 @@ TextReader seconds_into(std::chrono::nanoseconds& into) {
   };
 }
 
-constexpr std::array<Choice<Format>, 3> kFormats{{
+constexpr std::array<Choice<Format>, 5> kFormats{{
     {"table", Format::Table},
     {"fields", Format::Fields},
     {"json", Format::Json},
+    {"pairs", Format::Pairs},
+    {"line", Format::Line},
 }};
 
 constexpr std::array<Choice<ColorChoice>, 3> kColorChoices{{
@@ -317,7 +319,7 @@ void define_program_options(CommandSyntax& syntax, Args& args) {
                 number_into(args.max_width, parse_decimal_arg));
   syntax.choice({.names = "-f,--format",
                  .value_name = "FORMAT",
-                 .help = "Output format: table, fields or json"},
+                 .help = "Output format: table, fields, json, pairs or line"},
                 args.format, kFormats);
   syntax.choice({.names = "--color",
                  .value_name = "WHEN",

@@ -27,6 +27,11 @@ CellSequences forced_cells(const ColourEnv& env, EntryFileReader read_entry) {
   return cell_sequences(TermInfo::builtin());
 }
 
+// The views whose output is read by programs have no colour to give.
+bool coloured_format(Format format) {
+  return format != Format::Json && format != Format::Pairs;
+}
+
 }  // namespace
 
 bool header_colour_on(const ColourEnv& env, bool stdout_is_terminal) {
@@ -54,7 +59,7 @@ ColourPlan plan_colours(ColorChoice color, Format format, const ColourEnv& env,
   } else {
     plan.log = log_colour_on(env, terminals.error);
   }
-  if (format == Format::Json || color == ColorChoice::Never) return plan;
+  if (!coloured_format(format) || color == ColorChoice::Never) return plan;
   if (color == ColorChoice::Always) {
     plan.header = true;
     plan.cells = forced_cells(env, read_entry);

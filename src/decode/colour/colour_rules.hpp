@@ -10,7 +10,7 @@
 //   (whatever bytes it holds);
 // - the prompt is always coloured.
 // --color always or never overrides every rule; with always the cells are styled from TERM's
-// description, or the built-in one. The JSON view is never coloured.
+// description, or the built-in one. The json and pairs views are never coloured.
 #pragma once
 
 #include <cstdint>

@@ -24,8 +24,14 @@ void append_change_header(std::string& out, std::string_view name, Word address,
     out += NumberText::padded_hex(*change.before).view();
     out += ")\n";
   } else {
-    out += change.after ? " (before: none)\n" : " (after: none)\n";
+    out += missing_side_note(change);
+    out += '\n';
   }
+}
+
+std::string_view missing_side_note(const Change& change) {
+  if (change.both()) return {};
+  return change.after ? " (before: none)" : " (after: none)";
 }
 
 }  // namespace hexlore

@@ -18,4 +18,8 @@ void append_header(std::string& out, std::string_view name, Word address, Word v
 void append_change_header(std::string& out, std::string_view name, Word address,
                           const Change& change, bool colouring);
 
+// " (before: none)" or " (after: none)" for a change with one value, empty for one with both:
+// how the views say that a side is missing, after the value of the other.
+std::string_view missing_side_note(const Change& change);
+
 }  // namespace hexlore

@@ -46,7 +46,7 @@ TEST(Help, TopLevelHelpListsOptionsAndSubcommandsInOrder) {
         {kDescription, "Usage: hexlore", "-j,--json JSON",
          "Path to JSON register description (generate with silkgen)", "-d,--debug",
          "Enable debug logs", "-w,--max-width MAX_WIDTH", "Override max table width in characters",
-         "-f,--format FORMAT", "Output format: table, fields or json", "--color WHEN",
+         "-f,--format FORMAT", "Output format: table, fields, json, pairs or line", "--color WHEN",
          "When to colour the output: auto, always or never", "-h,--help", "-V,--version"});
     expect_in_order(
         result.out,

@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "decode/colour/colour.hpp"
 #include "decode/terminal/terminfo.hpp"
-#include "decode/views/fields_view.hpp"
-#include "decode/views/json_view.hpp"
-#include "decode/views/table/table_view.hpp"
+#include "decode/views/make_view.hpp"
 #include "support/json_value.hpp"
 
 namespace hexlore {
@@ -34,18 +33,8 @@ struct Printed {
   }
 
   std::string print(Format format, Change change) {
-    std::unique_ptr<View> view;
-    switch (format) {
-      case Format::Table:
-        view = std::make_unique<TableView>();
-        break;
-      case Format::Fields:
-        view = std::make_unique<FieldsView>(std::span<const Peripheral>(&peripheral, 1));
-        break;
-      case Format::Json:
-        view = std::make_unique<JsonView>();
-        break;
-    }
+    const std::unique_ptr<View> view =
+        make_view(format, std::span<const Peripheral>(&peripheral, 1), true);
     Styling styling;
     styling.cells = cells;
     ControlEscaper escape(false);

@@ -1,6 +1,8 @@
 // The print subcommand: every register whose name the pattern matches, in description order,
 // one line each: "0x40001000, // CTRL" in the table format, "0x40001000  TIMER.CTRL" in the
-// fields format, and one JSON object in the json format.
+// fields format, and one JSON object in the json format. The pairs and line formats show
+// register values, which a listing has none of: print refuses them with an error, before it
+// looks at the pattern.
 #pragma once
 
 #include <string>
