@@ -25,7 +25,7 @@ class XxdReader final : public FormReader {
     // xxd -a writes one for a run of lines of zeros.
     if (line == "*") return repeat_.star(name());
     if (!read_xxd_line(line, line_)) return misfit(name());
-    if (const std::optional<GroupOrder> shown = shown_order(line_); shown && *shown != order_) {
+    if (shows_other_order(line_, order_)) {
       return fail(order_ == GroupOrder::Memory
                       ? "its groups are little-endian words, as xxd -e writes them (--input "
                         "xxd-e reads them)"

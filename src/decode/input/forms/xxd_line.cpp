@@ -10,6 +10,27 @@ namespace hexlore {
 
 namespace {
 
+// What the text column shows for each byte: printable bytes as themselves, every other as '.'.
+constexpr std::array<char, 256> kShown = [] {
+  std::array<char, 256> shown{};
+  for (std::size_t byte = 0; byte < shown.size(); ++byte) {
+    shown[byte] = byte >= 0x20 && byte <= 0x7e ? static_cast<char>(byte) : '.';
+  }
+  return shown;
+}();
+
+// Takes `text` as the line's text column: one that shows the bytes as they are (nearly every
+// line of xxd's without -e) is a text column for that alone; any other must be printable.
+bool take_text_column(std::string_view text, XxdLine& into) {
+  into.text = text;
+  bool differs = false;
+  for (std::size_t at = 0; at < into.count; ++at) {
+    differs |= kShown[into.digits[at]] != text[at];
+  }
+  into.text_in_digit_order = !differs;
+  return into.text_in_digit_order || is_text_column(text);
+}
+
 // The line of sixteen bytes that all but the last line of a default dump are: eight groups of
 // four digits, each but the last followed by a space, two spaces and the text column. Read by
 // position; false when the line is laid out otherwise, to be read by the general rule.
@@ -27,13 +48,12 @@ bool read_full_line(std::string_view rest, XxdLine& into) {
     into.digits[2 * group + 1] = static_cast<std::uint8_t>(second);
   }
   // The last group is followed by the second space of the two before the text column.
-  if (at[0] != ' ' || !is_text_column(rest.substr(kFullLine - kFullBytes))) return false;
+  if (at[0] != ' ') return false;
   into.count = kFullBytes;
   into.group = 2;
   into.last_group = 2;
   into.short_group = ShortGroup::None;
-  into.text = rest.substr(kFullLine - kFullBytes);
-  return true;
+  return take_text_column(rest.substr(kFullLine - kFullBytes), into);
 }
 
 // What follows the last group: the space that ends it, the padding of a short line and the
@@ -43,8 +63,7 @@ bool read_text_column(std::string_view tail, XxdLine& into) {
   if (tail.size() < into.count + 2) return false;
   const std::string_view padding = tail.substr(0, tail.size() - into.count);
   if (padding.find_first_not_of(' ') != std::string_view::npos) return false;
-  into.text = tail.substr(padding.size());
-  return is_text_column(into.text);
+  return take_text_column(tail.substr(padding.size()), into);
 }
 
 // A group's digits at the start of `scan`, appended to the line's bytes; its bytes, or 0 when
@@ -84,26 +103,23 @@ bool read_right_group(HexScan& scan, std::size_t separator, XxdLine& into) {
   return read_text_column(digits.rest(), into);
 }
 
-// Whether `shown`, a character of the text column, can be `byte`: printable bytes are shown
-// as themselves and every other byte as '.'.
-bool shows(char shown, std::uint8_t byte) {
-  if (shown != '.') return static_cast<std::uint8_t>(shown) == byte;
-  return byte == '.' || byte < 0x20 || byte > 0x7e;
-}
-
-// The index in `line.digits` of the byte at `at` in memory when the groups are words.
-std::size_t word_index(const XxdLine& line, std::size_t at) {
-  const std::size_t start = at - at % line.group;
-  const std::size_t size = std::min(line.group, line.count - start);
-  return start + (size - 1 - (at - start));
-}
-
+// Whether the text column shows the bytes as they lie in memory when the groups are read in
+// `order`, group by group.
 bool text_shows(const XxdLine& line, GroupOrder order) {
-  for (std::size_t at = 0; at < line.count; ++at) {
-    const std::size_t index = order == GroupOrder::Memory ? at : word_index(line, at);
-    if (!shows(line.text[at], line.digits[index])) return false;
+  // Without a branch per byte: every line is checked, and its bytes are as random as memory.
+  if (order == GroupOrder::Memory) return line.text_in_digit_order;
+  bool differs = false;
+  for (std::size_t start = 0; start < line.count; start += line.group) {
+    const std::size_t size = std::min(line.group, line.count - start);
+    for (std::size_t i = 0; i < size; ++i) {
+      differs |= kShown[line.digits[start + (size - 1 - i)]] != line.text[start + i];
+    }
   }
-  return true;
+  return !differs;
+}
+
+GroupOrder other_order(GroupOrder order) {
+  return order == GroupOrder::Memory ? GroupOrder::LittleEndian : GroupOrder::Memory;
 }
 
 }  // namespace
@@ -143,9 +159,22 @@ std::optional<GroupOrder> shown_order(const XxdLine& line) {
   return memory ? GroupOrder::Memory : GroupOrder::LittleEndian;
 }
 
+bool shows_other_order(const XxdLine& line, GroupOrder order) {
+  if (line.short_group != ShortGroup::None) return shown_order(line) != order;
+  // Nearly every line agrees with the order it is read in: the other is tried only when not.
+  return line.group >= 2 && !text_shows(line, order) && text_shows(line, other_order(order));
+}
+
 void memory_bytes(const XxdLine& line, GroupOrder order, std::span<std::uint8_t> into) {
-  for (std::size_t at = 0; at < line.count; ++at) {
-    into[at] = line.digits[order == GroupOrder::Memory ? at : word_index(line, at)];
+  if (order == GroupOrder::Memory) {
+    std::copy_n(line.digits.begin(), line.count, into.begin());
+    return;
+  }
+  for (std::size_t start = 0; start < line.count; start += line.group) {
+    const std::size_t size = std::min(line.group, line.count - start);
+    std::reverse_copy(line.digits.begin() + static_cast<std::ptrdiff_t>(start),
+                      line.digits.begin() + static_cast<std::ptrdiff_t>(start + size),
+                      into.begin() + static_cast<std::ptrdiff_t>(start));
   }
 }
 

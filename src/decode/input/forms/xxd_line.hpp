@@ -31,6 +31,8 @@ struct XxdLine {
   std::size_t last_group = 0;  // the bytes of the last group
   ShortGroup short_group = ShortGroup::None;
   std::string_view text;  // the text column, a character a byte
+  // Whether the text column shows the bytes in the order of their digits.
+  bool text_in_digit_order = false;
 };
 
 // Reads `line` into `into`; false when it is not a line of bytes of either layout.
@@ -40,6 +42,10 @@ bool read_xxd_line(std::string_view line, XxdLine& into);
 // lies, else the text column when it agrees with the bytes in one order only. A text column
 // that agrees with neither (xxd -E shows EBCDIC) shows nothing.
 std::optional<GroupOrder> shown_order(const XxdLine& line);
+
+// Whether the line shows its groups in the other order than `order`: what shown_order tells,
+// found with the least work for a line that agrees with `order`.
+bool shows_other_order(const XxdLine& line, GroupOrder order);
 
 // The line's bytes in memory order, read in `order`, into the first `line.count` of `into`.
 void memory_bytes(const XxdLine& line, GroupOrder order, std::span<std::uint8_t> into);
