@@ -128,8 +128,8 @@ void note_passed_over(const LineCounts& counts, std::string_view form,
   }
   if (counts.no_memory > 0) {
     notes.push_back("Passed over " + counted(counts.no_memory, "line", "lines") + " of the dump " +
-                    (counts.no_memory == 1 ? "that holds" : "that hold") +
-                    " no memory (-d names them)");
+                    (counts.no_memory == 1 ? "that holds no memory (-d names it)"
+                                           : "that hold no memory (-d names them)"));
   }
 }
 

@@ -307,6 +307,12 @@ TEST(DumpReading, TheTextChoosesTheFormAndTheBaseMovesOnlyFiles) {
        "its last byte says 0xfe"},
       {"blank lines only", "\n  \n", {}, DumpForm::Pairs, "uart.bin: The dump holds no values"},
       // The debugger's words where it could not read are counted.
+      {"one line of gdb's",
+       "0x1000:\t0x01\nCannot access memory at address 0x1001\n",
+       {},
+       DumpForm::Gdb,
+       "",
+       {"Passed over 1 line of the dump that holds no memory (-d names it)"}},
       {"a gdb capture",
        "(gdb) x/2xw 0x5ffffffc\n0x5ffffffc:\t0x00000001\nCannot access memory at address "
        "0x60000000\n0x00000028 in ?? ()\n",
