@@ -161,7 +161,6 @@ void log_passed_over(Word from, Word to) {
 
 // What the values of a dump are looked up with, once for all its stretches.
 struct ValueLookup {
-  std::span<const Peripheral> peripherals;
   const std::vector<Word>& addresses;
   const AddressIndex& index;
   std::uint64_t widest;
@@ -296,8 +295,7 @@ Result<DumpValues> register_values(const Dump& dump, std::span<const Peripheral>
   const Memory& memory = dump.memory;
   if (memory.empty()) return dump_failure(name, "The dump holds no bytes");
   const std::vector<Word> addresses = register_addresses(peripherals);
-  const ValueLookup lookup{peripherals, addresses, index, widest_register(peripherals),
-                           memory,      endian};
+  const ValueLookup lookup{addresses, index, widest_register(peripherals), memory, endian};
   DumpValues found;
   std::vector<Word> partly;
   std::optional<Memory::Stretch> stretch = memory.stretch_from(0);

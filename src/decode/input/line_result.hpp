@@ -1,8 +1,8 @@
 // What a dump form's reader makes of one line: read (and whether it held memory), or refused
-// for one of two reasons that the detection of a dump's form tells apart. A line that is not of the
-// form at all (a misfit) sends detection on to the next form; a line of the form that is broken (a
-// checksum, a truncated record, an address past 2^64, a byte given twice) still shows the dump's
-// form, so that the fault is reported as such rather than as a line of no known form.
+// for one of two reasons that the detection of a dump's form tells apart. A line that is not of
+// the form at all (a misfit) sends detection on to the next form; a line of the form that is
+// broken (a checksum, a truncated record, an address past 2^64) still shows the dump's form, so
+// that the fault is reported as such rather than as a line of no known form.
 #pragma once
 
 #include <cstdint>

@@ -104,9 +104,9 @@ bool read_right_group(HexScan& scan, std::size_t separator, XxdLine& into) {
 }
 
 // Whether the text column shows the bytes as they lie in memory when the groups are read in
-// `order`, group by group.
+// `order`, group by group. Without a branch per byte: every line is checked, and its bytes are
+// as random as memory is.
 bool text_shows(const XxdLine& line, GroupOrder order) {
-  // Without a branch per byte: every line is checked, and its bytes are as random as memory.
   if (order == GroupOrder::Memory) return line.text_in_digit_order;
   bool differs = false;
   for (std::size_t start = 0; start < line.count; start += line.group) {
