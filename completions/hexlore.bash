@@ -94,19 +94,21 @@ _hexlore()
         dump | diff)
             case $prev in
                 --input)
-                    COMPREPLY=($(compgen -W 'openocd gdb jlink xxd hexdump ihex srec binary pairs' -- "$cur"))
+                    COMPREPLY=($(compgen -W 'openocd gdb jlink xxd xxd-e hexdump ihex srec binary pairs' -- "$cur"))
                     return
                     ;;
                 --endian)
                     COMPREPLY=($(compgen -W 'little big' -- "$cur"))
                     return
                     ;;
-                --base)
+                --base | --base-before | --base-after)
                     return
                     ;;
             esac
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W '--input --base --endian -h --help' -- "$cur"))
+                local options='--input --base --endian -i --ignore-failure'
+                [[ $subcommand == diff ]] && options+=' --base-before --base-after'
+                COMPREPLY=($(compgen -W "$options -h --help" -- "$cur"))
             else
                 _filedir
             fi

@@ -70,8 +70,11 @@ complete -c hexlore -n '__hexlore_in write; or __hexlore_in watch' -l remote -x 
 complete -c hexlore -n '__hexlore_in write; or __hexlore_in watch' -l timeout -x -d 'Seconds to wait for each answer of the server'
 complete -c hexlore -n '__hexlore_in encode' -l from -x -a reset -d "The value to start from, or 'reset' for the register's reset value"
 complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -F
-complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -l input -x -a 'openocd gdb jlink xxd hexdump ihex srec binary pairs' -d 'The form of the dump (default: chosen by its first line)'
-complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -l base -x -d 'Address added to every address of the dump (default 0); a binary dump needs it'
+complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -l input -x -a 'openocd gdb jlink xxd xxd-e hexdump ihex srec binary pairs' -d 'The form of the dump (default: chosen by its text)'
+complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -l base -x -d 'Address added to the offsets of a file'
 complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -l endian -x -a 'little big' -d 'How the bytes of a value lie in memory: little (default) or big'
+complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -s i -l ignore-failure -d "Pass over the lines that do not fit the dump's form, and count them"
+complete -c hexlore -n '__hexlore_in diff' -l base-before -x -d '--base for BEFORE alone, in place of --base'
+complete -c hexlore -n '__hexlore_in diff' -l base-after -x -d '--base for AFTER alone, in place of --base'
 complete -c hexlore -n '__hexlore_in decode; or __hexlore_in parse; or __hexlore_in print; or __hexlore_in read; or __hexlore_in write; or __hexlore_in watch; or __hexlore_in encode; or __hexlore_in dump; or __hexlore_in diff; or __hexlore_in help' -s h -l help -d 'Print help information'
 complete -c hexlore -n '__hexlore_in help; and test (commandline -opc)[-1] = help' -a 'decode parse print read write watch encode dump diff help'

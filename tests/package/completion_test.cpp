@@ -170,7 +170,7 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
       {"hexlore -j a.json encode --", {"--from", "--help"}},
       {"hexlore -j a.json dump ", {"a.json", "b.svd", "notes.txt", "sub"}},
       {"hexlore -j a.json dump --input ",
-       {"openocd", "gdb", "jlink", "xxd", "hexdump", "ihex", "srec", "binary", "pairs"}},
+       {"openocd", "gdb", "jlink", "xxd", "xxd-e", "hexdump", "ihex", "srec", "binary", "pairs"}},
       {"hexlore -j a.json diff --endian ", {"little", "big"}},
       {"hexlore -j a.json diff --base 0x0 a.json ", {"a.json", "b.svd", "notes.txt", "sub"}},
       {"hexlore -j a.json help pr", {"print"}},

@@ -250,22 +250,26 @@ void define_encode(CommandSyntax& syntax, Encode& encode) {
                encode.assignments);
 }
 
-// --input, --base and --endian, which dump and diff share.
+// --input, --base, --endian and -i, which dump and diff share.
 void define_dump_options(CommandSyntax& syntax, DumpOptions& options) {
   syntax.choice({.names = "--input",
                  .value_name = "FORM",
-                 .help = "The form of the dump (default: chosen by its first line): openocd, gdb, "
-                         "jlink, xxd, hexdump, ihex, srec, binary or pairs"},
+                 .help = "The form of the dump (default: chosen by its text): openocd, gdb, "
+                         "jlink, xxd, xxd-e, hexdump, ihex, srec, binary or pairs"},
                 options.form, dump_form_choices());
   syntax.option({.names = "--base",
                  .value_name = "ADDR",
-                 .help = "Address added to every address of the dump (default 0); a binary dump "
-                         "needs it"},
+                 .help = "Address added to the offsets of a file (binary, xxd, xxd-e, hexdump, "
+                         "ihex, srec; default 0), never to the addresses a debugger showed; a "
+                         "binary dump needs it"},
                 number_into(options.base, parse_number_arg));
   syntax.choice({.names = "--endian",
                  .value_name = "ORDER",
                  .help = "How the bytes of a value lie in memory: little (default) or big"},
                 options.endian, kEndians);
+  syntax.flag({.names = "-i,--ignore-failure",
+               .help = "Pass over the lines that do not fit the dump's form, and count them"},
+              options.ignore_misfits);
 }
 
 void define_dump(CommandSyntax& syntax, DumpCommand& dump) {
@@ -275,7 +279,7 @@ void define_dump(CommandSyntax& syntax, DumpCommand& dump) {
 
 Result<void> run_dump_command(const Hwio& description, const DumpCommand& dump,
                               const DecodeSettings& settings, Output& out) {
-  return run_dump(description, dump.file, dump.options, settings, out);
+  return run_dump(description, dump, settings, out);
 }
 
 std::optional<std::string> settle_dump(DumpCommand& dump, const ParsedLine& line) {
@@ -285,13 +289,21 @@ std::optional<std::string> settle_dump(DumpCommand& dump, const ParsedLine& line
 
 void define_diff(CommandSyntax& syntax, DiffCommand& diff) {
   define_dump_options(syntax, diff.options);
+  syntax.option({.names = "--base-before",
+                 .value_name = "ADDR",
+                 .help = "--base for BEFORE alone, in place of --base"},
+                number_into(diff.base_before, parse_number_arg));
+  syntax.option({.names = "--base-after",
+                 .value_name = "ADDR",
+                 .help = "--base for AFTER alone, in place of --base"},
+                number_into(diff.base_after, parse_number_arg));
   syntax.text({.names = "BEFORE", .required = true, .files = true}, diff.before);
   syntax.text({.names = "AFTER", .required = true, .files = true}, diff.after);
 }
 
 Result<void> run_diff_command(const Hwio& description, const DiffCommand& diff,
                               const DecodeSettings& settings, Output& out) {
-  return run_diff(description, diff.before, diff.after, diff.options, settings, out);
+  return run_diff(description, diff, settings, out);
 }
 
 std::optional<std::string> settle_diff(DiffCommand& diff, const ParsedLine& line) {

@@ -21,6 +21,13 @@ Result<void> DumpSink::bytes(Word address, std::span<const std::uint8_t> bytes) 
   return memory_.put(address + base_, bytes);
 }
 
+Result<void> DumpSink::repeat(Word first, Word last, std::span<const std::uint8_t> line) {
+  if (first > kLastAddress - base_ || last > kLastAddress - base_) {
+    return fail("its addresses pass 2^64");
+  }
+  return memory_.repeat(first + base_, last + base_, line);
+}
+
 Result<void> DumpSink::value(Word address, Word value, unsigned size) {
   std::array<std::uint8_t, kWordBytes> laid{};
   const std::span<std::uint8_t> value_bytes(laid.data(), size);

@@ -25,6 +25,8 @@ class DumpSink {
   Result<void> bytes(Word address, std::span<const std::uint8_t> bytes);
   // The low `size` bytes of `value` (1 to 8) in the order of the endian.
   Result<void> value(Word address, Word value, unsigned size);
+  // `line` again and again from `first` to `last`, kept as the line and where it repeats.
+  Result<void> repeat(Word first, Word last, std::span<const std::uint8_t> line);
   void pair(AddrVal pair) { pairs_.push_back(pair); }
 
  private:

@@ -1,5 +1,6 @@
 #include "decode/input/dump_forms.hpp"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -11,37 +12,32 @@
 #include "decode/input/forms/pairs.hpp"
 #include "decode/input/forms/srec.hpp"
 #include "decode/input/forms/xxd.hpp"
+#include "decode/input/forms/xxd_line.hpp"
+#include "description/text/utf8.hpp"
 
 namespace hexlore {
 
 namespace {
 
-constexpr std::array<DumpFormEntry, 9> kForms{{
-    {DumpForm::Openocd, "openocd", openocd_reader},
-    {DumpForm::Gdb, "gdb", gdb_reader},
-    {DumpForm::Jlink, "jlink", jlink_reader},
-    {DumpForm::Xxd, "xxd", xxd_reader},
-    {DumpForm::Hexdump, "hexdump", hexdump_reader},
-    {DumpForm::Ihex, "ihex", ihex_reader},
-    {DumpForm::Srec, "srec", srec_reader},
-    {DumpForm::Binary, "binary", nullptr},
-    {DumpForm::Pairs, "pairs", pairs_reader},
+constexpr std::array<DumpFormEntry, 10> kForms{{
+    {DumpForm::Openocd, "openocd", openocd_reader, false, true},
+    {DumpForm::Gdb, "gdb", gdb_reader, false, true},
+    {DumpForm::Jlink, "jlink", jlink_reader, false, true},
+    {DumpForm::Xxd, "xxd", xxd_reader, true, true},
+    {DumpForm::XxdE, "xxd-e", xxd_e_reader, true, false},
+    {DumpForm::Hexdump, "hexdump", hexdump_reader, true, true},
+    {DumpForm::Ihex, "ihex", ihex_reader, true, true},
+    {DumpForm::Srec, "srec", srec_reader, true, true},
+    {DumpForm::Binary, "binary", nullptr, true, false},
+    {DumpForm::Pairs, "pairs", pairs_reader, false, true},
 }};
 
-}  // namespace
+// How much of the start of a dump is looked at for bytes that no text has.
+constexpr std::size_t kTextWindow = 4096;
 
-std::span<const DumpFormEntry> dump_forms() {
-  return kForms;
+bool is_text_control(unsigned char c) {
+  return (c < 0x20 && c != '\t' && c != '\n' && c != '\f' && c != '\r') || c == 0x7f;
 }
-
-const DumpFormEntry& dump_form_entry(DumpForm form) {
-  for (const DumpFormEntry& entry : kForms) {
-    if (entry.form == form) return entry;
-  }
-  return kForms.back();
-}
-
-namespace {
 
 // A line fits a form that reads it, and also one whose reader finds a fault in it that only
 // a line of the form can have (a checksum, a truncated record): that fault is then reported
@@ -58,15 +54,57 @@ bool fits(const DumpFormEntry& entry, std::string_view line) {
 
 }  // namespace
 
-DumpForm detect_dump_form(std::string_view line, bool holds_nul) {
+std::span<const DumpFormEntry> dump_forms() {
+  return kForms;
+}
+
+const DumpFormEntry& dump_form_entry(DumpForm form) {
   for (const DumpFormEntry& entry : kForms) {
-    if (entry.form == DumpForm::Binary) {
-      if (holds_nul) return DumpForm::Binary;
-      continue;
-    }
-    if (fits(entry, line)) return entry.form;
+    if (entry.form == form) return entry;
   }
-  return DumpForm::Pairs;
+  return kForms.back();
+}
+
+bool is_binary_dump(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) return true;
+  const std::string_view window = text.substr(0, kTextWindow);
+  if (std::any_of(window.begin(), window.end(),
+                  [](char c) { return is_text_control(static_cast<unsigned char>(c)); })) {
+    return true;
+  }
+  // A character of several bytes may be cut by the end of the window: the bytes after it
+  // that finish it are read too.
+  const std::size_t valid = silkmap::parsers::valid_utf8_prefix(text.substr(0, kTextWindow + 3));
+  return valid < window.size();
+}
+
+std::optional<DumpForm> line_form(std::string_view line) {
+  for (const DumpFormEntry& entry : kForms) {
+    if (entry.tried_on_lines && fits(entry, line)) return entry.form;
+  }
+  return std::nullopt;
+}
+
+DumpForm form_of_text(DumpForm form, std::string_view text, bool& unsure) {
+  unsure = false;
+  if (form != DumpForm::Xxd) return form;
+  const XxdOrderFinding finding = find_xxd_order(text);
+  if (finding.order == GroupOrder::LittleEndian) return DumpForm::XxdE;
+  unsure = !finding.order && finding.widest_group >= 4;
+  return form;
+}
+
+std::string forms_tried_on_lines() {
+  std::vector<std::string_view> names;
+  for (const DumpFormEntry& entry : kForms) {
+    if (entry.tried_on_lines) names.push_back(entry.name);
+  }
+  std::string listed;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) listed += i + 1 == names.size() ? " and " : ", ";
+    listed += names[i];
+  }
+  return listed;
 }
 
 }  // namespace hexlore

@@ -11,6 +11,12 @@ LineResult misfit(std::string_view form_name) {
                     Error("it does not fit the " + std::string(form_name) + " form"));
 }
 
+LineResult no_memory() {
+  LineResult result;
+  result.holds_memory_ = false;
+  return result;
+}
+
 const Error& LineResult::error() const& {
   assert(!has_value());
   return *error_;

@@ -60,6 +60,7 @@ PairWords pair_words(std::string_view text) {
   PairWords words;
   words.first = next_piece(text);
   words.second = next_piece(text);
+  words.rest = text;
   return words;
 }
 

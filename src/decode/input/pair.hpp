@@ -29,10 +29,12 @@ constexpr bool is_pair_separator(char c) {
 Result<AddrVal> parse_addr_val(std::string_view text);
 
 // The first two pieces of `text` as parse_addr_val cuts them at the separators; `second` is
-// empty when there are fewer.
+// empty when there are fewer. `rest` is what follows the second, which parse_addr_val passes
+// over.
 struct PairWords {
   std::string_view first;
   std::string_view second;
+  std::string_view rest;
 };
 PairWords pair_words(std::string_view text);
 

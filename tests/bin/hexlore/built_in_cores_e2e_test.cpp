@@ -26,18 +26,18 @@ TEST(BuiltInCores, EachHasTheSystemRegistersOfItsArchitecture) {
     bool has_fpu;           // FPCCR
   };
   const std::vector<Case> cases = {
-      {"armv6m", false, false},     {"armv7m", true, false},      {"armv7em", true, true},
+      {"armv6m", false, false},      {"armv7m", true, false},     {"armv7em", true, true},
       {"armv8m.base", false, false}, {"armv8m.main", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.core);
     EXPECT_EQ(first_line(c.core, "0xe000ed00"), "CPUID // 0xe000ed00: 0x00000000");
     EXPECT_EQ(first_line(c.core, "0xe000ed28"), c.has_fault_status
-                                                   ? "CFSR // 0xe000ed28: 0x00000000"
-                                                   : "Error: Couldn't find register @ 0xe000ed28");
+                                                    ? "CFSR // 0xe000ed28: 0x00000000"
+                                                    : "Error: Couldn't find register @ 0xe000ed28");
     EXPECT_EQ(first_line(c.core, "0xe000ef34"), c.has_fpu
-                                                   ? "FPCCR // 0xe000ef34: 0x00000000"
-                                                   : "Error: Couldn't find register @ 0xe000ef34");
+                                                    ? "FPCCR // 0xe000ef34: 0x00000000"
+                                                    : "Error: Couldn't find register @ 0xe000ef34");
     // The device's own registers are found as without the core.
     EXPECT_EQ(first_line(c.core, "0x40004008"), "CTRL // 0x40004008: 0x00000000");
   }

@@ -1,49 +1,23 @@
 // The diff subcommand through the binary: two dumps of the UART0 block compared, in one form
-// and in two, in every view; registers in one dump only; the json read back.
+// and in two, in every view; registers in one dump only; the json read back; --base moving
+// only the dumps that hold offsets, a base for each dump, and errors and notes that say which
+// of the two dumps they are about.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "dump_fixture.hpp"
 #include "support/json_value.hpp"
-#include "support/run.hpp"
-#include "support/temp_dir.hpp"
 
 namespace hexlore::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
-const std::string kChip = HEXLORE_EXAMPLES "/rp2040.json";
-const std::string kDumps = HEXLORE_TEST_DATA "/dump/";
-const std::string kBase = "0x40034000";
-
-class DiffFiles : public ::testing::Test {
- protected:
-  std::string write(const std::string& name, const std::string& bytes) const {
-    return dir_.write(name, bytes);
-  }
-
-  TempDir dir_{"diff_e2e"};
-};
-
-RunResult diff(const std::string& before, const std::string& after,
-               std::vector<std::string> options = {}, std::vector<std::string> top = {}) {
-  std::vector<std::string> args = {"-j", kChip, "-w", "200"};
-  args.insert(args.end(), top.begin(), top.end());
-  args.emplace_back("diff");
-  args.insert(args.end(), options.begin(), options.end());
-  args.push_back(before);
-  args.push_back(after);
-  return run(hexlore(std::move(args)));
-}
+using DiffFiles = DumpFiles;
 
 // The UART0 block after the line control register (0x4003402c) and the control register
 // (0x40034030) were written: WLEN 3 to 2 and FEN set in the first, RXE cleared and UARTEN
@@ -202,6 +176,95 @@ TEST_F(DiffFiles, ErrorsNameTheDumpTheyAreIn) {
   EXPECT_EQ(result.err, "Error: Reading " + (dir_ / "bad.ihex").string() +
                             " failed on line 0: ':00000001FE': the checksum of this record is "
                             "0xff, its last byte says 0xfe\n");
+  for (const auto& [before, after, named] :
+       {std::tuple<std::string, std::string, std::string>{path("before.txt"), kDumps + "uart0.gdb",
+                                                          "before.txt"},
+        {kDumps + "uart0.gdb", path("after.txt"), "after.txt"}}) {
+    const RunResult missing = diff(before, after);
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_EQ(missing.err, "Error: " + path(named) + ": No such file or directory (os error 2)\n");
+  }
+  const RunResult no_register = diff(kDumps + "uart0.gdb", write("far.pairs", "10 1\n"));
+  EXPECT_EQ(no_register.err, "Error: " + path("far.pairs") +
+                                 ": No register lies in the dump (0x00000010 to 0x00000010)\n");
+}
+
+// A note is about one of the two dumps: its file goes in front.
+TEST_F(DiffFiles, NotesNameTheDumpTheyAreAbout) {
+  const std::string junk =
+      write("junk.gdb", "(gdb) info registers\n" + std::string("0x40034000:\t0x8ccc6ff2\n"));
+  const RunResult result = diff(kDumps + "uart0-unreadable.gdb", junk, {"-i"}, {"-f", "json"});
+  EXPECT_EQ(result.exit_code, 0) << result;
+  EXPECT_EQ(result.err, kDumps +
+                            "uart0-unreadable.gdb: Passed over 2 lines of the dump that "
+                            "hold no memory (-d names them)\n" +
+                            junk +
+                            ": Passed over 1 line of the dump that does not fit the gdb "
+                            "form\n");
+  // Only UARTDR is in the second dump, with the same value: the others are in one dump only.
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 10);
+  EXPECT_EQ(result.out.find("\"register\":\"UARTDR\""), std::string::npos);
+}
+
+struct BaseCase {
+  std::string before;
+  std::string after;
+  std::vector<std::string> options;
+  std::string error;  // the whole of standard error; empty: the two are equal
+};
+
+// --base moves the dumps whose form holds offsets and leaves a debugger's capture as it is,
+// so that a binary snapshot compares with a capture; a dump's own base stands in for it.
+TEST_F(DiffFiles, TheBaseMovesOnlyTheDumpsThatHoldOffsets) {
+  const std::string bin = kDumps + "uart0.bin";
+  const std::string gdb = kDumps + "uart0.gdb";
+  const std::string openocd = kDumps + "uart0.openocd";
+  const std::string hexdump = kDumps + "uart0.hexdump";
+  const std::string moves = "--base moves the offsets of a file, and ";
+  const std::vector<BaseCase> cases = {
+      {bin, gdb, {"--base", kBase}, ""},
+      {gdb, hexdump, {"--base", kBase}, ""},
+      {bin, hexdump, {"--base", kBase}, ""},
+      {bin, hexdump, {"--base-before", kBase, "--base-after", "1073954816"}, ""},
+      {bin, gdb, {"--base-before", kBase}, ""},
+      {bin,
+       gdb,
+       {"--base-after", kBase},
+       "Error: " + bin + ": A binary dump needs --base, the address of its first byte\n"},
+      {openocd,
+       gdb,
+       {"--base-after", kBase},
+       "Error: " + gdb +
+           ": --base-after moves the offsets of a file, and the gdb form shows the addresses "
+           "the debugger read\n"},
+      {gdb,
+       openocd,
+       {"--base", kBase},
+       "Error: " + moves + "the gdb form of " + gdb + " and the openocd form of " + openocd +
+           " show the addresses the debugger read\n"},
+      {bin,
+       gdb,
+       {"--base", kBase, "--base-before", kBase},
+       "Error: " + moves + "the gdb form of " + gdb + " shows the addresses the debugger read\n"},
+      {bin,
+       hexdump,
+       {"--base", "0", "--base-before", kBase, "--base-after", kBase},
+       "Error: --base moves neither dump: --base-before and --base-after stand in for it\n"},
+  };
+  for (const BaseCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.options) + " " + c.before + " " + c.after);
+    const RunResult result = diff(c.before, c.after, c.options, {"-d"});
+    EXPECT_EQ(result.out, "");
+    if (c.error.empty()) {
+      EXPECT_EQ(result.exit_code, 0) << result;
+      EXPECT_NE(result.err.find("11 registers are equal in both dumps, 0 differ"),
+                std::string::npos)
+          << result.err;
+    } else {
+      EXPECT_EQ(result.exit_code, 1);
+      EXPECT_EQ(result.err.substr(result.err.find("Error: ")), c.error);
+    }
+  }
 }
 
 }  // namespace

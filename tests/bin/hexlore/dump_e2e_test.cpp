@@ -1,9 +1,9 @@
 // The dump subcommand through the binary: one block of real RP2040 registers written in every
-// form decodes exactly as parse decodes the same values; repeats, endians, registers that
-// lie partly in the dump, and every kind of bad dump.
+// form and layout the tools have decodes exactly as parse decodes the same values; repeats,
+// endians, captures as a terminal shows them, registers that lie partly in the dump, the notes
+// of what was passed over, --base on the forms it moves and refused by the others, and every
+// kind of bad dump, named by its file.
 #include <gtest/gtest.h>
-
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,47 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "support/run.hpp"
-#include "support/temp_dir.hpp"
+#include "dump_fixture.hpp"
 
 namespace hexlore::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
-const std::string kChip = HEXLORE_EXAMPLES "/rp2040.json";
-const std::string kDumps = HEXLORE_TEST_DATA "/dump/";
-const std::string kBase = "0x40034000";
-
-// The files of one test, in a directory of its own.
-class DumpFiles : public ::testing::Test {
- protected:
-  std::string write(const std::string& name, const std::string& bytes) const {
-    return dir_.write(name, bytes);
-  }
-
-  TempDir dir_{"dump_e2e"};
-};
-
-RunResult dump(const std::string& file, std::vector<std::string> options = {},
-               std::vector<std::string> top = {}, const std::string& json = kChip) {
-  std::vector<std::string> args = {"-j", json, "-w", "120"};
-  args.insert(args.end(), top.begin(), top.end());
-  args.emplace_back("dump");
-  args.insert(args.end(), options.begin(), options.end());
-  args.push_back(file);
-  return run(hexlore(std::move(args)));
-}
-
-RunResult parse(const std::string& file, std::vector<std::string> top = {},
-                const std::string& json = kChip) {
-  std::vector<std::string> args = {"-j", json, "-w", "120"};
-  args.insert(args.end(), top.begin(), top.end());
-  args.emplace_back("parse");
-  args.push_back(file);
-  RunResult result = run(hexlore(std::move(args)));
-  EXPECT_EQ(result.exit_code, 0) << result;
-  return result;
+std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct FormCase {
@@ -77,6 +44,19 @@ const std::vector<FormCase> kForms = {
     {"uart0.xxd", {"--input", "xxd", "--base", kBase}},
     {"uart0.bin", {"--input", "binary", "--base", "1073954816"}},
     {"uart0.pairs", {"--input", "pairs"}},
+    // xxd -e in groups of four and eight, its text column showing the order; xxd in groups of
+    // four and in lines of eight bytes.
+    {"uart0-e.xxd", {"--base", kBase}},
+    {"uart0-e8.xxd", {"--base", kBase}},
+    {"uart0-e.xxd", {"--input", "xxd-e", "--base", kBase}},
+    {"uart0-g4.xxd", {"--base", kBase}},
+    {"uart0-c8.xxd", {"--base", kBase}},
+    // As the terminal shows them: the command before the output, a prompt after it, and
+    // gdb's decimal words.
+    {"uart0-capture.gdb", {}},
+    {"uart0-decimal.gdb", {}},
+    {"uart0-capture.jlink", {}},
+    {"uart0-capture.openocd", {}},
     // Values are laid into memory in the order --endian gives, so a display of words reads
     // the same in either order; bytes do not.
     {"uart0.openocd", {"--endian", "big"}},
@@ -93,7 +73,7 @@ TEST(DumpForms, DecodeAsParseDecodesTheSameValuesInEveryView) {
       const RunResult result = dump(kDumps + form.file, form.options, view);
       EXPECT_EQ(result.exit_code, 0) << form.file << "\n" << result;
       EXPECT_EQ(result.out, expected) << form.file << " " << ::testing::PrintToString(form.options);
-      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.err, "") << form.file;
     }
   }
 }
@@ -153,6 +133,8 @@ TEST_F(DumpFiles, OnlyRegistersWhollyInTheDumpAreDecodedAndTheRestIsLogged) {
   const RunResult result = dump(file, {}, {"-f", "json"});
   EXPECT_EQ(result.exit_code, 0) << result;
   EXPECT_EQ(result.out, parse(pairs, {"-f", "json"}).out);
+  // The status is 0, so the register left out is named once the others are decoded.
+  EXPECT_EQ(result.err, "Passed over 1 register only partly in the dump: UART0.UARTRSR\n");
 
   const RunResult logged = dump(file, {}, {"-d", "-f", "json"});
   EXPECT_EQ(logged.out, result.out);
@@ -198,7 +180,7 @@ struct BadDump {
   std::string name;
   std::string text;
   std::vector<std::string> options;
-  std::string error;  // the whole of standard error
+  std::string error;  // the whole of standard error, NAME standing for the file's path
 };
 
 TEST_F(DumpFiles, ABadDumpIsOneErrorLineAndPrintsNothing) {
@@ -206,82 +188,222 @@ TEST_F(DumpFiles, ABadDumpIsOneErrorLineAndPrintsNothing) {
       {"misfit.openocd",
        "0x40034000: 00000001 \n0x40034004: 0001 00000002 \n",
        {},
-       "Error: Reading the dump failed on line 1: '0x40034004: 0001 00000002 ': it does not "
+       "Error: Reading NAME failed on line 1: '0x40034004: 0001 00000002 ': it does not "
        "fit the openocd form\n"},
       {"later.xxd",
        "00000000: 0100 0000  ....\n\n0x40034004 0x1\n",
        {"--base", kBase},
-       "Error: Reading the dump failed on line 2: '0x40034004 0x1': it does not fit the xxd "
+       "Error: Reading NAME failed on line 2: '0x40034004 0x1': it does not fit the xxd "
        "form\n"},
       {"checksum.ihex",
        ":020000044003B7\n:044000000100000000\n:00000001FF\n",
        {},
-       "Error: Reading the dump failed on line 1: ':044000000100000000': the checksum of this "
+       "Error: Reading NAME failed on line 1: ':044000000100000000': the checksum of this "
        "record is 0xbb, its last byte says 0x00\n"},
       {"checksum.srec",
        "S30940034000010000007F\n",
        {},
-       "Error: Reading the dump failed on line 0: 'S30940034000010000007F': the checksum of "
+       "Error: Reading NAME failed on line 0: 'S30940034000010000007F': the checksum of "
        "this record is 0x72, its last byte says 0x7f\n"},
       {"truncated.ihex",
        ":0440000001000000\n",
        {},
-       "Error: Reading the dump failed on line 0: ':0440000001000000': the record is "
+       "Error: Reading NAME failed on line 0: ':0440000001000000': the record is "
        "truncated\n"},
       {"truncated.srec",
        "S309400340000100\n",
        {},
-       "Error: Reading the dump failed on line 0: 'S309400340000100': the record is "
+       "Error: Reading NAME failed on line 0: 'S309400340000100': the record is "
        "truncated\n"},
       {"conflict.gdb",
        "0x40034000:\t0x00000001\n0x40034002:\t0x0002\n",
        {},
-       "Error: Reading the dump failed on line 1: '0x40034002:\t0x0002': 0x40034002 holds 0x00 "
+       "Error: Reading NAME failed on line 1: '0x40034002:\t0x0002': 0x40034002 holds 0x00 "
        "from an earlier line, this one gives 0x02\n"},
       {"past.jlink",
        "FFFFFFFFFFFFFFFC = 00000001 00000002 \n",
        {},
-       "Error: Reading the dump failed on line 0: 'FFFFFFFFFFFFFFFC = 00000001 00000002 ': its "
+       "Error: Reading NAME failed on line 0: 'FFFFFFFFFFFFFFFC = 00000001 00000002 ': its "
        "addresses pass 2^64\n"},
       {"past.xxd",
        "00000010: 0100 0000  ....\n",
        {"--base", "0xfffffffffffffff0"},
-       "Error: Reading the dump failed on line 0: '00000010: 0100 0000  ....': its addresses "
+       "Error: Reading NAME failed on line 0: '00000010: 0100 0000  ....': its addresses "
        "pass 2^64\n"},
       {"nobase.bin",
        std::string("\x01\0\0\0", 4),
        {},
-       "Error: A binary dump needs --base, the address of its first byte\n"},
+       "Error: NAME: A binary dump needs --base, the address of its first byte\n"},
       {"empty.xxd",
        "00000000: 0100 0000  ....\n",
        {},
-       "Error: No register lies in the dump (0x00000000 to 0x00000003)\n"},
+       "Error: NAME: No register lies in the dump (0x00000000 to 0x00000003)\n"},
       {"open.hexdump",
        "00000000  01 00 00 00 01 00 00 00  01 00 00 00 01 00 00 00  |................|\n*\n",
        {"--base", kBase},
-       "Error: Reading the dump failed at its end: a line \"*\" with no offset after it to end "
+       "Error: Reading NAME failed at its end: a line \"*\" with no offset after it to end "
        "the repeat\n"},
       {"bad.pairs",
        "40034000 1\n40034004\n",
        {},
-       "Error: Reading the dump failed on line 1: '40034004': Only two values expected\n"},
+       "Error: Reading NAME failed on line 1: '40034004': Only two values expected\n"},
   };
   for (const BadDump& bad : cases) {
-    const RunResult result = dump(write(bad.name, bad.text), bad.options);
+    const std::string file = write(bad.name, bad.text);
+    const RunResult result = dump(file, bad.options);
     EXPECT_EQ(result.exit_code, 1) << bad.name << "\n" << result;
     EXPECT_EQ(result.out, "") << bad.name;
-    EXPECT_EQ(result.err, bad.error) << bad.name;
+    std::string error = bad.error;
+    error.replace(error.find("NAME"), 4, file);
+    EXPECT_EQ(result.err, error) << bad.name;
   }
-  const RunResult missing = dump((dir_ / "missing").string());
+  const RunResult missing = dump(path("missing"));
   EXPECT_EQ(missing.exit_code, 1);
-  EXPECT_EQ(missing.err, "Error: No such file or directory (os error 2)\n");
+  EXPECT_EQ(missing.err,
+            "Error: " + path("missing") + ": No such file or directory (os error 2)\n");
+  // Standard input is named as such.
+  const RunResult piped =
+      run(hexlore({"-j", kChip, "dump", "-"}).with_input("0x40034000: 01 \n0x40034001 = 02 \n"));
+  EXPECT_EQ(piped.exit_code, 1);
+  EXPECT_EQ(piped.err,
+            "Error: Reading standard input failed on line 1: '0x40034001 = 02 ': it does not fit "
+            "the openocd form\n");
+}
+
+// What was passed over is said once the registers are decoded; -d names each line.
+TEST_F(DumpFiles, NotesSayWhatWasPassedOver) {
+  const std::string expected = parse(kDumps + "uart0.pairs", {"-f", "json"}).out;
+  const RunResult unreadable = dump(kDumps + "uart0-unreadable.gdb", {}, {"-f", "json"});
+  EXPECT_EQ(unreadable.exit_code, 0) << unreadable;
+  EXPECT_EQ(unreadable.out, expected);
+  EXPECT_EQ(unreadable.err,
+            "Passed over 2 lines of the dump that hold no memory (-d names them)\n");
+  const RunResult named = dump(kDumps + "uart0-unreadable.gdb", {}, {"-d", "-f", "json"});
+  for (const std::string& line :
+       {"Line 0 of " + kDumps + "uart0-unreadable.gdb holds no memory: '0x00000028 in ?? ()'",
+        "Line 6 of " + kDumps +
+            "uart0-unreadable.gdb holds no memory: 'Cannot access memory at address "
+            "0x40034040'"}) {
+    EXPECT_NE(named.err.find(line), std::string::npos) << named.err;
+  }
+
+  // Other words of the terminal: the first line that fits no form is the error, unless -i
+  // passes over such lines and counts them.
+  const std::string capture =
+      write("session.openocd",
+            "Open On-Chip Debugger\n" + contents(kDumps + "uart0-capture.openocd") + "> exit\n");
+  const RunResult refused = dump(capture, {}, {"-f", "json"});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "Error: Reading " + capture +
+                             " failed on line 0: 'Open On-Chip Debugger': it fits none of the "
+                             "forms openocd, gdb, jlink, xxd, hexdump, ihex, srec and pairs\n");
+  const RunResult ignored = dump(capture, {"-i"}, {"-f", "json"});
+  EXPECT_EQ(ignored.exit_code, 0) << ignored;
+  EXPECT_EQ(ignored.out, expected);
+  EXPECT_EQ(ignored.err, "Passed over 2 lines of the dump that do not fit the openocd form\n");
+  const RunResult long_name = dump(capture, {"--ignore-failure"}, {"-f", "json"});
+  EXPECT_EQ(long_name.out, expected);
+
+  // Groups of four that neither the text column nor a short group tells the order of.
+  const RunResult unsure = dump(kDumps + "words-g4.xxd", {"--base", kBase}, {"-f", "json"});
+  EXPECT_EQ(unsure.exit_code, 0) << unsure;
+  EXPECT_EQ(unsure.err,
+            "xxd groups read in memory order; give --input xxd-e for a dump made with xxd -e\n");
+  const RunResult given =
+      dump(kDumps + "words-g4.xxd", {"--input", "xxd", "--base", kBase}, {"-f", "json"});
+  EXPECT_EQ(given.err, "");
+  EXPECT_EQ(given.out, unsure.out);
+  // Made with xxd -e, the same words read as words when the form says so.
+  const RunResult words =
+      dump(kDumps + "words-e.xxd", {"--input", "xxd-e", "--base", kBase}, {"-f", "json"});
+  EXPECT_EQ(words.err, "");
+  EXPECT_EQ(words.out, given.out);
+}
+
+// A text that no form fits is refused: read as pairs, the lines of these tools would give
+// their first two numbers, and registers would vanish.
+TEST_F(DumpFiles, ATextOfNoFormIsRefusedWithTheFormsTried) {
+  const std::string tried =
+      "': it fits none of the forms openocd, gdb, jlink, xxd, hexdump, ihex, "
+      "srec and pairs\n";
+  const std::string damaged = write(
+      "damaged.hexdump", "00000000  f2 6f cc 8c 00 00 00 00  00 00 00 00 00 00 00 00  |.o......\n" +
+                             contents(kDumps + "uart0.hexdump").substr(79));
+  for (const auto& [file, line] :
+       {std::pair<std::string, std::string>{
+            kDumps + "uart0.od",
+            "000000 f2 6f cc 8c 00 00 00 00 00 00 00 00 00 00 00 00  >.o..............<"},
+        {kDumps + "uart0-plain.hexdump", "0000000 6ff2 8ccc 0000 0000 0000 0000 0000 0000"},
+        {damaged, "00000000  f2 6f cc 8c 00 00 00 00  00 00 00 00 00 00 00 00  |.o......"}}) {
+    const RunResult result = dump(file, {"--base", kBase});
+    EXPECT_EQ(result.exit_code, 1) << file;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Error: Reading " + file + " failed on line 0: '" + line + tried);
+  }
+  // A line a hundred thousand bytes long is quoted in part.
+  const RunResult long_line = dump(write("long.txt", std::string(100000, 'z') + "\n"));
+  EXPECT_EQ(long_line.exit_code, 1);
+  EXPECT_EQ(long_line.err, "Error: Reading " + path("long.txt") + " failed on line 0: '" +
+                               std::string(200, 'z') + "…" + tried);
+}
+
+// --base moves the offsets of a file; a debugger's display shows the addresses it read, and
+// a base for it is refused rather than passed over.
+TEST_F(DumpFiles, TheBaseMovesFilesAndIsRefusedForCaptures) {
+  for (const auto& [file, form] : {std::pair<std::string, std::string>{"uart0.gdb", "gdb"},
+                                   {"uart0.openocd", "openocd"},
+                                   {"uart0.jlink", "jlink"},
+                                   {"uart0.pairs", "pairs"}}) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"--base", kBase},
+          std::vector<std::string>{"--input", form, "--base", "0"}}) {
+      const RunResult result = dump(kDumps + file, options);
+      EXPECT_EQ(result.exit_code, 1) << file;
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err, "Error: " + kDumps + file +
+                                ": --base moves the offsets of a file, "
+                                "and the " +
+                                form + " form shows the addresses the debugger read\n");
+    }
+  }
+  // The forms of files start at 0 without it, and are moved by it.
+  const RunResult unmoved = dump(kDumps + "uart0.srec", {"--base", "0"}, {"-f", "json"});
+  EXPECT_EQ(unmoved.exit_code, 0) << unmoved;
+  EXPECT_EQ(unmoved.out, parse(kDumps + "uart0.pairs", {"-f", "json"}).out);
+}
+
+// A file that is not text is binary though it holds no NUL byte: erased flash, random memory.
+TEST_F(DumpFiles, WhatIsNotTextIsBinary) {
+  for (const std::string file : {"erased.bin", "random.bin"}) {
+    const RunResult detected = dump(kDumps + file, {"--base", kBase}, {"-f", "json"});
+    EXPECT_EQ(detected.exit_code, 0) << file << "\n" << detected;
+    EXPECT_EQ(detected.err, "");
+    const RunResult given =
+        dump(kDumps + file, {"--input", "binary", "--base", kBase}, {"-f", "json"});
+    EXPECT_EQ(detected.out, given.out) << file;
+    EXPECT_NE(given.out.find("UARTDR"), std::string::npos);
+    const RunResult without = dump(kDumps + file);
+    EXPECT_EQ(without.err, "Error: " + kDumps + file +
+                               ": A binary dump needs --base, the address of its first byte\n");
+  }
+}
+
+TEST_F(DumpFiles, AByteOrderMarkAndCarriageReturnsAreText) {
+  std::string text = "\xef\xbb\xbf";
+  for (const char c : contents(kDumps + "uart0.openocd"))
+    text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const RunResult result = dump(write("windows.openocd", text), {}, {"-f", "json"});
+  EXPECT_EQ(result.exit_code, 0) << result;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, parse(kDumps + "uart0.pairs", {"-f", "json"}).out);
 }
 
 TEST(DumpCommandLine, OptionsAreCheckedBeforeAnythingIsRead) {
   const RunResult form = run(hexlore({"-j", kChip, "dump", "--input", "elf", "x"}));
   EXPECT_EQ(form.exit_code, 2);
   EXPECT_NE(form.err.find("invalid value 'elf' for '--input <FORM>': possible values are "
-                          "openocd, gdb, jlink, xxd, hexdump, ihex, srec, binary, pairs"),
+                          "openocd, gdb, jlink, xxd, xxd-e, hexdump, ihex, srec, binary, pairs"),
             std::string::npos)
       << form.err;
   const RunResult endian = run(hexlore({"-j", kChip, "dump", "--endian", "middle", "x"}));

@@ -1,5 +1,6 @@
 #include "decode/input/forms/ihex.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "decode/input/forms/record_bytes.hpp"
@@ -43,17 +44,19 @@ class IhexReader final : public FormReader {
     const Word offset = record_.number(1, 2);
     switch (record_[3]) {
       case kData:
-        return sink.bytes(base_ + offset, record_.slice(4, length));
+        return put_data(offset, record_.slice(4, length), sink);
       case kEndOfFile:
         ended_ = true;
         return {};
       case kSegmentBase:
         if (length != 2) return fail("a segment base record holds two bytes");
         base_ = record_.number(4, 2) << 4;
+        linear_ = false;
         return {};
       case kLinearBase:
         if (length != 2) return fail("an upper address record holds two bytes");
         base_ = record_.number(4, 2) << 16;
+        linear_ = true;
         return {};
       case kSegmentStart:
       case kLinearStart:
@@ -64,8 +67,23 @@ class IhexReader final : public FormReader {
   }
 
  private:
+  // The bytes of a data record from `offset` on, within the window of addresses its records
+  // name: the 64 KiB of the segment, or the 4 GiB of upper address records. Past the
+  // window's end the format has them go on at its start.
+  Result<void> put_data(Word offset, std::span<const std::uint8_t> data, DumpSink& sink) {
+    const Word window_start = linear_ ? 0 : base_;
+    const Word within = linear_ ? base_ + offset : offset;
+    const Word window_size = linear_ ? Word{1} << 32 : Word{1} << 16;
+    const std::size_t before_end = std::min<Word>(data.size(), window_size - within);
+    if (Result<void> put = sink.bytes(window_start + within, data.first(before_end)); !put) {
+      return put;
+    }
+    return sink.bytes(window_start, data.subspan(before_end));
+  }
+
   RecordBytes record_;
-  Word base_ = 0;  // from the last segment or upper address record
+  Word base_ = 0;        // from the last segment or upper address record
+  bool linear_ = false;  // the last was an upper address record
   bool ended_ = false;
 };
 

@@ -8,8 +8,7 @@ namespace {
 
 using silkmap::parsers::fail;
 
-// A repeat is laid out this many lines at a time.
-constexpr std::size_t kBatchLines = 256;
+constexpr Word kLastAddress = ~Word{0};
 
 }  // namespace
 
@@ -28,25 +27,14 @@ LineResult LineRepeat::star(std::string_view form_name) {
 Result<void> LineRepeat::end(Word until, DumpSink& sink) {
   if (!repeating_) return {};
   repeating_ = false;
+  // The line was read, so it ends at 2^64 - 1 at the latest.
+  if (offset_ + (count_ - 1) == kLastAddress) return fail("its addresses pass 2^64");
   const Word from = offset_ + count_;
   if (until < from || (until - from) % count_ != 0) {
     return fail("the repeat does not end at a whole line after the one it repeats");
   }
-  const auto line = std::span<const std::uint8_t>(line_.data(), count_);
-  if (batch_.size() != count_ * kBatchLines ||
-      !std::equal(line.begin(), line.end(), batch_.begin())) {
-    batch_.resize(count_ * kBatchLines);
-    for (std::size_t i = 0; i < batch_.size(); ++i) batch_[i] = line_[i % count_];
-  }
-  for (Word at = from; at < until;) {
-    const auto take = static_cast<std::size_t>(std::min<Word>(until - at, batch_.size()));
-    if (Result<void> put = sink.bytes(at, std::span<const std::uint8_t>(batch_.data(), take));
-        !put) {
-      return put;
-    }
-    at += take;
-  }
-  return {};
+  if (until == from) return {};
+  return sink.repeat(from, until - 1, std::span<const std::uint8_t>(line_.data(), count_));
 }
 
 Result<void> LineRepeat::finish() const {

@@ -1,6 +1,7 @@
 #include "decode/input/forms/openocd.hpp"
 
 #include "decode/input/forms/hex_scan.hpp"
+#include "decode/input/forms/prompt_line.hpp"
 #include "decode/input/forms/value_line.hpp"
 
 namespace hexlore {
@@ -9,9 +10,15 @@ namespace {
 
 constexpr std::string_view kName = "openocd";
 
+// The command that made the display, as a capture of the terminal holds it.
+bool is_command(std::string_view line) {
+  return prompted_command(line, ">", {"mdb", "mdh", "mdw", "mdd"}).has_value();
+}
+
 class OpenOcdReader final : public FormReader {
  public:
   bool claims(std::string_view line) const override {
+    if (is_command(line)) return true;
     HexScan scan(line);
     if (!scan.skip("0x")) return false;
     const std::size_t digits = scan.digits_ahead();
@@ -19,6 +26,7 @@ class OpenOcdReader final : public FormReader {
   }
 
   LineResult read(std::string_view line, DumpSink& sink) override {
+    if (is_command(line)) return {};
     HexScan scan(line);
     Word address = 0;
     std::size_t digits = 0;

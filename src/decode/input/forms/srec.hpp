@@ -1,5 +1,7 @@
-// Motorola S-records: S1 to S3 carry data at 16, 24 and 32-bit addresses; S0 (header),
-// S5 and S6 (counts) and S7 to S9 (start addresses) are passed over. Every checksum is checked.
+// Motorola S-records: S1 to S3 carry data at 16, 24 and 32-bit addresses, and a record that
+// runs past the last address of its field is an error; S0 (header) is passed over, the count
+// of data records that S5 and S6 give is checked, and S7 to S9 (start addresses) end the
+// records: one after them is an error. Every checksum is checked.
 #pragma once
 
 #include <memory>

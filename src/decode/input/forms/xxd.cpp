@@ -4,35 +4,18 @@
 
 #include "decode/input/forms/hex_scan.hpp"
 #include "decode/input/forms/line_repeat.hpp"
+#include "decode/input/forms/xxd_line.hpp"
 
 namespace hexlore {
 
 namespace {
 
-constexpr std::string_view kName = "xxd";
-
-// The line of sixteen bytes that all but the last line of a dump are: eight groups of four
-// digits, each but the last followed by a space, two spaces and the text column. Read by
-// position; nullopt when the line is laid out otherwise, to be read by the general rule.
-constexpr std::size_t kFullBytes = 16;
-constexpr std::size_t kFullLine = 8 * 5 - 1 + 2 + kFullBytes;
-
-bool read_full_line(std::string_view rest, std::array<std::uint8_t, 256>& bytes) {
-  if (rest.size() != kFullLine) return false;
-  const char* at = rest.data();
-  for (std::size_t group = 0; group < 8; ++group, at += 5) {
-    const int first = hex_byte_value(at);
-    const int second = hex_byte_value(at + 2);
-    if ((first | second) < 0 || at[4] != ' ') return false;
-    bytes[2 * group] = static_cast<std::uint8_t>(first);
-    bytes[2 * group + 1] = static_cast<std::uint8_t>(second);
-  }
-  // The last group is followed by the second space of the two before the text column.
-  return at[0] == ' ' && is_text_column(rest.substr(kFullLine - kFullBytes));
-}
+using silkmap::parsers::fail;
 
 class XxdReader final : public FormReader {
  public:
+  explicit XxdReader(GroupOrder order) : order_(order) {}
+
   bool claims(std::string_view line) const override {
     const std::size_t digits = HexScan(line).digits_ahead();
     return digits >= 1 && line.substr(digits).starts_with(": ");
@@ -40,52 +23,41 @@ class XxdReader final : public FormReader {
 
   LineResult read(std::string_view line, DumpSink& sink) override {
     // xxd -a writes one for a run of lines of zeros.
-    if (line == "*") return repeat_.star(kName);
-    HexScan scan(line);
-    Word offset = 0;
-    std::size_t digits = 0;
-    if (!scan.number(offset, digits) || !scan.skip(": ")) return misfit(kName);
-    if (Result<void> repeated = repeat_.end(offset, sink); !repeated) return repeated;
-    if (read_full_line(scan.rest(), bytes_)) return put_line(offset, kFullBytes, sink);
-    std::size_t count = 0;
-    // Groups of whole bytes, one space between two groups; two spaces end them.
-    for (;;) {
-      std::size_t in_group = 0;
-      for (std::uint8_t byte = 0; count < bytes_.size() && scan.byte(byte); ++in_group) {
-        bytes_[count++] = byte;
-      }
-      if (in_group == 0 || !scan.skip(" ")) return misfit(kName);
-      if (scan.peek() == ' ') break;
+    if (line == "*") return repeat_.star(name());
+    if (!read_xxd_line(line, line_)) return misfit(name());
+    if (shows_other_order(line_, order_)) {
+      return fail(order_ == GroupOrder::Memory
+                      ? "its groups are little-endian words, as xxd -e writes them (--input "
+                        "xxd-e reads them)"
+                      : "its groups are in memory order, as xxd writes them without -e (--input "
+                        "xxd reads them)");
     }
-    // The text column is as long as the bytes are many; before it the padding of a short
-    // line.
-    const std::string_view rest = scan.rest();
-    if (rest.size() < count) return misfit(kName);
-    const std::string_view padding = rest.substr(0, rest.size() - count);
-    if (padding.find_first_not_of(' ') != std::string_view::npos || padding.empty() ||
-        !is_text_column(rest.substr(padding.size()))) {
-      return misfit(kName);
-    }
-    return put_line(offset, count, sink);
+    if (Result<void> repeated = repeat_.end(line_.offset, sink); !repeated) return repeated;
+    memory_bytes(line_, order_, bytes_);
+    const auto bytes = std::span<const std::uint8_t>(bytes_.data(), line_.count);
+    repeat_.saw(line_.offset, bytes);
+    return sink.bytes(line_.offset, bytes);
   }
 
   Result<void> finish(DumpSink& /*sink*/) override { return repeat_.finish(); }
 
  private:
-  Result<void> put_line(Word offset, std::size_t count, DumpSink& sink) {
-    const auto bytes = std::span<const std::uint8_t>(bytes_.data(), count);
-    repeat_.saw(offset, bytes);
-    return sink.bytes(offset, bytes);
-  }
+  std::string_view name() const { return order_ == GroupOrder::Memory ? "xxd" : "xxd-e"; }
 
-  std::array<std::uint8_t, 256> bytes_{};  // xxd writes at most 256 bytes a line
+  GroupOrder order_;
+  XxdLine line_;
+  std::array<std::uint8_t, 256> bytes_{};  // of the last line, in memory order
   LineRepeat repeat_;
 };
 
 }  // namespace
 
 std::unique_ptr<FormReader> xxd_reader() {
-  return std::make_unique<XxdReader>();
+  return std::make_unique<XxdReader>(GroupOrder::Memory);
+}
+
+std::unique_ptr<FormReader> xxd_e_reader() {
+  return std::make_unique<XxdReader>(GroupOrder::LittleEndian);
 }
 
 }  // namespace hexlore
