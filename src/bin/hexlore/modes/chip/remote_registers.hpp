@@ -51,17 +51,22 @@ struct TargetRegisters {
   // "Skipped 2 registers whose read changes them (UART0.RXD, UART0.STATE); --force reads
   // them", or empty when none was passed over.
   std::string skipped;
+  // "uart0.ctrl taken as UART0.CTRL": a line for each target taken in other case.
+  std::vector<std::string> notes;
 };
 
 // Every register the targets name (patterns of PERIPHERAL.REGISTER, or addresses), once
 // each, in address order; registers at one address keep the order of the description.
 // Without `force`, registers whose read has side effects are left out and named in
-// `skipped`; a target that names nothing else is an error.
+// `skipped`; a target that names nothing else is an error. A target that matches nothing
+// and is a plain name (decode/register_names.hpp) is taken for the one register it names
+// when case is ignored, with a note; else its error offers the names close to it ("No
+// register matches 'TIMER0.CTLR'; did you mean TIMER0.CTRL?"), as decode's does.
 Result<TargetRegisters> resolve_targets(const silkmap::parsers::Hwio& description,
                                         const std::vector<std::string>& targets, bool force);
 
-// The registers of resolve_targets, with the line of those passed over written on standard
-// error.
+// The registers of resolve_targets, with its notes and the line of those passed over
+// written on standard error.
 Result<std::vector<Located>> registers_of_targets(const silkmap::parsers::Hwio& description,
                                                   const std::vector<std::string>& targets,
                                                   bool force);
