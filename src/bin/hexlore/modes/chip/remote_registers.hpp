@@ -12,6 +12,7 @@
 
 #include "decode/decode.hpp"
 #include "description/hwio.hpp"
+#include "modes/chip/session_options.hpp"
 #include "modes/chip/session_signals.hpp"
 #include "remote/client.hpp"
 
@@ -24,20 +25,20 @@ Result<remote::Client> connect_session(const remote::Endpoint& server,
                                        const SessionSignals& signals);
 
 // Runs `work(client, signals)` in a session with the server: afterwards, whatever it gave,
-// the target is detached, `out` written out, and a signal that came meanwhile takes its
-// effect. The first fault wins: the work's, the detach's, the last write's.
+// the session is ended (the target detached, or with `halt` left stopped), `out` written out,
+// and a signal that came meanwhile takes its effect. The first fault wins: the work's, the
+// end's, the last write's.
 template <class Work>
-Result<void> in_session(const remote::Endpoint& server, std::chrono::nanoseconds timeout,
-                        Output& out, Work&& work) {
+Result<void> in_session(const SessionOptions& session, Output& out, Work&& work) {
   SessionSignals signals;
-  Result<remote::Client> client = connect_session(server, timeout, signals);
+  Result<remote::Client> client = connect_session(session.remote, session.timeout, signals);
   if (!client) return pass_on(std::move(client));
   Result<void> worked = work(*client, signals);
-  Result<void> detached = client->detach();
+  Result<void> ended = session.halt ? client->disconnect() : client->detach();
   Result<void> written = out.flush();
   signals.finish();
   if (!worked) return worked;
-  if (!detached) return detached;
+  if (!ended) return ended;
   return written;
 }
 

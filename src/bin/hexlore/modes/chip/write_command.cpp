@@ -116,13 +116,12 @@ Result<void> run_write(const silkmap::parsers::Hwio& description, const Write& r
     return pass_on(std::move(valid));
   }
 
-  return in_session(
-      request.remote, request.timeout, out, [&](remote::Client& client, const SessionSignals&) {
-        Result<Change> change = write_through(client, *found, *assignments, request.dry_run);
-        if (!change) return Result<void>(pass_on(std::move(change)));
-        Decoder decoder(description.peripherals, out, settings);
-        return decoder.show_change(*found, *change);
-      });
+  return in_session(request, out, [&](remote::Client& client, const SessionSignals&) {
+    Result<Change> change = write_through(client, *found, *assignments, request.dry_run);
+    if (!change) return Result<void>(pass_on(std::move(change)));
+    Decoder decoder(description.peripherals, out, settings);
+    return decoder.show_change(*found, *change);
+  });
 }
 
 }  // namespace hexlore
