@@ -73,19 +73,19 @@ _hexlore()
             case $prev in
                 --remote | --timeout) return ;;
             esac
-            [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--force --remote --timeout -h --help' -- "$cur"))
+            [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--force --remote --timeout --halt -h --help' -- "$cur"))
             ;;
         write)
             case $prev in
                 --remote | --timeout) return ;;
             esac
-            [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--dry-run --remote --timeout -h --help' -- "$cur"))
+            [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--dry-run --remote --timeout --halt -h --help' -- "$cur"))
             ;;
         watch)
             case $prev in
                 --interval | --count | --remote | --timeout) return ;;
             esac
-            [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--interval --count --force --remote --timeout -h --help' -- "$cur"))
+            [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--interval --count --force --remote --timeout --halt -h --help' -- "$cur"))
             ;;
         encode)
             [[ $prev == --from ]] && COMPREPLY=($(compgen -W 'reset' -- "$cur")) && return

@@ -62,12 +62,14 @@ complete -c hexlore -n '__hexlore_in parse' -s i -l ignore-failure -d 'Continue 
 complete -c hexlore -n '__hexlore_in read' -l force -d 'Also read registers whose read changes them, and write-only ones'
 complete -c hexlore -n '__hexlore_in read' -l remote -x -d 'The debug server'
 complete -c hexlore -n '__hexlore_in read' -l timeout -x -d 'Seconds to wait for each answer of the server'
+complete -c hexlore -n '__hexlore_in read' -l halt -d 'Leave the target halted at the end instead of letting it run on'
 complete -c hexlore -n '__hexlore_in write' -l dry-run -d 'Show what would be written without writing it'
 complete -c hexlore -n '__hexlore_in watch' -l interval -x -d 'Seconds between two reads, 1 by default'
 complete -c hexlore -n '__hexlore_in watch' -l count -x -d 'End after this many reads'
 complete -c hexlore -n '__hexlore_in watch' -l force -d 'Also read registers whose read changes them, and write-only ones'
 complete -c hexlore -n '__hexlore_in write; or __hexlore_in watch' -l remote -x -d 'The debug server'
 complete -c hexlore -n '__hexlore_in write; or __hexlore_in watch' -l timeout -x -d 'Seconds to wait for each answer of the server'
+complete -c hexlore -n '__hexlore_in write; or __hexlore_in watch' -l halt -d 'Leave the target halted at the end instead of letting it run on'
 complete -c hexlore -n '__hexlore_in encode' -l from -x -a reset -d "The value to start from, or 'reset' for the register's reset value"
 complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -F
 complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -l input -x -a 'openocd gdb jlink xxd xxd-e hexdump ihex srec binary pairs' -d 'The form of the dump (default: chosen by its text)'

@@ -177,6 +177,9 @@ void define_session_options(CommandSyntax& syntax, SessionOptions& session) {
                  .value_name = "SECONDS",
                  .help = "Seconds to wait for each answer of the server, 5 by default"},
                 seconds_into(session.timeout));
+  syntax.flag({.names = "--halt",
+               .help = "Leave the target halted at the end instead of letting it run on"},
+              session.halt);
 }
 
 // Without --remote, the variable names the server; a bad value is refused as the option's

@@ -339,18 +339,27 @@ Result<void> Client::resume() {
 }
 
 Result<void> Client::detach() {
+  return end_session(true);
+}
+
+Result<void> Client::disconnect() {
+  return end_session(false);
+}
+
+Result<void> Client::end_session(bool detach) {
   if (!attached_) return {};
   attached_ = false;
   // The session ends even when a signal has asked everything else to stop, unless another
   // comes meanwhile.
   if (stop_.count != nullptr) signals_seen_ = *stop_.count;
-  Result<void> ended = end_session(bounds(kSessionReplyBytes));
+  const Bounds limits = bounds(kSessionReplyBytes);
+  Result<void> ended = stop_target(limits);
+  if (ended && detach) ended = ask_to_detach(limits);
   transport_->close();
   return ended;
 }
 
-Result<void> Client::end_session(const Bounds& bounds) {
-  if (Result<void> stopped = stop_target(bounds); !stopped) return stopped;
+Result<void> Client::ask_to_detach(const Bounds& bounds) {
   Result<std::string> reply = exchange(process_.empty() ? "D" : "D;" + process_, bounds);
   if (!reply) return pass_on(std::move(reply));
   if (*reply != "OK") {

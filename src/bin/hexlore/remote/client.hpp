@@ -1,7 +1,7 @@
 // A client of a debug server's serial protocol: the session set up (`qSupported`, no-ack mode
 // where the server offers it, `?`), memory read and written, the target stopped and let run,
-// and the session ended with a detach so that the target runs on. It knows bytes at
-// addresses and nothing of what they mean.
+// and the session ended with a detach so that the target runs on, or without one so that it
+// stays stopped. It knows bytes at addresses and nothing of what they mean.
 //
 // A register is read or written with one request or not at all: a request that does not fit
 // the server's packets is refused before anything is sent, for a request split in parts
@@ -84,6 +84,11 @@ class Client {
   // Ends the session; a running target is stopped first, as the server expects.
   Result<void> detach();
 
+  // Ends the session with the target left stopped: a running target is stopped, and the
+  // connection closed without the detach, which a server takes as leave to let the target
+  // run. A server may still do so when the connection closes; QEMU does not.
+  Result<void> disconnect();
+
   const std::string& server() const { return server_; }
   std::size_t packet_size() const { return packet_size_; }
   bool acknowledged() const { return acknowledged_; }
@@ -117,8 +122,10 @@ class Client {
   std::string does_not_fit(std::size_t bytes) const;
 
   Result<void> set_up();
-  // A running target stopped, then the detach asked for and its answer taken.
-  Result<void> end_session(const Bounds& bounds);
+  // A running target stopped, then, with `detach`, the detach asked for and its answer
+  // taken; the connection closed either way.
+  Result<void> end_session(bool detach);
+  Result<void> ask_to_detach(const Bounds& bounds);
   Result<void> stop_target(const Bounds& bounds);
   // Sends the packet and waits for its reply, passing over console output and, unless the
   // reply is one, stop replies: a server may announce the stop that a debugger's arrival
