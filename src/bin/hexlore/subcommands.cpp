@@ -17,6 +17,7 @@
 #include "decode/input/dump_forms.hpp"
 #include "decode/register_names.hpp"
 #include "environment.hpp"
+#include "modes/chip/fault_command.hpp"
 #include "modes/chip/read_command.hpp"
 #include "modes/chip/session_options.hpp"
 #include "modes/chip/watch_command.hpp"
@@ -165,7 +166,7 @@ TextReader endpoint_into(remote::Endpoint& into) {
   };
 }
 
-// What read, write and watch take to reach the debug server.
+// What read, write, watch and fault take to reach the debug server.
 void define_session_options(CommandSyntax& syntax, SessionOptions& session) {
   syntax.option({.names = "--remote",
                  .value_name = "HOST:PORT",
@@ -299,6 +300,14 @@ std::optional<std::string> settle_diff(DiffCommand& diff, const ParsedLine& line
   return "only one of the description and the two dumps can be standard input ('-')";
 }
 
+void define_fault(CommandSyntax& syntax, Fault& fault) {
+  syntax.flag({.names = "--resume", .help = "Let the target run on afterwards; by default it stays halted"},
+              fault.resume);
+  syntax.flag({.names = "--force", .help = "Also read fault registers whose read changes them"},
+              fault.force);
+  define_session_options(syntax, fault);
+}
+
 }  // namespace
 
 void define_program_options(CommandSyntax& syntax, Args& args) {
@@ -367,6 +376,10 @@ std::span<const Subcommand> subcommands() {
       subcommand<DiffCommand>(
           "diff", "Show the registers whose values differ between two memory dumps",
           {.define = define_diff, .run = run_diff_command, .settle = settle_diff}),
+      subcommand<Fault>(
+          "fault",
+          "Halt a running Cortex-M chip and explain its fault from its registers and stack",
+          {.define = define_fault, .run = run_fault, .settle = settle_session<Fault>}),
   };
   return table;
 }
