@@ -92,9 +92,11 @@ std::optional<std::string> QemuMachine::unavailable() {
   return std::nullopt;
 }
 
-QemuMachine::QemuMachine() {
+QemuMachine::QemuMachine() : QemuMachine(counting_image()) {}
+
+QemuMachine::QemuMachine(const std::string& image) {
   if (!dir_.ok()) return;
-  std::ofstream(dir_.path() / "image.bin", std::ios::binary) << counting_image();
+  std::ofstream(dir_.path() / "image.bin", std::ios::binary) << image;
   if (launch()) wait_for_the_image();
 }
 

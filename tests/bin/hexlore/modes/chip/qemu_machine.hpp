@@ -35,6 +35,9 @@ class QemuMachine {
   // Starts QEMU, its server on a port held from before it starts, and waits until the image
   // runs; started() says whether the server came up.
   QemuMachine();
+  // The same with an image of the test's own, which must store a word other than 0 at
+  // kCounterAddress once it has got where the test wants it.
+  explicit QemuMachine(const std::string& image);
   QemuMachine(const QemuMachine&) = delete;
   QemuMachine& operator=(const QemuMachine&) = delete;
   // Stops QEMU and waits for it.
