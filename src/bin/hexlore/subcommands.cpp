@@ -301,8 +301,9 @@ std::optional<std::string> settle_diff(DiffCommand& diff, const ParsedLine& line
 }
 
 void define_fault(CommandSyntax& syntax, Fault& fault) {
-  syntax.flag({.names = "--resume", .help = "Let the target run on afterwards; by default it stays halted"},
-              fault.resume);
+  syntax.flag(
+      {.names = "--resume", .help = "Let the target run on afterwards; by default it stays halted"},
+      fault.resume);
   syntax.flag({.names = "--force", .help = "Also read fault registers whose read changes them"},
               fault.force);
   define_session_options(syntax, fault);

@@ -38,9 +38,9 @@ unsigned exception_number(FaultWord xpsr) {
 
 std::string exception_name(unsigned number) {
   static constexpr std::array<std::string_view, kFirstInterrupt> kNames = {
-      "Thread",   "Reset",       "NMI",      "HardFault",    "MemManage", "BusFault",
-      "UsageFault", "SecureFault", "Reserved", "Reserved",     "Reserved",  "SVCall",
-      "DebugMonitor", "Reserved", "PendSV",  "SysTick"};
+      "Thread",       "Reset",       "NMI",      "HardFault", "MemManage", "BusFault",
+      "UsageFault",   "SecureFault", "Reserved", "Reserved",  "Reserved",  "SVCall",
+      "DebugMonitor", "Reserved",    "PendSV",   "SysTick"};
   if (number < kFirstInterrupt) return std::string(kNames[number]);
   return "IRQ " + std::to_string(number - kFirstInterrupt);
 }

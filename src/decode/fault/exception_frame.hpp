@@ -25,8 +25,8 @@ std::string_view stack_words(Stack stack);
 // holds the floating-point registers too.
 struct ExceptionReturn {
   Stack stack;
-  bool extended;      // FType (bit 4) clear: S0-S15 and FPSCR follow the basic frame
-  bool to_thread;     // bit 3: the exception came from thread mode
+  bool extended;   // FType (bit 4) clear: S0-S15 and FPSCR follow the basic frame
+  bool to_thread;  // bit 3: the exception came from thread mode
 };
 
 // What LR holds as an EXC_RETURN, or nothing when it holds an address (bits 31:24 are not
@@ -43,8 +43,8 @@ unsigned exception_number(FaultWord xpsr);
 std::string exception_name(unsigned number);
 
 // The words of the basic frame, lowest address first.
-inline constexpr std::array<std::string_view, 8> kBasicFrameNames = {
-    "R0", "R1", "R2", "R3", "R12", "LR", "PC", "xPSR"};
+inline constexpr std::array<std::string_view, 8> kBasicFrameNames = {"R0",  "R1", "R2", "R3",
+                                                                     "R12", "LR", "PC", "xPSR"};
 inline constexpr std::size_t kBasicFrameBytes = 32;
 // S0-S15, FPSCR and a reserved word after the basic frame.
 inline constexpr std::size_t kFloatingPointWords = 18;

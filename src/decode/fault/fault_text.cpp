@@ -16,7 +16,8 @@ void put_hex(std::string& out, FaultWord value) {
 // The frame's words as NAME and value, each by `put_word(name, value)`.
 template <class PutWord>
 void each_frame_word(const StackedFrame& frame, PutWord&& put_word) {
-  for (std::size_t i = 0; i < frame.basic.size(); ++i) put_word(kBasicFrameNames[i], frame.basic[i]);
+  for (std::size_t i = 0; i < frame.basic.size(); ++i)
+    put_word(kBasicFrameNames[i], frame.basic[i]);
   for (std::size_t i = 0; i < frame.floating_point.size(); ++i) {
     const bool last = i + 1 == frame.floating_point.size();
     put_word(last ? std::string("FPSCR") : "S" + std::to_string(i), frame.floating_point[i]);

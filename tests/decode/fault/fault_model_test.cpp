@@ -17,7 +17,8 @@ namespace {
 
 std::vector<std::string> names_of(const std::vector<const StatusBit*>& bits) {
   std::vector<std::string> names;
-  for (const StatusBit* bit : bits) names.push_back(std::string(bit->part) + "." + std::string(bit->name));
+  for (const StatusBit* bit : bits)
+    names.push_back(std::string(bit->part) + "." + std::string(bit->name));
   return names;
 }
 
@@ -30,15 +31,18 @@ struct BitsCase {
 TEST(FaultStatusBits, NamesEachSetBitByItsPartInTableOrder) {
   const std::vector<BitsCase> cases = {
       {"nothing", {}, {}},
-      {"a precise bus error with its address", {.cfsr = 0x00008200},
+      {"a precise bus error with its address",
+       {.cfsr = 0x00008200},
        {"BFSR.PRECISERR", "BFSR.BFARVALID"}},
       {"a divide by zero", {.cfsr = 0x02000000}, {"UFSR.DIVBYZERO"}},
       {"an undefined instruction", {.cfsr = 0x00010000}, {"UFSR.UNDEFINSTR"}},
       {"a data access violation", {.cfsr = 0x00000082}, {"MMFSR.DACCVIOL", "MMFSR.MMARVALID"}},
-      {"an escalated bus fault", {.cfsr = 0x00008200, .hfsr = 0x40000000},
+      {"an escalated bus fault",
+       {.cfsr = 0x00008200, .hfsr = 0x40000000},
        {"BFSR.PRECISERR", "BFSR.BFARVALID", "HFSR.FORCED"}},
       {"the debugger's halt", {.dfsr = 0x00000001}, {"DFSR.HALTED"}},
-      {"a vector table read and a debug event", {.hfsr = 0x80000002},
+      {"a vector table read and a debug event",
+       {.hfsr = 0x80000002},
        {"HFSR.VECTTBL", "HFSR.DEBUGEVT"}},
       {"reserved bits name nothing", {.cfsr = 0x00c00004, .hfsr = 0x3ffffffd}, {}},
   };
@@ -53,8 +57,9 @@ TEST(FaultStatusBits, MeaningsAreWordsAndEveryBitIsKnownOnce) {
     EXPECT_FALSE(bit.meaning.empty()) << bit.name;
     for (const StatusBit& other : bits) {
       if (&bit == &other) continue;
-      const bool same_register = (bit.group == FaultGroup::Hard) == (other.group == FaultGroup::Hard) &&
-                                 (bit.group == FaultGroup::Debug) == (other.group == FaultGroup::Debug);
+      const bool same_register =
+          (bit.group == FaultGroup::Hard) == (other.group == FaultGroup::Hard) &&
+          (bit.group == FaultGroup::Debug) == (other.group == FaultGroup::Debug);
       EXPECT_FALSE(same_register && bit.bit == other.bit) << bit.name << " and " << other.name;
     }
   }
@@ -132,8 +137,8 @@ std::vector<std::uint8_t> words_as_bytes(const std::vector<FaultWord>& words) {
 }
 
 TEST(StackedFrame, TakesItsWordsLittleEndianAndKnowsTheStackBefore) {
-  const auto bytes = words_as_bytes({0x10, 0x11, 0x12, 0x13, 0x1c, 0x0000012b, 0x00000134,
-                                     0x01000000});
+  const auto bytes =
+      words_as_bytes({0x10, 0x11, 0x12, 0x13, 0x1c, 0x0000012b, 0x00000134, 0x01000000});
   const StackedFrame frame = unstack(Stack::Main, 0x20007fe0, false, bytes);
   EXPECT_EQ(frame.basic[0], 0x10U);
   EXPECT_EQ(frame.basic[4], 0x1cU);
@@ -163,26 +168,36 @@ struct SentenceCase {
 
 TEST(FaultSentence, NamesTheFaultItsAddressAndTheInstruction) {
   const std::vector<SentenceCase> cases = {
-      {{.cfsr = 0x00008200, .bfar = 0x60000000, .shcsr = 0x20000}, 0x134,
+      {{.cfsr = 0x00008200, .bfar = 0x60000000, .shcsr = 0x20000},
+       0x134,
        "Precise data bus error at 0x60000000, from the instruction at 0x00000134"},
-      {{.cfsr = 0x00000200, .bfar = 0x60000000}, 0x134,
+      {{.cfsr = 0x00000200, .bfar = 0x60000000},
+       0x134,
        "Precise data bus error at 0x00000134"},  // BFAR not valid
-      {{.cfsr = 0x00008200, .bfar = 0x60000000}, std::nullopt, "Precise data bus error at 0x60000000"},
+      {{.cfsr = 0x00008200, .bfar = 0x60000000},
+       std::nullopt,
+       "Precise data bus error at 0x60000000"},
       {{.cfsr = 0x02000000}, 0x1a2, "Divide by zero at 0x000001a2"},
       {{.cfsr = 0x00010000}, 0x1f0, "Undefined instruction at 0x000001f0"},
-      {{.cfsr = 0x00000400}, 0x140,
+      {{.cfsr = 0x00000400},
+       0x140,
        "Imprecise data bus error, before the instruction at 0x00000140"},
       {{.cfsr = 0x00001000}, 0x140, "Bus fault on stacking for an exception entry"},
-      {{.cfsr = 0x00000082, .mmfar = 0x0}, 0x200,
+      {{.cfsr = 0x00000082, .mmfar = 0x0},
+       0x200,
        "Data access violation at 0x00000000, from the instruction at 0x00000200"},
       // A bus error that also made the usage fault of its instruction names the bus error.
-      {{.cfsr = 0x02008200, .bfar = 0x4}, 0x10,
+      {{.cfsr = 0x02008200, .bfar = 0x4},
+       0x10,
        "Precise data bus error at 0x00000004, from the instruction at 0x00000010"},
-      {{.cfsr = 0x00008200, .hfsr = 0x40000000, .bfar = 0x60000000}, 0x134,
+      {{.cfsr = 0x00008200, .hfsr = 0x40000000, .bfar = 0x60000000},
+       0x134,
        "Hard fault: escalated from a bus fault that was disabled"},
-      {{.cfsr = 0x00008200, .hfsr = 0x40000000, .shcsr = 0x20000}, 0x134,
+      {{.cfsr = 0x00008200, .hfsr = 0x40000000, .shcsr = 0x20000},
+       0x134,
        "Hard fault: escalated from a bus fault that its priority could not take"},
-      {{.cfsr = 0x02000000, .hfsr = 0x40000000, .shcsr = 0x20000}, 0x134,
+      {{.cfsr = 0x02000000, .hfsr = 0x40000000, .shcsr = 0x20000},
+       0x134,
        "Hard fault: escalated from a usage fault that was disabled"},
       {{.hfsr = 0x40000000}, 0x134, "Hard fault: escalated from a fault that could not be taken"},
       {{.hfsr = 0x00000002}, 0x134, "Hard fault: bus error on a vector table read"},
@@ -202,8 +217,8 @@ StackedFrame frame_returning_to(FaultWord address) {
 }
 
 TEST(FaultPrinters, WriteTheSentenceBitsAddressesAndFrame) {
-  const FaultReport report = make_fault_report({.cfsr = 0x00008200, .bfar = 0x60000000}, 5,
-                                               frame_returning_to(0x134), "");
+  const FaultReport report =
+      make_fault_report({.cfsr = 0x00008200, .bfar = 0x60000000}, 5, frame_returning_to(0x134), "");
   std::string lines;
   put_fault_lines(report, lines);
   EXPECT_EQ(lines,
@@ -233,8 +248,8 @@ TEST(FaultPrinters, WriteTheSentenceBitsAddressesAndFrame) {
 }
 
 TEST(FaultPrinters, SayWhyTheFrameIsMissingAndNothingOfItOutsideAnException) {
-  const FaultReport missing = make_fault_report({.cfsr = 0x02000000}, 6, std::nullopt,
-                                                "the server does not give \"PSP\"");
+  const FaultReport missing =
+      make_fault_report({.cfsr = 0x02000000}, 6, std::nullopt, "the server does not give \"PSP\"");
   std::string lines;
   put_fault_lines(missing, lines);
   EXPECT_EQ(lines,

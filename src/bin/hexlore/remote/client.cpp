@@ -327,8 +327,8 @@ Result<MemoryReply> Client::register_reply(const std::string& reply, std::string
   if (reply.empty()) return MemoryReply{{}, "the server does not give " + std::string(what)};
   Result<std::string> bytes = from_hex(reply);
   if (!bytes) {
-    return Unexpected(failure(
-        Error(fmt::format("the reply to a read of {} is not hex: {:?}", what, reply.substr(0, 32)))));
+    return Unexpected(failure(Error(
+        fmt::format("the reply to a read of {} is not hex: {:?}", what, reply.substr(0, 32)))));
   }
   return MemoryReply{std::move(*bytes), {}};
 }
@@ -345,14 +345,14 @@ Result<std::optional<std::string>> Client::read_target_file(std::string_view ann
     if (!reply) return pass_on(std::move(reply));
     if (reply->empty() || is_error_reply(*reply)) return std::optional<std::string>();
     if (reply->front() != 'm' && reply->front() != 'l') {
-      return Unexpected(failure(Error(fmt::format(
-          "the reply to a read of {} is {:?}", annex, reply->substr(0, 32)))));
+      return Unexpected(failure(
+          Error(fmt::format("the reply to a read of {} is {:?}", annex, reply->substr(0, 32)))));
     }
     file.append(*reply, 1);
     if (reply->front() == 'l') return std::optional<std::string>(std::move(file));
     if (reply->size() == 1 || file.size() > kLargestTargetFile) {
-      return Unexpected(failure(Error(fmt::format(
-          "the server's {} does not end within {} bytes", annex, kLargestTargetFile))));
+      return Unexpected(failure(Error(
+          fmt::format("the server's {} does not end within {} bytes", annex, kLargestTargetFile))));
     }
   }
 }

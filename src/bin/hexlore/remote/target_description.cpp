@@ -18,8 +18,7 @@ std::string lower(std::string_view text) {
 
 // The value of `name="…"` (or '…') in the attributes of one tag.
 std::optional<std::string_view> attribute(std::string_view tag, std::string_view name) {
-  for (std::size_t at = tag.find(name); at != std::string_view::npos;
-       at = tag.find(name, at + 1)) {
+  for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
     const bool starts = at > 0 && std::isspace(static_cast<unsigned char>(tag[at - 1])) != 0;
     std::size_t rest = at + name.size();
     while (rest < tag.size() && std::isspace(static_cast<unsigned char>(tag[rest])) != 0) ++rest;

@@ -13,8 +13,8 @@ namespace hexlore::remote {
 
 // A `<reg>` of a file, or an `<xi:include>` of another, in the order of the file.
 struct TargetPiece {
-  std::string include;        // the file included; empty for a register
-  std::string name;           // the register's
+  std::string include;             // the file included; empty for a register
+  std::string name;                // the register's
   std::optional<unsigned> number;  // its regnum, when the file gives one
   unsigned bits = 0;
 };

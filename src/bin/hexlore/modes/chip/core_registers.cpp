@@ -78,8 +78,9 @@ Result<std::optional<FaultWord>> register_named(remote::Client& client,
   return std::optional<FaultWord>(word_of(alone->bytes));
 }
 
-constexpr std::array<std::string_view, 16> kCoreNames = {
-    "r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9", "r10", "r11", "r12", "sp", "lr", "pc"};
+constexpr std::array<std::string_view, 16> kCoreNames = {"r0",  "r1", "r2", "r3", "r4",  "r5",
+                                                         "r6",  "r7", "r8", "r9", "r10", "r11",
+                                                         "r12", "sp", "lr", "pc"};
 
 }  // namespace
 
@@ -91,11 +92,15 @@ Result<CoreRegisters> read_core_registers(remote::Client& client) {
   if (all->refused()) return fail("Cannot read the core's registers: " + all->refusal);
 
   CoreRegisters core;
-  const auto take = [&](std::string_view name) { return register_named(client, *registers, all->bytes, name); };
+  const auto take = [&](std::string_view name) {
+    return register_named(client, *registers, all->bytes, name);
+  };
   for (std::size_t i = 0; i < kCoreNames.size(); ++i) {
     Result<std::optional<FaultWord>> value = take(kCoreNames[i]);
     if (!value) return pass_on(std::move(value));
-    if (!*value) return fail("Cannot read the core's registers: the server gives no " + std::string(kCoreNames[i]));
+    if (!*value)
+      return fail("Cannot read the core's registers: the server gives no " +
+                  std::string(kCoreNames[i]));
     core.r[i] = **value;
   }
   Result<std::optional<FaultWord>> xpsr = take("xpsr");

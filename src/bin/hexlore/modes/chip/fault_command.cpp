@@ -27,8 +27,8 @@ using silkmap::parsers::Hwio;
 using silkmap::parsers::Unexpected;
 
 // The registers of the System Control Block that are read, in this order.
-constexpr std::array<std::string_view, 7> kFaultRegisters = {"CFSR",  "HFSR", "DFSR", "MMFAR",
-                                                             "BFAR",  "AFSR", "SHCSR"};
+constexpr std::array<std::string_view, 7> kFaultRegisters = {"CFSR", "HFSR", "DFSR", "MMFAR",
+                                                             "BFAR", "AFSR", "SHCSR"};
 constexpr std::size_t kCfsr = 0;
 constexpr std::size_t kHfsr = 1;
 
@@ -36,7 +36,8 @@ using FaultRegisters = std::array<Located, kFaultRegisters.size()>;
 
 Result<Located> scb_register(const Hwio& description, std::string_view name, bool force) {
   const std::string qualified = "SCB." + std::string(name);
-  auto found = silkmap::parsers::find_registers_qualified(description, "^SCB\\." + std::string(name) + "$");
+  auto found =
+      silkmap::parsers::find_registers_qualified(description, "^SCB\\." + std::string(name) + "$");
   if (!found) return pass_on(std::move(found));
   if (found->empty()) {
     return fail("The description has no " + qualified +
@@ -97,29 +98,32 @@ Result<FrameRead> read_frame(remote::Client& client, const CoreRegisters& core) 
                                        "function since it was entered"};
   }
   // In handler mode the stack pointer in use is MSP.
-  std::optional<FaultWord> pointer = returned->stack == Stack::Main ? core.msp.value_or(core.r[13]) : core.psp;
+  std::optional<FaultWord> pointer =
+      returned->stack == Stack::Main ? core.msp.value_or(core.r[13]) : core.psp;
   if (!pointer) return FrameRead{std::nullopt, "the server does not give PSP"};
   const std::size_t size = frame_bytes(returned->extended);
   Result<remote::MemoryReply> bytes = client.read_memory(*pointer, size);
   if (!bytes) return pass_on(std::move(bytes));
   if (bytes->refused()) {
-    return FrameRead{std::nullopt, "cannot read " + std::to_string(size) + " bytes at " + hex(*pointer) + ": " + bytes->refusal};
+    return FrameRead{std::nullopt, "cannot read " + std::to_string(size) + " bytes at " +
+                                       hex(*pointer) + ": " + bytes->refusal};
   }
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->bytes.data());
-  return FrameRead{unstack(returned->stack, *pointer, returned->extended, std::span(data, size)), {}};
+  return FrameRead{unstack(returned->stack, *pointer, returned->extended, std::span(data, size)),
+                   {}};
 }
 
 // CFSR and HFSR as the json view shows them, one object each.
-Result<std::vector<std::string>> registers_as_json(const Hwio& description,
-                                                   const FaultRegisters& registers,
-                                                   const std::array<Word, kFaultRegisters.size()>& values,
-                                                   const DecodeSettings& settings) {
+Result<std::vector<std::string>> registers_as_json(
+    const Hwio& description, const FaultRegisters& registers,
+    const std::array<Word, kFaultRegisters.size()>& values, const DecodeSettings& settings) {
   Output gathered(-1);
   Decoder decoder(description.peripherals, gathered, settings);
   std::vector<std::string> objects;
   for (const std::size_t i : {kCfsr, kHfsr}) {
     gathered.buffer().clear();
-    if (Result<void> shown = decoder.show(registers[i], values[i]); !shown) return pass_on(std::move(shown));
+    if (Result<void> shown = decoder.show(registers[i], values[i]); !shown)
+      return pass_on(std::move(shown));
     std::string object = gathered.buffer();
     while (!object.empty() && object.back() == '\n') object.pop_back();
     objects.push_back(std::move(object));
@@ -132,7 +136,8 @@ Result<void> show_report(const Hwio& description, const FaultReport& report,
                          const std::array<Word, kFaultRegisters.size()>& values,
                          const DecodeSettings& settings, Output& out) {
   if (settings.format == Format::Json) {
-    Result<std::vector<std::string>> objects = registers_as_json(description, registers, values, settings);
+    Result<std::vector<std::string>> objects =
+        registers_as_json(description, registers, values, settings);
     if (!objects) return pass_on(std::move(objects));
     put_fault_json(report, *objects, out.buffer());
     return {};
@@ -163,7 +168,8 @@ Result<unsigned> explain(remote::Client& client, const Hwio& description,
   }
   const FaultReport report = make_fault_report(status_of(*values), exception,
                                                std::move(frame.frame), std::move(frame.missing));
-  if (Result<void> shown = show_report(description, report, registers, *values, settings, out); !shown) {
+  if (Result<void> shown = show_report(description, report, registers, *values, settings, out);
+      !shown) {
     return pass_on(std::move(shown));
   }
   return exception;

@@ -59,14 +59,28 @@ TEST_F(FaultOnQemu, NamesTheFaultEachImageMakesItsAddressAndItsInstruction) {
   const std::vector<CrashCase> cases = {
       {Crash::BusFault,
        "Precise data bus error at 0x60000000, from the instruction at 0x00000052",
-       {"BFSR.PRECISERR: ", "BFSR.BFARVALID: "}, "Exception: BusFault (5)", 0x8200, 0},
-      {Crash::DivideByZero, "Divide by zero at 0x00000052", {"UFSR.DIVBYZERO: "},
-       "Exception: UsageFault (6)", 0x02000000, 0},
-      {Crash::Undefined, "Undefined instruction at 0x00000052", {"UFSR.UNDEFINSTR: "},
-       "Exception: UsageFault (6)", 0x00010000, 0},
-      {Crash::EscalatedLoad, "Hard fault: escalated from a bus fault that was disabled",
-       {"BFSR.PRECISERR: ", "BFSR.BFARVALID: ", "HFSR.FORCED: "}, "Exception: HardFault (3)",
-       0x8200, 0x40000000},
+       {"BFSR.PRECISERR: ", "BFSR.BFARVALID: "},
+       "Exception: BusFault (5)",
+       0x8200,
+       0},
+      {Crash::DivideByZero,
+       "Divide by zero at 0x00000052",
+       {"UFSR.DIVBYZERO: "},
+       "Exception: UsageFault (6)",
+       0x02000000,
+       0},
+      {Crash::Undefined,
+       "Undefined instruction at 0x00000052",
+       {"UFSR.UNDEFINSTR: "},
+       "Exception: UsageFault (6)",
+       0x00010000,
+       0},
+      {Crash::EscalatedLoad,
+       "Hard fault: escalated from a bus fault that was disabled",
+       {"BFSR.PRECISERR: ", "BFSR.BFARVALID: ", "HFSR.FORCED: "},
+       "Exception: HardFault (3)",
+       0x8200,
+       0x40000000},
   };
   for (const CrashCase& c : cases) {
     SCOPED_TRACE(c.sentence);
@@ -95,10 +109,10 @@ TEST_F(FaultOnQemu, NamesTheFaultEachImageMakesItsAddressAndItsInstruction) {
     EXPECT_TRUE(frame.starts_with("Stacked frame on the main stack at ")) << frame;
     EXPECT_NE(frame.find(" PC=0x00000052 "), std::string::npos) << frame;
     // Then CFSR and HFSR, as decode shows their values.
-    const RunResult decoded = run(hexlore({"--core", "armv7m", "-j", kBoardSvd, "-f", "fields",
-                                           "decode", "SCB.CFSR", hex(c.cfsr)}));
-    const RunResult hfsr = run(hexlore({"--core", "armv7m", "-j", kBoardSvd, "-f", "fields",
-                                        "decode", "SCB.HFSR", hex(c.hfsr)}));
+    const RunResult decoded = run(hexlore(
+        {"--core", "armv7m", "-j", kBoardSvd, "-f", "fields", "decode", "SCB.CFSR", hex(c.cfsr)}));
+    const RunResult hfsr = run(hexlore(
+        {"--core", "armv7m", "-j", kBoardSvd, "-f", "fields", "decode", "SCB.HFSR", hex(c.hfsr)}));
     EXPECT_TRUE(result.out.ends_with(decoded.out + hfsr.out)) << result.out;
   }
 }
@@ -126,7 +140,7 @@ TEST_F(FaultOnQemu, GivesAllOfItAsOneJsonObject) {
   const JsonValue& frame = *report->find("frame");
   EXPECT_EQ(frame.find("stack")->text, "main");
   EXPECT_EQ(frame.find("PC")->text, "0x00000052");
-  EXPECT_EQ(frame.find("R0")->text, "0x60000000");  // the address the load was given
+  EXPECT_EQ(frame.find("R0")->text, "0x60000000");       // the address the load was given
   EXPECT_EQ(frame.find("address")->text, "0x20007fe0");  // the initial stack, less a frame
   const JsonValue& registers = *report->find("registers");
   ASSERT_EQ(registers.items.size(), 2U);
@@ -145,7 +159,8 @@ std::optional<std::uint32_t> counter_of(const QemuMachine& machine) {
   client->disconnect();
   if (!reply || reply->refused()) return std::nullopt;
   std::uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value |= std::uint32_t{static_cast<unsigned char>(reply->bytes[i])} << (8 * i);
+  for (int i = 0; i < 4; ++i)
+    value |= std::uint32_t{static_cast<unsigned char>(reply->bytes[i])} << (8 * i);
   return value;
 }
 
