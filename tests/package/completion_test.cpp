@@ -139,7 +139,11 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
   };
   const std::vector<Case> cases = {
       {"hexlore ",
-       {"decode", "parse", "print", "read", "write", "watch", "encode", "dump", "diff", "help"}},
+       {"decode", "parse", "print", "read", "write", "watch", "encode", "dump", "diff", "fault",
+        "help"}},
+      {"hexlore --core armv7m -j a.json fault --",
+       {"--resume", "--force", "--remote", "--timeout", "--help"}},
+      {"hexlore --core armv7m -j a.json fault --timeout ", {}},
       {"hexlore -j a.json -d pa", {"parse"}},
       // Descriptions of both kinds and folders to look into, any file when none of those fit.
       {"hexlore -j ", {"a.json", "b.svd", "sub"}, true},
@@ -165,7 +169,11 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
        {"--interval", "--count", "--force", "--remote", "--timeout", "--halt", "--help"}},
       {"hexlore -j a.json watch --interval ", {}},
       {"hexlore help ",
-       {"decode", "parse", "print", "read", "write", "watch", "encode", "dump", "diff", "help"}},
+       {"decode", "parse", "print", "read", "write", "watch", "encode", "dump", "diff", "fault",
+        "help"}},
+      {"hexlore --core armv7m -j a.json fault --",
+       {"--resume", "--force", "--remote", "--timeout", "--help"}},
+      {"hexlore --core armv7m -j a.json fault --timeout ", {}},
       {"hexlore -j a.json encode UART0.CTRL --from ", {"reset"}},
       {"hexlore -j a.json encode --", {"--from", "--help"}},
       {"hexlore -j a.json dump ", {"a.json", "b.svd", "notes.txt", "sub"}},

@@ -32,6 +32,8 @@ constexpr std::size_t kLargestPacketSize = 64 * 1024;
 // How long the reply to a request other than a memory read (a feature list, a stop reply,
 // "OK") may be, whatever the packet size.
 constexpr std::size_t kSessionReplyBytes = 4096;
+// A file of a target description longer than this is taken for a server that does not stop.
+constexpr std::size_t kLargestTargetFile = 256 * 1024;
 
 // A console output packet: 'O' and hex text. "OK" is a reply, not console output.
 bool is_console_output(std::string_view reply) {
@@ -305,6 +307,54 @@ Result<MemoryReply> Client::write_memory(std::uint64_t address, std::string_view
     return Unexpected(failure(Error(fmt::format("the reply to a memory write is {:?}", *reply))));
   }
   return MemoryReply{};
+}
+
+Result<MemoryReply> Client::read_registers() {
+  Result<std::string> reply = exchange("g", bounds(kSessionReplyBytes));
+  if (!reply) return pass_on(std::move(reply));
+  return register_reply(*reply, "the core's registers");
+}
+
+Result<MemoryReply> Client::read_register(unsigned number) {
+  Result<std::string> reply = exchange(fmt::format("p{:x}", number), bounds(kSessionReplyBytes));
+  if (!reply) return pass_on(std::move(reply));
+  return register_reply(*reply, fmt::format("register {}", number));
+}
+
+Result<MemoryReply> Client::register_reply(const std::string& reply, std::string_view what) {
+  if (is_error_reply(reply)) return MemoryReply{{}, "the target replied " + reply};
+  // An empty reply: the server has no such request, or no such register.
+  if (reply.empty()) return MemoryReply{{}, "the server does not give " + std::string(what)};
+  Result<std::string> bytes = from_hex(reply);
+  if (!bytes) {
+    return Unexpected(failure(Error(
+        fmt::format("the reply to a read of {} is not hex: {:?}", what, reply.substr(0, 32)))));
+  }
+  return MemoryReply{std::move(*bytes), {}};
+}
+
+Result<std::optional<std::string>> Client::read_target_file(std::string_view annex) {
+  std::string file;
+  // What is left of a packet for the file once its frame and the 'm' or 'l' before it are
+  // counted.
+  const std::size_t part = std::min(packet_size_, kSessionReplyBytes) - kFrameBytes - 1;
+  for (;;) {
+    const std::string request =
+        fmt::format("qXfer:features:read:{}:{:x},{:x}", annex, file.size(), part);
+    Result<std::string> reply = exchange(request, bounds(kSessionReplyBytes));
+    if (!reply) return pass_on(std::move(reply));
+    if (reply->empty() || is_error_reply(*reply)) return std::optional<std::string>();
+    if (reply->front() != 'm' && reply->front() != 'l') {
+      return Unexpected(failure(
+          Error(fmt::format("the reply to a read of {} is {:?}", annex, reply->substr(0, 32)))));
+    }
+    file.append(*reply, 1);
+    if (reply->front() == 'l') return std::optional<std::string>(std::move(file));
+    if (reply->size() == 1 || file.size() > kLargestTargetFile) {
+      return Unexpected(failure(Error(
+          fmt::format("the server's {} does not end within {} bytes", annex, kLargestTargetFile))));
+    }
+  }
 }
 
 Result<void> Client::interrupt() {

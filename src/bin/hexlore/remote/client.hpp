@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -75,6 +76,16 @@ class Client {
   // The bytes written at `address`, in one request; a refusal comes back as `refusal`.
   Result<MemoryReply> write_memory(std::uint64_t address, std::string_view bytes);
 
+  // The core's registers the server sends all at once (`g`), in its order and byte order.
+  Result<MemoryReply> read_registers();
+
+  // The register the server's target description numbers `number` (`p`).
+  Result<MemoryReply> read_register(unsigned number);
+
+  // The file `annex` of the server's target description ("target.xml"), read in parts that
+  // fit its packets; nothing when the server has no target description.
+  Result<std::optional<std::string>> read_target_file(std::string_view annex);
+
   // Stops the running target and waits for it to say so.
   Result<void> interrupt();
 
@@ -122,6 +133,9 @@ class Client {
   std::string does_not_fit(std::size_t bytes) const;
 
   Result<void> set_up();
+  // The bytes of a register read's reply, or why there are none; `what` names the
+  // register(s) in the reason.
+  Result<MemoryReply> register_reply(const std::string& reply, std::string_view what);
   // A running target stopped, then, with `detach`, the detach asked for and its answer
   // taken; the connection closed either way.
   Result<void> end_session(bool detach);

@@ -92,9 +92,11 @@ std::optional<std::string> QemuMachine::unavailable() {
   return std::nullopt;
 }
 
-QemuMachine::QemuMachine(Start start) {
+QemuMachine::QemuMachine(Start start) : QemuMachine(counting_image(), start) {}
+
+QemuMachine::QemuMachine(const std::string& image, Start start) {
   if (!dir_.ok()) return;
-  std::ofstream(dir_.path() / "image.bin", std::ios::binary) << counting_image();
+  std::ofstream(dir_.path() / "image.bin", std::ios::binary) << image;
   if (launch(start) && start == Start::Running) wait_for_the_image();
 }
 

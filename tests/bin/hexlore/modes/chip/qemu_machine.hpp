@@ -44,6 +44,9 @@ class QemuMachine {
   // Starts QEMU, its server on a port held from before it starts, and, for a running
   // machine, waits until the image runs; started() says whether the server came up.
   explicit QemuMachine(Start start = Start::Running);
+  // The same with an image of the test's own, which must store a word other than 0 at
+  // kCounterAddress once it has got where the test wants it.
+  explicit QemuMachine(const std::string& image, Start start = Start::Running);
   QemuMachine(const QemuMachine&) = delete;
   QemuMachine& operator=(const QemuMachine&) = delete;
   // Stops QEMU and waits for it.
