@@ -160,42 +160,32 @@ bool keeps(Tag parent, Tag child, bool descriptions) {
   return ((kKept[static_cast<std::size_t>(parent)] >> static_cast<unsigned>(child)) & 1) != 0;
 }
 
+std::uint32_t kept_in(Tag parent) {
+  return kKept[static_cast<std::size_t>(parent)];
+}
+
 std::string_view name_of(Tag tag) {
   return kNames[static_cast<std::size_t>(tag)];
 }
 
 // Element 0 stands for no element: an empty text element, so that every read of it is one.
+// Without the memory for it, the root is made as element 0, which is no element: out of
+// memory too.
 Outline::Outline(std::string_view document) : document_(document) {
-  if (tags_.push_back(static_cast<std::uint8_t>(Tag::None))) {
-    [[maybe_unused]] const bool pushed = words_.push_back({0, 0});
-  }
+  add(Tag::None, 0, 0);
 }
 
 bool Outline::reserve(std::size_t count) {
-  return words_.size() == tags_.size() && tags_.reserve(tags_.size() + count) &&
-         words_.reserve(words_.size() + count);
+  const std::size_t wanted = tags_.size() + count;
+  if (wanted > kMostElements) return false;
+  return tags_.reserve(wanted) && words_.reserve(wanted);
 }
 
-Node Outline::add(Tag tag, std::uint32_t first, std::uint32_t second) {
-  const std::size_t node = tags_.size();
-  // Element 0 missing means the first push failed: no more are tried.
-  if (node == 0 || node >= std::numeric_limits<Node>::max() || words_.size() != node ||
-      !tags_.push_back(static_cast<std::uint8_t>(tag))) {
-    return kNoNode;
-  }
-  if (!words_.push_back({first, second})) {
-    tags_.pop_back();
-    return kNoNode;
-  }
-  return static_cast<Node>(node);
-}
-
-Node Outline::open(Tag tag, Node parent) {
-  return add(tag, 0, parent);
-}
-
-Node Outline::add_text_element(Tag tag) {
-  return add(tag, 0, 0);
+// Both arrays double, up to the most elements numbers can tell apart.
+bool Outline::grow() {
+  const std::size_t size = tags_.size();
+  const std::size_t wanted = std::min(std::max<std::size_t>(size * 2, 1024), kMostElements);
+  return size < wanted && tags_.reserve(wanted) && words_.reserve(wanted);
 }
 
 bool Outline::span_of(std::string_view text, bool in_document, Span& out) {
@@ -212,16 +202,8 @@ bool Outline::span_of(std::string_view text, bool in_document, Span& out) {
   return true;
 }
 
-bool Outline::set_text(Node node, std::string_view in_document) {
-  const auto at = static_cast<std::uint64_t>(in_document.data() - document_.data());
-  if (at <= std::numeric_limits<std::uint32_t>::max() &&
-      in_document.size() <= std::numeric_limits<std::uint32_t>::max()) {
-    words_[node] = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(in_document.size())};
-    return true;
-  }
-  // Past 4 GiB, in a span of its own.
-  Span span;
-  if (!span_of(in_document, true, span)) return false;
+bool Outline::keep_span(Node node, const Span& span) {
+  if (spans_.size() > std::numeric_limits<std::uint32_t>::max()) return false;
   try {
     spans_.push_back(span);
   } catch (const std::bad_alloc&) {
@@ -229,20 +211,17 @@ bool Outline::set_text(Node node, std::string_view in_document) {
   }
   words_[node] = {static_cast<std::uint32_t>(spans_.size() - 1), 0};
   tags_[node] |= kElsewhere;
-  return spans_.size() - 1 <= std::numeric_limits<std::uint32_t>::max();
+  return true;
+}
+
+bool Outline::set_far_text(Node node, std::string_view in_document) {
+  Span span;
+  return span_of(in_document, true, span) && keep_span(node, span);
 }
 
 bool Outline::keep_text(Node node, std::string_view text) {
   Span span;
-  if (!span_of(text, false, span)) return false;
-  try {
-    spans_.push_back(span);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  words_[node] = {static_cast<std::uint32_t>(spans_.size() - 1), 0};
-  tags_[node] |= kElsewhere;
-  return spans_.size() - 1 <= std::numeric_limits<std::uint32_t>::max();
+  return span_of(text, false, span) && keep_span(node, span);
 }
 
 bool Outline::set_derived_from(Node node, std::string_view value, bool in_document) {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -65,6 +66,8 @@ Tag tag_of(std::string_view local_name);
 // Whether an element of tag `child` inside one of tag `parent` is part of the outline: it is
 // read there, or it may hold an enumeratedValues block that a derivedFrom finds.
 bool keeps(Tag parent, Tag child, bool descriptions);
+// The tags `parent` keeps, one bit each; descriptions among them.
+std::uint32_t kept_in(Tag parent);
 // The local name of a tag's elements, as in messages ("enumeratedValues").
 std::string_view name_of(Tag tag);
 
@@ -127,14 +130,19 @@ class Outline {
   [[nodiscard]] bool reserve(std::size_t count);
   // An element that holds elements, under `parent`; kNoNode when memory or the numbers ran
   // out.
-  Node open(Tag tag, Node parent);
+  Node open(Tag tag, Node parent) { return add(tag, 0, parent); }
   // The element opened last and not yet closed ends here.
   void close(Node node) { words_.data()[node].first = static_cast<std::uint32_t>(size()); }
   // An element that holds a text, which set_text may give it later; kNoNode when memory or
   // the numbers ran out.
-  Node add_text_element(Tag tag);
+  Node add_text_element(Tag tag) { return add(tag, 0, 0); }
   // The element's text, which lies in the document.
-  [[nodiscard]] bool set_text(Node node, std::string_view in_document);
+  [[nodiscard]] bool set_text(Node node, std::string_view in_document) {
+    const auto at = static_cast<std::uint64_t>(in_document.data() - document_.data());
+    if (at >= kFar || in_document.size() >= kFar) return set_far_text(node, in_document);
+    words_[node] = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(in_document.size())};
+    return true;
+  }
   // The element's text, kept by the outline.
   [[nodiscard]] bool keep_text(Node node, std::string_view text);
   [[nodiscard]] bool set_derived_from(Node node, std::string_view value, bool in_document);
@@ -155,8 +163,21 @@ class Outline {
     return {(span.kept ? kept_.data() : document_.data()) + span.at, span.size};
   }
   [[nodiscard]] bool span_of(std::string_view text, bool in_document, Span& out);
+  // Texts from 4 GiB into the document on, or as long, are spans.
+  static constexpr std::uint64_t kFar = std::uint64_t{1} << 32;
+  [[nodiscard]] bool set_far_text(Node node, std::string_view in_document);
+  [[nodiscard]] bool keep_span(Node node, const Span& span);
 
-  Node add(Tag tag, std::uint32_t first, std::uint32_t second);
+  // The arrays grow together; an element's number fits 32 bits.
+  static constexpr std::size_t kMostElements = std::numeric_limits<Node>::max();
+  Node add(Tag tag, std::uint32_t first, std::uint32_t second) {
+    const std::size_t node = tags_.size();
+    if (node == tags_.capacity() && !grow()) return kNoNode;
+    [[maybe_unused]] const bool added =
+        tags_.push_back(static_cast<std::uint8_t>(tag)) && words_.push_back({first, second});
+    return static_cast<Node>(node);
+  }
+  [[nodiscard]] bool grow();
   Node end_of(Node node) const { return words_.data()[node].first; }
 
   std::string_view document_;

@@ -24,12 +24,14 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // with one. pugixml takes every byte past ASCII as a name byte too; such names are declined.
 constexpr std::uint8_t kContinues = 1;
 constexpr std::uint8_t kStarts = 2;
+constexpr std::uint8_t kColon = 4;  // the end of a namespace prefix
 constexpr std::array<std::uint8_t, 256> kNameBytes = [] {
   std::array<std::uint8_t, 256> bytes{};
   for (int c = 'a'; c <= 'z'; ++c) bytes[static_cast<std::size_t>(c)] = kStarts | kContinues;
   for (int c = 'A'; c <= 'Z'; ++c) bytes[static_cast<std::size_t>(c)] = kStarts | kContinues;
   for (int c = '0'; c <= '9'; ++c) bytes[static_cast<std::size_t>(c)] = kContinues;
-  bytes['_'] = bytes[':'] = kStarts | kContinues;
+  bytes['_'] = kStarts | kContinues;
+  bytes[':'] = kStarts | kContinues | kColon;
   bytes['-'] = bytes['.'] = kContinues;
   return bytes;
 }();
@@ -61,9 +63,78 @@ const char* find_any(const char* p, const char* end) {
   return p;
 }
 
+// Indentation comes in runs of a line break and a dozen blanks or so.
 const char* skip_space(const char* p, const char* end) {
+  if (p == end || !is_xml_space(*p)) return p;
+#if defined(__SSE2__)
+  while (end - p >= 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i space = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')),
+                                                    _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))),
+                                       _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\t')),
+                                                    _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))));
+    const auto other = static_cast<unsigned>(_mm_movemask_epi8(space)) ^ 0xFFFFu;
+    if (other != 0) return p + std::countr_zero(other);
+    p += 16;
+  }
+#endif
   while (p < end && is_xml_space(*p)) ++p;
   return p;
+}
+
+// Past the name that starts at `p`, noting whether it has a namespace prefix. Names are
+// letters and digits almost all through: sixteen bytes are tested for those at once, and
+// the other bytes of names one at a time.
+const char* name_end(const char* p, const char* end, bool& prefixed) {
+  std::uint8_t bytes = 0;
+  for (;;) {
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i zero = _mm_setzero_si128();
+      // Saturating: at or below the bound exactly where subtracting it leaves nothing.
+      const __m128i letter = _mm_cmpeq_epi8(
+          _mm_subs_epu8(_mm_sub_epi8(_mm_or_si128(block, _mm_set1_epi8(0x20)), _mm_set1_epi8('a')),
+                        _mm_set1_epi8('z' - 'a')),
+          zero);
+      const __m128i digit = _mm_cmpeq_epi8(
+          _mm_subs_epu8(_mm_sub_epi8(block, _mm_set1_epi8('0')), _mm_set1_epi8('9' - '0')), zero);
+      const auto other =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(letter, digit))) ^ 0xFFFFu;
+      if (other != 0) {
+        p += std::countr_zero(other);
+        break;
+      }
+      p += 16;
+    }
+#endif
+    if (p == end) break;
+    const std::uint8_t byte = kNameBytes[static_cast<unsigned char>(*p)];
+    if ((byte & kContinues) == 0) break;
+    bytes |= byte;
+    ++p;
+  }
+  prefixed = (bytes & kColon) != 0;
+  return p;
+}
+
+std::uint64_t load_word(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Whether the `length` bytes at `a` and `b` are the same; both may be read 16 bytes far.
+bool same_name(const char* a, const char* b, std::size_t length) {
+  if (length > 16 || std::endian::native != std::endian::little) {
+    return std::memcmp(a, b, length) == 0;
+  }
+  const std::uint64_t low = load_word(a) ^ load_word(b);
+  const std::uint64_t high = load_word(a + 8) ^ load_word(b + 8);
+  const auto ones = [](std::size_t bytes) {
+    return bytes >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * bytes)) - 1;
+  };
+  return (low & ones(length)) == 0 && (high & ones(length > 8 ? length - 8 : 0)) == 0;
 }
 
 void append_utf8(std::string& out, std::uint32_t c) {
@@ -193,6 +264,7 @@ class Reader {
     std::size_t length;
     Node node;
     Mode mode;
+    std::uint32_t kept;  // the tags kept inside, one bit each
   };
 
   static constexpr OutlineReading kDeclined = OutlineReading::Declined;
@@ -296,17 +368,23 @@ class Reader {
 
   OutlineReading start_tag() {
     const char* name = p_ + 1;
-    const char* q = name + 1;
-    while (q < end_ && continues_name(*q)) ++q;
+    bool prefixed = false;
+    const char* q = name_end(name, end_, prefixed);
     if (q == end_) return kDeclined;
     const std::size_t length = static_cast<std::size_t>(q - name);
-    Open open{name, length, kNoNode, Mode::Skip};
-    if (!place(open)) return OutlineReading::OutOfMemory;
+    Open open{name, length, kNoNode, Mode::Skip, 0};
+    if (!place(open, prefixed)) return OutlineReading::OutOfMemory;
     p_ = q;
     for (;;) {
       const char c = *p_;
       if (c == '>') {
         ++p_;
+        if (open.mode != Mode::Elements) {
+          if (const char* past = plain_text_element(open)) {
+            p_ = past;
+            return OutlineReading::Read;
+          }
+        }
         try {
           stack_.push_back(open);
         } catch (const std::bad_alloc&) {
@@ -330,28 +408,55 @@ class Reader {
     }
   }
 
+  // Most elements are a text and their end tag, `<name>UART0</name>`: read at once, without a
+  // place on the stack. Past the end tag, or nullptr for any other content.
+  const char* plain_text_element(const Open& open) {
+    const char* start = p_;
+    const char* close = find_any<'<', '&', '\0'>(start, end_);
+    if (close == end_ || *close != '<' || end_ - close < 2 || close[1] != '/') return nullptr;
+    const char* name = close + 2;
+    const auto room = static_cast<std::size_t>(end_ - name);
+    if (room < open.length + 1 || name[open.length] != '>' ||
+        !(room >= 16 ? same_name(name, open.name, open.length)
+                     : std::memcmp(name, open.name, open.length) == 0)) {
+      return nullptr;
+    }
+    if (open.mode == Mode::Text) {
+      const std::string_view text =
+          trim_xml_space(std::string_view(start, static_cast<std::size_t>(close - start)));
+      if (!text.empty() && !out_.set_text(open.node, text)) return nullptr;
+    }
+    return name + open.length + 1;
+  }
+
   // Where the element opening now goes: the root, an element of the outline under one that
   // holds elements, or nowhere.
-  bool place(Open& open) {
+  bool place(Open& open, bool prefixed) {
     const std::string_view name(open.name, open.length);
     if (stack_.empty()) {
       open.mode = Mode::Elements;
+      open.kept = kept_inside(Tag::Device);
       open.node = out_.open(Tag::Device, kNoNode);
       return open.node != kNoNode && out_.set_root_name(name, true);
     }
     const Open& parent = stack_.back();
-    if (parent.mode != Mode::Elements) return true;
-    const std::size_t colon = name.rfind(':');
-    const Tag tag = tag_of(colon == std::string_view::npos ? name : name.substr(colon + 1));
-    if (!keeps(out_.tag(parent.node), tag, descriptions_)) return true;
+    const Tag tag = tag_of(prefixed ? name.substr(name.rfind(':') + 1) : name);
+    if (((parent.kept >> static_cast<unsigned>(tag)) & 1) == 0) return true;
     if (holds_elements(tag)) {
       open.mode = Mode::Elements;
+      open.kept = kept_inside(tag);
       open.node = out_.open(tag, parent.node);
     } else {
       open.mode = Mode::Text;
       open.node = out_.add_text_element(tag);
     }
     return open.node != kNoNode;
+  }
+
+  std::uint32_t kept_inside(Tag tag) const {
+    constexpr std::uint32_t kDescription = std::uint32_t{1}
+                                           << static_cast<unsigned>(Tag::Description);
+    return kept_in(tag) & (descriptions_ ? ~std::uint32_t{0} : ~kDescription);
   }
 
   // `name="value"` or with single quotes, white space around the `=`; the first derivedFrom
@@ -389,11 +494,14 @@ class Reader {
   bool end_tag() {
     const Open& open = stack_.back();
     const char* q = p_ + 2;
-    if (static_cast<std::size_t>(end_ - q) < open.length ||
-        std::memcmp(q, open.name, open.length) != 0) {
+    // The start tag lies before: its name can be read as far as this one.
+    const auto room = static_cast<std::size_t>(end_ - q);
+    if (room < open.length || !(room >= 16 ? same_name(q, open.name, open.length)
+                                           : std::memcmp(q, open.name, open.length) == 0)) {
       return false;
     }
-    q = skip_space(q + open.length, end_);
+    q += open.length;
+    if (q == end_ || *q != '>') q = skip_space(q, end_);
     if (q == end_ || *q != '>') return false;
     p_ = q + 1;
     if (open.mode == Mode::Elements) out_.close(open.node);
