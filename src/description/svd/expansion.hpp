@@ -51,6 +51,10 @@ class Expansion {
   // beyond the first make no record. Known once check has passed.
   bool holds_no_register(Node node) const;
 
+  // Whether the register or fields element `node` was counted a second time, where a derived
+  // element inherits it: the conversion meets it again too. Known once check has passed.
+  bool counted_again(Node node) const { return known_.find(node) != nullptr; }
+
   // The records of the device, once check has passed.
   std::uint64_t peripherals() const { return peripherals_; }
   const Expanded& expanded() const { return total_; }

@@ -40,8 +40,9 @@ class NodeMap {
     std::uint64_t key() const { return node; }
   };
 
-  // The first table holds 768 elements, those of a small file.
-  FibonacciTable<Slot> table_{1024};
+  // Most maps hold a few elements, those met a second time: the first table is a page or two,
+  // and every slot of a larger one would be a page the first inserts touch.
+  FibonacciTable<Slot> table_{64};
 };
 
 }  // namespace silkmap::parsers::svd

@@ -128,9 +128,8 @@ class BuildingSink {
       full_ = true;
       return false;
     }
-    std::memcpy(next_, bytes.data(), bytes.size());
     kept = std::string_view(next_, bytes.size());
-    next_ += bytes.size();
+    put(bytes);
     return true;
   }
   // The parts one after another, as one text.
@@ -146,11 +145,7 @@ class BuildingSink {
       return false;
     }
     kept = std::string_view(next_, size);
-    for (const std::string_view part : parts) {
-      if (part.empty()) continue;
-      std::memcpy(next_, part.data(), part.size());
-      next_ += part.size();
-    }
+    for (const std::string_view part : parts) put(part);
     return true;
   }
   bool full() const { return full_; }
@@ -183,6 +178,25 @@ class BuildingSink {
   }
 
  private:
+  // Names and their parts are mostly a few bytes: up to 16 are copied as two words (or two
+  // halves, or bytes) that may overlap, which costs less than a call of memcpy.
+  void put(std::string_view bytes) {
+    const std::size_t n = bytes.size();
+    const char* from = bytes.data();
+    if (n >= 8 && n <= 16) {
+      std::memcpy(next_, from, 8);
+      std::memcpy(next_ + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(next_, from, 4);
+      std::memcpy(next_ + n - 4, from + n - 4, 4);
+    } else if (n < 4) {
+      for (std::size_t i = 0; i < n; ++i) next_[i] = from[i];
+    } else {
+      std::memcpy(next_, from, n);
+    }
+    next_ += n;
+  }
+
   std::size_t count_of(HwioBuilder::Kind kind) const {
     switch (kind) {
       case HwioBuilder::Kind::Peripheral:
@@ -265,6 +279,7 @@ struct Scope {
   std::uint64_t offset = 0;  // the enclosing clusters' offsets
   Properties properties;
   std::size_t depth = 0;  // the enclosing clusters
+  bool repeats = false;   // an enclosing peripheral or cluster is an array of more than one
 };
 
 // A field's bits, which the walk has checked to lie within 64.
@@ -294,11 +309,6 @@ class Walker {
       : tree_(tree), outline_(tree.outline()), expansion_(expansion), sink_(sink) {}
 
   bool device(std::string_view& name) {
-    try {
-      met_.assign(outline_.size(), false);
-    } catch (const std::bad_alloc&) {
-      return out_of_memory();
-    }
     const Node device = tree_.device();
     Element element;
     if (!tree_.resolve(Kind::Peripheral, device, element)) return false;
@@ -363,6 +373,7 @@ class Walker {
     if (!inherit(element, scope.properties)) return false;
     Elements elements;
     if (!array(element, elements)) return false;
+    scope.repeats = elements.count() > 1;
     const Node first = tree_.first_in_slot(element[Slot::Registers], Slot::Members);
     for (std::size_t i = 0; i < elements.count(); ++i) {
       if (!offset_sum(base, elements.increment, i, scope.base)) {
@@ -409,6 +420,7 @@ class Walker {
     if (!array(element, elements, expansion_.holds_no_register(node) ? 1 : ~std::uint64_t{0})) {
       return false;
     }
+    scope.repeats = scope.repeats || elements.count() > 1;
     const std::size_t prefix_length = prefix_.size();
     std::uint64_t start = 0;
     if (__builtin_add_overflow(outer.offset, offset, &start)) {
@@ -427,15 +439,17 @@ class Walker {
     return true;
   }
 
-  // A register element that repeats (in cluster and peripheral arrays and in derived copies)
-  // is kept once it is met again; from then on only its records are made again.
+  // A register element that repeats is kept from its first walk: one in an array of clusters
+  // or peripherals, and one the count met again, where a derived element inherits it. From
+  // then on only its records are made again.
   bool register_(Node node, const Scope& scope, std::uint32_t& registers) {
     const RegisterTemplate* known = templates_.find(node);
     RegisterTemplate read;
+    const bool repeats = scope.repeats || expansion_.counted_again(node);
     if (known == nullptr) {
       if (!read_register(node, read)) return false;
       known = &read;
-      if (met_again(node)) {
+      if (repeats) {
         if (!keep(node, read)) return out_of_memory();
         known = templates_.find(node);
       }
@@ -455,7 +469,7 @@ class Walker {
     }
     for (std::size_t i = 0; i < elements.count(); ++i) {
       if (i == 0 && listed == nullptr) {
-        if (!field_list(fields, node, properties.width, list)) return false;
+        if (!field_list(fields, node, properties.width, repeats, list)) return false;
       } else if (!sink_.add_fields_again(list.first, list.count, list.first_value,
                                          list.value_count)) {
         return out_of_memory();
@@ -500,9 +514,9 @@ class Walker {
   }
 
   // The fields of a `fields` element are read, and added again from the records wherever
-  // the register repeats: in arrays, and once the element is met again, in cluster arrays,
-  // peripheral arrays and derived copies. Their texts are kept with the first records.
-  bool field_list(Node fields, Node reg, std::uint32_t width, FieldList& list) {
+  // the register repeats: in arrays, cluster arrays, peripheral arrays and derived copies.
+  // Their texts are kept with the first records.
+  bool field_list(Node fields, Node reg, std::uint32_t width, bool repeats, FieldList& list) {
     list.first = sink_.field_count();
     list.first_value = sink_.value_count();
     for (Node f = outline_.first_child(fields); f != kNoNode; f = outline_.next_child(fields, f)) {
@@ -510,7 +524,8 @@ class Walker {
     }
     list.count = static_cast<std::uint32_t>(sink_.field_count() - list.first);
     list.value_count = sink_.value_count() - list.first_value;
-    if (fields != kNoNode && met_again(fields) && !field_lists_.insert(fields, list)) {
+    if (fields != kNoNode && (repeats || expansion_.counted_again(fields)) &&
+        !field_lists_.insert(fields, list)) {
       return out_of_memory();
     }
     return true;
@@ -849,13 +864,6 @@ class Walker {
 
   [[gnu::cold]] bool out_of_memory() { return tree_.fail(os_error_text(ENOMEM)); }
 
-  // Whether `node` was met before; it counts as met from now on.
-  bool met_again(Node node) {
-    if (met_[node]) return true;
-    met_[node] = true;
-    return false;
-  }
-
   bool keep(Node node, RegisterTemplate reg) {
     if (reg.array == kOwnArray) {
       try {
@@ -879,7 +887,6 @@ class Walker {
   svd::NameParts name_parts_;
   Elements field_elements_;     // reused: a field's array is done with before the next field
   Elements register_elements_;  // of the register walked now, unless it is kept
-  std::vector<bool> met_;       // by element number
   svd::NodeMap<FieldList> field_lists_;
   svd::NodeMap<RegisterTemplate> templates_;
   std::vector<Elements> arrays_;  // of the register templates kept
