@@ -177,15 +177,16 @@ Outline::Outline(std::string_view document) : document_(document) {
 
 bool Outline::reserve(std::size_t count) {
   const std::size_t wanted = tags_.size() + count;
-  if (wanted > kMostElements) return false;
-  return tags_.reserve(wanted) && words_.reserve(wanted);
+  if (wanted > kMostElements || !tags_.reserve(wanted) || !words_.reserve(wanted)) return false;
+  room_ = std::min({tags_.capacity(), words_.capacity(), kMostElements});
+  return true;
 }
 
 // Both arrays double, up to the most elements numbers can tell apart.
 bool Outline::grow() {
   const std::size_t size = tags_.size();
   const std::size_t wanted = std::min(std::max<std::size_t>(size * 2, 1024), kMostElements);
-  return size < wanted && tags_.reserve(wanted) && words_.reserve(wanted);
+  return size < wanted && reserve(wanted - size);
 }
 
 bool Outline::span_of(std::string_view text, bool in_document, Span& out) {

@@ -172,9 +172,9 @@ class Outline {
   static constexpr std::size_t kMostElements = std::numeric_limits<Node>::max();
   Node add(Tag tag, std::uint32_t first, std::uint32_t second) {
     const std::size_t node = tags_.size();
-    if (node == tags_.capacity() && !grow()) return kNoNode;
-    [[maybe_unused]] const bool added =
-        tags_.push_back(static_cast<std::uint8_t>(tag)) && words_.push_back({first, second});
+    if (node == room_ && !grow()) return kNoNode;
+    tags_.push_back_reserved(static_cast<std::uint8_t>(tag));
+    words_.push_back_reserved({first, second});
     return static_cast<Node>(node);
   }
   [[nodiscard]] bool grow();
@@ -193,6 +193,7 @@ class Outline {
   FlatArray<Words> words_;
   std::vector<Span> spans_;
   std::vector<std::pair<Node, Span>> derived_;  // in document order
+  std::size_t room_ = 0;                        // the elements both arrays have room for
   Span root_name_;
 };
 

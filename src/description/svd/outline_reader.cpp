@@ -64,8 +64,7 @@ const char* find_any(const char* p, const char* end) {
 }
 
 // Indentation comes in runs of a line break and a dozen blanks or so.
-const char* skip_space(const char* p, const char* end) {
-  if (p == end || !is_xml_space(*p)) return p;
+const char* skip_space_run(const char* p, const char* end) {
 #if defined(__SSE2__)
   while (end - p >= 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -80,6 +79,11 @@ const char* skip_space(const char* p, const char* end) {
 #endif
   while (p < end && is_xml_space(*p)) ++p;
   return p;
+}
+
+// Mostly there is none, or it is indentation.
+[[gnu::always_inline]] inline const char* skip_space(const char* p, const char* end) {
+  return p == end || !is_xml_space(*p) ? p : skip_space_run(p, end);
 }
 
 // Past the name that starts at `p`, noting whether it has a namespace prefix. Names are
@@ -108,7 +112,8 @@ const char* name_end(const char* p, const char* end, bool& prefixed) {
       p += 16;
     }
 #endif
-    if (p == end) break;
+    // Most names end at `>` or a blank.
+    if (p == end || *p == '>' || *p == ' ') break;
     const std::uint8_t byte = kNameBytes[static_cast<unsigned char>(*p)];
     if ((byte & kContinues) == 0) break;
     bytes |= byte;
