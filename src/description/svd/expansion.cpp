@@ -48,7 +48,8 @@ std::uint64_t name_bytes(const Element& element) {
   const std::uint64_t name = element.text(Slot::Name).size();
   if (!element.has(Slot::Dim)) return name;
   const std::uint64_t count = element_count(element);
-  const std::uint64_t digits = count <= 1 ? 1 : std::to_string(count - 1).size();
+  std::uint64_t digits = 1;  // of the last index, count - 1
+  for (std::uint64_t last = count <= 1 ? 0 : count - 1; last >= 10; last /= 10) ++digits;
   return add(name, std::max<std::uint64_t>(digits, element.text(Slot::DimIndex).size()));
 }
 

@@ -330,7 +330,7 @@ class Walker {
  private:
   // What a register element gives by itself, whatever encloses it.
   struct RegisterTemplate {
-    std::string_view name;
+    svd::NameParts name;  // cut at its placeholder
     std::string_view description;
     std::uint64_t offset = 0;
     Overrides overrides;
@@ -375,6 +375,7 @@ class Walker {
     if (!array(element, elements)) return false;
     scope.repeats = elements.count() > 1;
     const Node first = tree_.first_in_slot(element[Slot::Registers], Slot::Members);
+    const svd::NameParts parts = svd::split_at_placeholder(name);
     for (std::size_t i = 0; i < elements.count(); ++i) {
       if (!offset_sum(base, elements.increment, i, scope.base)) {
         return passes_2_64(element, base, elements.increment, i);
@@ -382,7 +383,7 @@ class Walker {
       std::uint32_t registers = 0;
       if (!members(first, scope, registers)) return false;
       Peripheral record;
-      if (!element_text({}, name, elements, i, record.name)) return false;
+      if (!element_text({}, parts, elements, i, record.name)) return false;
       record.addr = scope.base;
       if (!sink_.add_peripheral(record, registers)) return out_of_memory();
       sink_.describe(HwioBuilder::Kind::Peripheral, element.text(Slot::Description));
@@ -470,8 +471,8 @@ class Walker {
     for (std::size_t i = 0; i < elements.count(); ++i) {
       if (i == 0 && listed == nullptr) {
         if (!field_list(fields, node, properties.width, repeats, list)) return false;
-      } else if (!sink_.add_fields_again(list.first, list.count, list.first_value,
-                                         list.value_count)) {
+      } else if (list.count != 0 && !sink_.add_fields_again(list.first, list.count,
+                                                            list.first_value, list.value_count)) {
         return out_of_memory();
       }
       Register record;
@@ -497,11 +498,13 @@ class Walker {
   bool read_register(Node node, RegisterTemplate& out) {
     Element element;
     if (!tree_.resolve(Kind::Register, node, element)) return false;
-    if (!required_name(element, out.name) ||
+    std::string_view name;
+    if (!required_name(element, name) ||
         !number(element, Slot::AddressOffset, "addressOffset", out.offset) ||
         !read_overrides(element, out.overrides)) {
       return false;
     }
+    out.name = svd::split_at_placeholder(name);
     if (element.has(Slot::Dim)) {
       if (!array(element, register_elements_)) return false;
       out.array = kOwnArray;
@@ -554,10 +557,11 @@ class Walker {
       if (!enumerated_values(block)) return false;
     }
     const std::size_t value_count = sink_.value_count() - first_value;
+    const svd::NameParts parts = svd::split_at_placeholder(name);
     for (std::size_t i = 0; i < elements.count(); ++i) {
       if (i > 0 && !sink_.add_values_again(first_value, value_count)) return out_of_memory();
       Field record;
-      if (!element_text({}, name, elements, i, record.name)) return false;
+      if (!element_text({}, parts, elements, i, record.name)) return false;
       record.mask = mask_of(at.low + i * elements.increment, at.width);
       if (ones) list.write_one_acts |= record.mask;
       if (!sink_.add_field(record, static_cast<std::uint32_t>(value_count))) {
@@ -746,15 +750,12 @@ class Walker {
   }
 
   // Keeps the name of element `i` behind `prefix` in the records' texts, written there in its
-  // parts rather than put together first.
-  bool element_text(std::string_view prefix, std::string_view name, const Elements& elements,
+  // parts rather than put together first. The name is cut at its placeholder once for all
+  // its elements; without an array the placeholder is left out.
+  bool element_text(std::string_view prefix, const svd::NameParts& name, const Elements& elements,
                     std::size_t i, std::string_view& kept) {
-    if (!elements.is_array && name.find('%') == std::string_view::npos) {
-      return sink_.text({prefix, name, {}, {}}, kept) || out_of_memory();
-    }
-    const svd::NameParts& parts = parts_of(name);
     const std::string_view index = elements.is_array ? elements.indices[i] : std::string_view();
-    return sink_.text({prefix, parts.before, index, parts.after}, kept) || out_of_memory();
+    return sink_.text({prefix, name.before, index, name.after}, kept) || out_of_memory();
   }
 
   // The elements of an array are named one after another: their name is cut once. Names are

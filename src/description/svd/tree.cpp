@@ -160,8 +160,9 @@ bool Tree::resolve(Kind kind, Node node, Element& out) {
   out.outline = &outline_;
   out.self = node;
   out.slots.fill(kNoNode);
-  for (Node child = outline_.first_child(node); child != kNoNode;
-       child = outline_.next_child(node, child)) {
+  // The children are the elements that follow, up to the element's end.
+  const Node end = outline_.past(node);
+  for (Node child = node + 1; child < end; child = outline_.past(child)) {
     const Slot slot = slot_of(outline_.tag(child));
     if (slot == Slot::None) continue;
     Node& held = out.slots[static_cast<std::size_t>(slot)];
