@@ -116,7 +116,9 @@ class Outline {
 
   // Whether an element that holds elements has a derivedFrom attribute, and its value
   // without the white space around it.
-  bool derives(Node node) const { return (tags_.data()[node] & kElsewhere) != 0; }
+  bool derives(Node node) const {
+    return holds_elements(node) && (tags_.data()[node] & kElsewhere) != 0;
+  }
   std::string_view derived_from(Node node) const;
 
   // The root's name as the file spells it, namespace prefix included.
