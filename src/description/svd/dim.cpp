@@ -17,7 +17,9 @@ struct Placeholder {
   std::size_t length = 0;
 };
 
+// Most names have none: one look for a `%` tells.
 Placeholder find_placeholder(std::string_view name) {
+  if (name.find('%') == std::string_view::npos) return {};
   if (const std::size_t at = name.find("[%s]"); at != std::string_view::npos) return {at, 4};
   if (const std::size_t at = name.find("%s"); at != std::string_view::npos) return {at, 2};
   return {};
