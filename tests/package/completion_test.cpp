@@ -139,7 +139,8 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
   };
   const std::vector<Case> cases = {
       {"hexlore ",
-       {"decode", "parse", "print", "read", "write", "watch", "encode", "dump", "diff", "help"}},
+       {"decode", "parse", "print", "read", "write", "watch", "encode", "dump", "diff", "trace",
+        "help"}},
       {"hexlore -j a.json -d pa", {"parse"}},
       // Descriptions of both kinds and folders to look into, any file when none of those fit.
       {"hexlore -j ", {"a.json", "b.svd", "sub"}, true},
@@ -165,7 +166,8 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
        {"--interval", "--count", "--force", "--remote", "--timeout", "--help"}},
       {"hexlore -j a.json watch --interval ", {}},
       {"hexlore help ",
-       {"decode", "parse", "print", "read", "write", "watch", "encode", "dump", "diff", "help"}},
+       {"decode", "parse", "print", "read", "write", "watch", "encode", "dump", "diff", "trace",
+        "help"}},
       {"hexlore -j a.json encode UART0.CTRL --from ", {"reset"}},
       {"hexlore -j a.json encode --", {"--from", "--help"}},
       {"hexlore -j a.json dump ", {"a.json", "b.svd", "notes.txt", "sub"}},
@@ -173,6 +175,11 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
        {"openocd", "gdb", "jlink", "xxd", "hexdump", "ihex", "srec", "binary", "pairs"}},
       {"hexlore -j a.json diff --endian ", {"little", "big"}},
       {"hexlore -j a.json diff --base 0x0 a.json ", {"a.json", "b.svd", "notes.txt", "sub"}},
+      {"hexlore -j a.json trace ", {"a.json", "b.svd", "notes.txt", "sub"}},
+      {"hexlore -j a.json trace --input ", {"qemu", "regmap", "events"}},
+      {"hexlore -j a.json trace --from ", {"reset"}},
+      {"hexlore -j a.json trace --summary", {"--summary", "--summary-only"}},
+      {"hexlore -j a.json trace --device ", {}},
       {"hexlore -j a.json help pr", {"print"}},
       {"hexlore help parse ", {}},
   };
@@ -186,7 +193,8 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
 // Whatever the tool's help lists, the completion offers: a new option cannot be forgotten.
 TEST_P(Completion, OffersEveryOptionOfTheHelp) {
   for (const std::string subcommand :
-       {"", "parse", "print", "decode", "read", "write", "watch", "encode", "dump", "diff"}) {
+       {"", "parse", "print", "decode", "read", "write", "watch", "encode", "dump", "diff",
+        "trace"}) {
     std::vector<std::string> args = {"--help"};
     std::string line = "hexlore -";
     if (!subcommand.empty()) {
