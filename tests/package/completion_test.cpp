@@ -192,9 +192,8 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
 
 // Whatever the tool's help lists, the completion offers: a new option cannot be forgotten.
 TEST_P(Completion, OffersEveryOptionOfTheHelp) {
-  for (const std::string subcommand :
-       {"", "parse", "print", "decode", "read", "write", "watch", "encode", "dump", "diff",
-        "trace"}) {
+  for (const std::string subcommand : {"", "parse", "print", "decode", "read", "write", "watch",
+                                       "encode", "dump", "diff", "trace"}) {
     std::vector<std::string> args = {"--help"};
     std::string line = "hexlore -";
     if (!subcommand.empty()) {

@@ -203,8 +203,8 @@ void TraceRun::report() const {
   }
   if (failed_lines_ != 0) {
     report_line("Passed over " + std::to_string(failed_lines_) +
-                (failed_lines_ == 1 ? " line" : " lines") +
-                " of no trace form (first: line " + std::to_string(first_failed_) + ")");
+                (failed_lines_ == 1 ? " line" : " lines") + " of no trace form (first: line " +
+                std::to_string(first_failed_) + ")");
   }
   report_passed(nowhere_, "in no register");
   report_passed(across_, "across registers");

@@ -36,9 +36,10 @@ TraceLine read_event_line(std::string_view line) {
   if (const std::string_view size_text = words.next(); !size_text.empty()) {
     const std::optional<Word> size = hex_number(size_text);
     if (!size) return fail(kShape);
-    if (*size < 1 || *size > kWordBytes) return fail("an access of 1 to 8 bytes is read, not " + std::string(size_text));
+    if (*size < 1 || *size > kWordBytes)
+      return fail("an access of 1 to 8 bytes is read, not " + std::string(size_text));
     if (*size < kWordBytes && (*value >> (8 * *size)) != 0) {
-      return fail("the value does not fit in " + std::string(size_text) + " bytes");
+      return fail("the value does not fit in the size of the access");
     }
     access.size = static_cast<std::uint32_t>(*size);
   }

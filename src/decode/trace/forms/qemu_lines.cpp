@@ -9,8 +9,10 @@ namespace {
 using silkmap::parsers::fail;
 using namespace trace_scan;
 
+// QEMU names each event after its subsystem: "memory_region_ops_read", "pl011_write".
 bool is_event_name(std::string_view word) {
   if (word.empty() || word[0] < 'a' || word[0] > 'z') return false;
+  if (word.find('_') == std::string_view::npos) return false;
   for (const char c : word) {
     const bool fits = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
     if (!fits) return false;
@@ -43,7 +45,8 @@ TraceLine read_access(std::string_view arguments, bool write, std::string_view t
     if (key != "addr" && key != "value" && key != "size") continue;
     const std::string_view text = words.next();
     const std::optional<Word> number = key == "size" ? decimal_number(text) : hex_number(text);
-    if (!number) return fail("its " + std::string(key) + " is not a number: '" + std::string(text) + "'");
+    if (!number)
+      return fail("its " + std::string(key) + " is not a number: '" + std::string(text) + "'");
     if (key == "addr") {
       access.address = *number;
       address = true;
