@@ -44,16 +44,13 @@ TEST(QemuLines, ReadsTheAccessesWithAndWithoutThePrefixAndPassesOverOtherEvents)
   const std::vector<LineCase> cases = {
       {"memory_region_ops_write cpu 0 mr 0x55d0c7e0a8c0 addr 0x40004008 value 0x3 size 4 name "
        "'uart'",
-       TraceAccess{0x40004008, 0x3, 4, true, ""},
-       ""},
+       TraceAccess{0x40004008, 0x3, 4, true, ""}, ""},
       {"4242@1700000000.000123:memory_region_ops_read cpu 0 mr 0x55d0c7e0a8c0 addr 0x40000004 "
        "value 0xfffe size 2 name 'cmsdk-apb-timer'",
-       TraceAccess{0x40000004, 0xfffe, 2, false, "1700000000.000123"},
-       ""},
+       TraceAccess{0x40000004, 0xfffe, 2, false, "1700000000.000123"}, ""},
       // A region's name may hold blanks and the words the reader looks for.
       {"memory_region_ops_write cpu 0 mr 0x1 addr 0x10 value 0xff size 1 name 'a size 9'",
-       TraceAccess{0x10, 0xff, 1, true, ""},
-       ""},
+       TraceAccess{0x10, 0xff, 1, true, ""}, ""},
       {"memory_region_subpage_read cpu 0 mr 0x1 offset 0x0 value 0x0 size 4", std::nullopt, ""},
       {"1@2.000003:pl011_write addr 0x0 value 0x41", std::nullopt, ""},
       {"memory_region_ops_write cpu 0 mr 0x1 addr 0x10 value 0xff", std::nullopt,
@@ -75,13 +72,11 @@ TEST(RegmapLines, ReadsTheRegisterAtTheDevicesBasePlusReg) {
   const std::vector<LineCase> cases = {
       {"     kworker/0:1-23      [000] .....    12.345678: regmap_reg_write: 4000e000.i2c reg=4 "
        "val=12",
-       TraceAccess{0x4000e004, 0x12, 0, true, "12.345678"},
-       ""},
+       TraceAccess{0x4000e004, 0x12, 0, true, "12.345678"}, ""},
       // The task's name may hold blanks and colons; the device is found by --device.
       {"  irq/45-my task: x-77    [001] d..1.   100.000001: regmap_reg_read: spi0.0 reg=1c "
        "val=ff00",
-       TraceAccess{0x4001301c, 0xff00, 0, false, "100.000001"},
-       ""},
+       TraceAccess{0x4001301c, 0xff00, 0, false, "100.000001"}, ""},
       {"# tracer: nop", std::nullopt, ""},
       {"#           TASK-PID     CPU#  |||||  TIMESTAMP  FUNCTION", std::nullopt, ""},
       {"  kworker/0:1-23 [000] .....  12.345690: regmap_hw_write_start: 4000e000.i2c reg=4 "

@@ -106,7 +106,8 @@ TEST(ViewsOfAnAccess, TheJsonObjectStartsWithTheAccess) {
   EXPECT_EQ(untimed.find("\"time\""), std::string::npos);
   EXPECT_TRUE(untimed.starts_with("{\"op\":\"read\",\"size\":1,\"peripheral\":")) << untimed;
   const AccessNote padded{"007.250", true, 4};
-  EXPECT_TRUE(printed.print(Format::Json, Change{0x1, 0x3}, &padded).starts_with("{\"time\":7.250,"));
+  EXPECT_TRUE(
+      printed.print(Format::Json, Change{0x1, 0x3}, &padded).starts_with("{\"time\":7.250,"));
   const AccessTally tally{3, 4};
   const std::optional<testing::JsonValue> summary = testing::parse_json_value(
       printed.print(Format::Json, Change{std::nullopt, 0x3}, nullptr, &tally));
