@@ -51,18 +51,16 @@ const std::string kAllCtrlFieldsSet =
     "RXEN=?→Enable TXEN=?→Enable";
 
 TEST(TraceRegmap, ThePlatformDevicesNameAndDeviceGiveTheBaseAddresses) {
-  const RunResult result =
-      trace({"--device", "timer0=0x40000000", kTraces + "regmap.txt"});
+  const RunResult result = trace({"--device", "timer0=0x40000000", kTraces + "regmap.txt"});
   EXPECT_EQ(result.exit_code, 0) << result;
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.out,
-            "12.345678 w UART0.CTRL 0x40004008 = 0x00000003" + kAllCtrlFieldsSet +
-                "\n"
-                "12.400001 r UART0.STATE 0x40004004 = 0x00000002 RXOV=?→0x0 TXOV=?→0x0 "
-                "RXBF=?→0x1 TXBF=?→0x0\n"
-                "13.000100 w TIMER0.CTRL 0x40000000 = 0x00000009 INTEN=?→Enable "
-                "EXTCLK=?→Disable EXTIN=?→Disable ENABLE=?→Enable\n"
-                "13.000200 r TIMER0.CTRL 0x40000000 = 0x00000009\n");
+  EXPECT_EQ(result.out, "12.345678 w UART0.CTRL 0x40004008 = 0x00000003" + kAllCtrlFieldsSet +
+                            "\n"
+                            "12.400001 r UART0.STATE 0x40004004 = 0x00000002 RXOV=?→0x0 TXOV=?→0x0 "
+                            "RXBF=?→0x1 TXBF=?→0x0\n"
+                            "13.000100 w TIMER0.CTRL 0x40000000 = 0x00000009 INTEN=?→Enable "
+                            "EXTCLK=?→Disable EXTIN=?→Disable ENABLE=?→Enable\n"
+                            "13.000200 r TIMER0.CTRL 0x40000000 = 0x00000009\n");
 
   // Without the device's address its first access is the error.
   const RunResult unknown = trace({kTraces + "regmap.txt"});
@@ -104,12 +102,9 @@ TEST(TraceQemu, TheJsonViewIsOneObjectPerEventWithTheAccess) {
     std::string after;
   };
   const std::vector<Expected> events = {
-      {false, "write", 4, "", "0x00000003"},
-      {false, "read", 4, "", "0x00000001"},
-      {true, "write", 1, "", "0x00000041"},
-      {true, "read", 4, "", "0x0000ffff"},
-      {true, "read", 4, "0x0000ffff", "0x0000fff0"},
-      {true, "write", 4, "0x00000003", "0x00000003"},
+      {false, "write", 4, "", "0x00000003"},         {false, "read", 4, "", "0x00000001"},
+      {true, "write", 1, "", "0x00000041"},          {true, "read", 4, "", "0x0000ffff"},
+      {true, "read", 4, "0x0000ffff", "0x0000fff0"}, {true, "write", 4, "0x00000003", "0x00000003"},
   };
   for (std::size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(lines[i]);
@@ -159,7 +154,8 @@ TEST(TraceEvents, TheTableAndFieldsViewsHeadEachEventWithItsAccess) {
   ASSERT_EQ(fields.exit_code, 0) << fields;
   EXPECT_EQ(lines_of(fields.out)[0],
             "1.5 write, 4 bytes: CTRL // 0x40004008: 0x00000002 (before: 0x00000000)");
-  EXPECT_EQ(lines_of(fields.out)[8], "* 1       RXEN     0x0 → 0x1  Disable → Enable") << fields.out;
+  EXPECT_EQ(lines_of(fields.out)[8], "* 1       RXEN     0x0 → 0x1  Disable → Enable")
+      << fields.out;
   EXPECT_NE(fields.out.find("1.6 write, 1 byte: CTRL // 0x40004008: 0xff000002 (before: "
                             "0x00000002)\n"),
             std::string::npos);
@@ -175,10 +171,9 @@ TEST(TraceEvents, ChangesLeavesOutTheAccessesThatChangeNothing) {
   const RunResult all = trace_input(lines, {}, "pairs");
   EXPECT_EQ(lines_of(all.out).size(), 5U) << all;
   const RunResult changes = trace_input(lines, {"--changes"}, "line");
-  EXPECT_EQ(changes.out,
-            "w UART0.CTRL 0x40004008 = 0x00000003" + kAllCtrlFieldsSet +
-                "\n"
-                "r UART0.CTRL 0x40004008 = 0x00000001 RXEN=Enable→Disable\n");
+  EXPECT_EQ(changes.out, "w UART0.CTRL 0x40004008 = 0x00000003" + kAllCtrlFieldsSet +
+                             "\n"
+                             "r UART0.CTRL 0x40004008 = 0x00000001 RXEN=Enable→Disable\n");
 }
 
 TEST(TraceField, TheFirstEventShownIsTheWriteThatSetTheField) {
@@ -251,7 +246,8 @@ TEST(TraceErrors, ALineOfNoFormIsOneErrorWithItsNumberUnlessPassedOver) {
   // A long line is quoted up to its 200th byte.
   const RunResult long_line = trace_input("w 40004008 3\n" + std::string(300, 'x') + "\n");
   EXPECT_EQ(long_line.err, "Error: Reading standard input failed on line 1: '" +
-                               std::string(200, 'x') + "': it is not [TIME] r|w ADDR VALUE [SIZE]\n");
+                               std::string(200, 'x') +
+                               "': it is not [TIME] r|w ADDR VALUE [SIZE]\n");
 
   const RunResult first = trace_input("hello there\n");
   EXPECT_EQ(first.err,
@@ -260,8 +256,8 @@ TEST(TraceErrors, ALineOfNoFormIsOneErrorWithItsNumberUnlessPassedOver) {
 }
 
 TEST(TraceErrors, ATraceOfNoAccessIsNoError) {
-  for (const std::string& lines : {std::string(), std::string("\n\n"),
-                                   std::string("# tracer: nop\n#\n")}) {
+  for (const std::string& lines :
+       {std::string(), std::string("\n\n"), std::string("# tracer: nop\n#\n")}) {
     const RunResult result = trace_input(lines);
     EXPECT_EQ(result.exit_code, 0) << result;
     EXPECT_EQ(result.out, "");
