@@ -1,5 +1,5 @@
 # bash completion for hexlore: the options and subcommands, register descriptions after
-# -j/--json, files of pairs after parse, dumps after dump and diff, and the words of the options that take fixed ones.
+# -j/--json, files of pairs after parse, dumps after dump and diff, traces after trace, and the words of the options that take fixed ones.
 
 # Descriptions are offered first: JSON and SVD files (and folders to look into); any file
 # when nothing of those matches.
@@ -14,7 +14,7 @@ _hexlore()
     local cur prev words cword split
     _init_completion -s || return
 
-    local subcommands='decode parse print read write watch encode dump diff fault help'
+    local subcommands='decode parse print read write watch encode dump diff trace fault help'
     local options='-j --json -d --debug -w --max-width -f --format --color --describe --core -h --help -V --version'
 
     # The subcommand is the first word that is neither an option nor an option's value.
@@ -115,6 +115,26 @@ _hexlore()
                 local options='--input --base --endian -i --ignore-failure'
                 [[ $subcommand == diff ]] && options+=' --base-before --base-after'
                 COMPREPLY=($(compgen -W "$options -h --help" -- "$cur"))
+            else
+                _filedir
+            fi
+            ;;
+        trace)
+            case $prev in
+                --input)
+                    COMPREPLY=($(compgen -W 'qemu regmap events' -- "$cur"))
+                    return
+                    ;;
+                --from)
+                    COMPREPLY=($(compgen -W 'reset' -- "$cur"))
+                    return
+                    ;;
+                --field | --device)
+                    return
+                    ;;
+            esac
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W '--input --from --changes --field --summary --summary-only -i --ignore-failure --device -h --help' -- "$cur"))
             else
                 _filedir
             fi

@@ -55,6 +55,7 @@ complete -c hexlore -n $top -a watch -d 'Read registers of a running chip again 
 complete -c hexlore -n $top -a encode -d 'Print the register value that the given field values make, decoded'
 complete -c hexlore -n $top -a dump -d 'Decode every register that lies in a memory dump'
 complete -c hexlore -n $top -a diff -d 'Show the registers whose values differ between two memory dumps'
+complete -c hexlore -n $top -a trace -d 'Decode a log of register accesses into the changes they made'
 complete -c hexlore -n $top -a fault -d 'Halt a running Cortex-M chip and explain its fault from its registers and stack'
 complete -c hexlore -n $top -a help -d 'Print this message or the help of the given subcommand(s)'
 
@@ -81,5 +82,14 @@ complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -l endian -x -a
 complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -s i -l ignore-failure -d "Pass over the lines that do not fit the dump's form, and count them"
 complete -c hexlore -n '__hexlore_in diff' -l base-before -x -d '--base for BEFORE alone, in place of --base'
 complete -c hexlore -n '__hexlore_in diff' -l base-after -x -d '--base for AFTER alone, in place of --base'
-complete -c hexlore -n '__hexlore_in decode; or __hexlore_in parse; or __hexlore_in print; or __hexlore_in read; or __hexlore_in write; or __hexlore_in watch; or __hexlore_in encode; or __hexlore_in dump; or __hexlore_in diff; or __hexlore_in fault; or __hexlore_in help' -s h -l help -d 'Print help information'
-complete -c hexlore -n '__hexlore_in help; and test (commandline -opc)[-1] = help' -a 'decode parse print read write watch encode dump diff fault help'
+complete -c hexlore -n '__hexlore_in trace' -F
+complete -c hexlore -n '__hexlore_in trace' -l input -x -a 'qemu regmap events' -d 'The form of the trace (default: chosen by its first line)'
+complete -c hexlore -n '__hexlore_in trace' -l from -x -a reset -d "'reset': start from the registers' reset values"
+complete -c hexlore -n '__hexlore_in trace' -l changes -d 'Leave out the accesses that change nothing'
+complete -c hexlore -n '__hexlore_in trace' -l field -x -d 'PERIPHERAL.REGISTER.FIELD: show only the accesses that change it'
+complete -c hexlore -n '__hexlore_in trace' -l summary -d 'After the events, each register accessed: its reads, writes and last value'
+complete -c hexlore -n '__hexlore_in trace' -l summary-only -d 'The summary without the events'
+complete -c hexlore -n '__hexlore_in trace' -s i -l ignore-failure -d 'Pass over the lines of no trace form, and count them'
+complete -c hexlore -n '__hexlore_in trace' -l device -x -d 'The base address of a regmap device by its name'
+complete -c hexlore -n '__hexlore_in decode; or __hexlore_in parse; or __hexlore_in print; or __hexlore_in read; or __hexlore_in write; or __hexlore_in watch; or __hexlore_in encode; or __hexlore_in dump; or __hexlore_in diff; or __hexlore_in trace; or __hexlore_in fault; or __hexlore_in help' -s h -l help -d 'Print help information'
+complete -c hexlore -n '__hexlore_in help; and test (commandline -opc)[-1] = help' -a 'decode parse print read write watch encode dump diff trace fault help'

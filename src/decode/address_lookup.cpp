@@ -77,6 +77,11 @@ const Register* AddressIndex::register_at(Word address) const {
   return table_.probe(address).found.reg;
 }
 
+const Located* AddressIndex::located_at(Word address) const {
+  const Slot& slot = table_.probe(address);
+  return slot.used() ? &slot.found : nullptr;
+}
+
 void AddressIndex::prefetch(Word address) const {
   // A slot may straddle two cache lines, and the probe often goes on to the next slot.
   // The probe after the last slot goes on at the first one.

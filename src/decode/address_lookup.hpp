@@ -46,6 +46,8 @@ class AddressIndex {
 
   // The register find() gives, or nullptr; no error text is built for a miss.
   const Register* register_at(Word address) const;
+  // What find() gives, or nullptr, also without an error text.
+  const Located* located_at(Word address) const;
 
   // Asks the processor to bring in the slots a find(address) starts at, without waiting for
   // them.

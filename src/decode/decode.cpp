@@ -49,4 +49,19 @@ Result<void> Decoder::show_change(const Located& found, const Change& change) {
   return written(view_->print(found, change, page_));
 }
 
+Result<void> Decoder::show_access(const Located& found, const Change& change,
+                                  const AccessNote& access) {
+  page_.access = &access;
+  Result<void> shown = show_change(found, change);
+  page_.access = nullptr;
+  return shown;
+}
+
+Result<void> Decoder::show_tally(const Located& found, Word value, const AccessTally& tally) {
+  page_.tally = &tally;
+  Result<void> shown = show(found, value);
+  page_.tally = nullptr;
+  return shown;
+}
+
 }  // namespace hexlore

@@ -58,6 +58,12 @@ class Decoder {
   // show() for a register with two values.
   Result<void> show_change(const Located& found, const Change& change);
 
+  // show_change() of an event of a trace: the values before and after `access`.
+  Result<void> show_access(const Located& found, const Change& change, const AccessNote& access);
+
+  // show() of a trace's summary: the last value of a register accessed as `tally` counts.
+  Result<void> show_tally(const Located& found, Word value, const AccessTally& tally);
+
   // How many decodes ahead expect() wants to hear of a pair.
   static constexpr std::size_t kLookAhead = Prefetcher::kDistance;
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 
 #include "decode/address_lookup.hpp"
 #include "decode/changes.hpp"
@@ -51,6 +52,19 @@ class FixedWidth final : public WidthSource {
   std::uint64_t width_;
 };
 
+// What a trace of register accesses adds to a register the views show (trace/): the access
+// that an event comes from, or how often the summary's register was read and written. The
+// views print it in their header, their line's start or their object.
+struct AccessNote {
+  std::string_view time;  // seconds as the log writes them; empty: the log has none
+  bool write = false;
+  std::uint32_t size = 0;  // in bytes
+};
+struct AccessTally {
+  std::uint64_t reads = 0;
+  std::uint64_t writes = 0;
+};
+
 // What a view prints a register with, besides the register and its values.
 struct Page {
   const Styling& styling;
@@ -59,6 +73,10 @@ struct Page {
   // Shown by the fields and json views of one value; nullptr: none.
   const silkmap::parsers::Descriptions* descriptions;
   Output& out;  // the view writes into its buffer, and may write it out when it is full
+  // Set by the decoder for the one register it shows with them; nullptr: a register of a
+  // pair, a dump or a chip, shown as it always is.
+  const AccessNote* access = nullptr;  // with a register of two values
+  const AccessTally* tally = nullptr;  // with a register of one value
 };
 
 class View {

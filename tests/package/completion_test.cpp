@@ -139,8 +139,8 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
   };
   const std::vector<Case> cases = {
       {"hexlore ",
-       {"decode", "parse", "print", "read", "write", "watch", "encode", "dump", "diff", "fault",
-        "help"}},
+       {"decode", "parse", "print", "read", "write", "watch", "encode", "dump", "diff", "trace",
+        "fault", "help"}},
       {"hexlore --core armv7m -j a.json fault --",
        {"--resume", "--force", "--remote", "--timeout", "--help"}},
       {"hexlore --core armv7m -j a.json fault --timeout ", {}},
@@ -169,8 +169,8 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
        {"--interval", "--count", "--force", "--remote", "--timeout", "--halt", "--help"}},
       {"hexlore -j a.json watch --interval ", {}},
       {"hexlore help ",
-       {"decode", "parse", "print", "read", "write", "watch", "encode", "dump", "diff", "fault",
-        "help"}},
+       {"decode", "parse", "print", "read", "write", "watch", "encode", "dump", "diff", "trace",
+        "fault", "help"}},
       {"hexlore --core armv7m -j a.json fault --",
        {"--resume", "--force", "--remote", "--timeout", "--help"}},
       {"hexlore --core armv7m -j a.json fault --timeout ", {}},
@@ -181,6 +181,11 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
        {"openocd", "gdb", "jlink", "xxd", "xxd-e", "hexdump", "ihex", "srec", "binary", "pairs"}},
       {"hexlore -j a.json diff --endian ", {"little", "big"}},
       {"hexlore -j a.json diff --base 0x0 a.json ", {"a.json", "b.svd", "notes.txt", "sub"}},
+      {"hexlore -j a.json trace ", {"a.json", "b.svd", "notes.txt", "sub"}},
+      {"hexlore -j a.json trace --input ", {"qemu", "regmap", "events"}},
+      {"hexlore -j a.json trace --from ", {"reset"}},
+      {"hexlore -j a.json trace --summary", {"--summary", "--summary-only"}},
+      {"hexlore -j a.json trace --device ", {}},
       {"hexlore -j a.json help pr", {"print"}},
       {"hexlore help parse ", {}},
   };
@@ -193,8 +198,8 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
 
 // Whatever the tool's help lists, the completion offers: a new option cannot be forgotten.
 TEST_P(Completion, OffersEveryOptionOfTheHelp) {
-  for (const std::string subcommand :
-       {"", "parse", "print", "decode", "read", "write", "watch", "encode", "dump", "diff"}) {
+  for (const std::string subcommand : {"", "parse", "print", "decode", "read", "write", "watch",
+                                       "encode", "dump", "diff", "trace"}) {
     std::vector<std::string> args = {"--help"};
     std::string line = "hexlore -";
     if (!subcommand.empty()) {

@@ -34,6 +34,7 @@ const std::vector<std::string> kFixedFiles = {
     "share/doc/hexlore/examples/rp2040.LICENSE",
     "share/doc/hexlore/examples/rp2040-uart0.openocd",
     "share/doc/hexlore/examples/rp2040-uart0-after.gdb",
+    "share/doc/hexlore/examples/rp2040-uart0.trace",
     "share/hexlore/cores/armv6m.svd",
     "share/hexlore/cores/armv7m.svd",
     "share/hexlore/cores/armv7em.svd",

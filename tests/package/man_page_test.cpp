@@ -115,7 +115,7 @@ std::vector<std::string> words_of_tag(std::string line) {
 
 PageEntry entry_of_tag(const std::string& line, bool command) {
   PageEntry entry;
-  static const std::regex value("[A-Z][A-Z_:]*");
+  static const std::regex value("[A-Z][A-Z_:=]*");
   for (const std::string& word : words_of_tag(line)) {
     if (std::regex_match(word, value)) {
       entry.values.push_back(word);

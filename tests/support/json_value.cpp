@@ -69,11 +69,15 @@ bool read_value(Cursor& cursor, JsonValue& out) {
     default: {
       Number number;
       if (!cursor.read_number(number)) return false;
-      if (number.kind != Number::Kind::Unsigned) {
+      if (number.kind == Number::Kind::Negative) {
         return cursor.fail_here(std::string_view("not an unsigned integer"));
       }
       out.kind = JsonValue::Kind::Number;
-      out.number = number.magnitude;
+      if (number.kind == Number::Kind::Float) {
+        out.real = number.real;
+      } else {
+        out.number = number.magnitude;
+      }
       return true;
     }
   }

@@ -16,7 +16,8 @@ struct JsonValue {
   enum class Kind { Null, Bool, Number, String, Array, Object };
   Kind kind = Kind::Null;
   bool boolean = false;
-  std::uint64_t number = 0;  // unsigned integers only: the tool writes no others
+  std::uint64_t number = 0;  // an unsigned integer; the tool writes no negative ones
+  double real = 0;           // a number with a fraction (a trace's seconds); `number` is 0
   std::string text;
   std::vector<JsonValue> items;    // Array; an Object's member values, in document order
   std::vector<std::string> names;  // Object: the member names, one per item

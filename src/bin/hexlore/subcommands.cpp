@@ -28,6 +28,7 @@
 #include "modes/encode_command.hpp"
 #include "modes/parse_command.hpp"
 #include "modes/print_command.hpp"
+#include "modes/trace_command.hpp"
 #include "number_args.hpp"
 #include "remote/endpoint.hpp"
 #include "standard_input.hpp"
@@ -323,6 +324,72 @@ std::optional<std::string> settle_diff(DiffCommand& diff, const ParsedLine& line
   return "only one of the description and the two dumps can be standard input ('-')";
 }
 
+// The trace's forms by the names of their readers.
+std::vector<Choice<TraceForm>> trace_form_choices() {
+  std::vector<Choice<TraceForm>> choices;
+  for (const TraceFormName& entry : kTraceForms) choices.push_back({entry.name, entry.form});
+  return choices;
+}
+
+// NAME=ADDR of --device, the address a number as decode reads one.
+TextReader device_into(std::vector<DeviceBase>& into) {
+  return [&into](std::string_view text) -> Result<void> {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos || equals == 0) {
+      return silkmap::parsers::fail("expected NAME=ADDR");
+    }
+    Result<std::uint64_t> base = parse_number_arg(text.substr(equals + 1));
+    if (!base) return pass_on(std::move(base));
+    into.push_back({std::string(text.substr(0, equals)), *base});
+    return {};
+  };
+}
+
+void define_trace(CommandSyntax& syntax, TraceCommand& trace) {
+  static constexpr std::array<Choice<bool>, 1> kStarts{{{"reset", true}}};
+  syntax.choice({.names = "--input",
+                 .value_name = "FORM",
+                 .help = "The form of the trace (default: chosen by its first line): qemu, "
+                         "regmap or events"},
+                trace.form, trace_form_choices());
+  syntax.choice({.names = "--from",
+                 .value_name = "START",
+                 .help = "'reset': start from the registers' reset values [default: unknown]"},
+                trace.from_reset, kStarts);
+  syntax.flag({.names = "--changes", .help = "Leave out the accesses that change nothing"},
+              trace.changes_only);
+  syntax.repeated_text({.names = "--field",
+                        .value_name = "FIELD",
+                        .help = "PERIPHERAL.REGISTER.FIELD: show only the accesses that change "
+                                "it (may be repeated)"},
+                       trace.fields);
+  syntax.flag({.names = "--summary",
+               .help = "After the events, each register accessed: its reads, writes and last "
+                       "value"},
+              trace.summary);
+  syntax.flag({.names = "--summary-only", .help = "The summary without the events"},
+              trace.summary_only);
+  syntax.flag({.names = "-i,--ignore-failure",
+               .help = "Pass over the lines of no trace form, and count them"},
+              trace.ignore_failure);
+  syntax.repeated_option({.names = "--device",
+                          .value_name = "NAME=ADDR",
+                          .help = "The base address of a regmap device by its name (may be "
+                                  "repeated)"},
+                         device_into(trace.devices));
+  syntax.text({.names = "FILE", .required = true, .files = true}, trace.file);
+}
+
+Result<void> run_trace_command(const Hwio& description, const TraceCommand& trace,
+                               const DecodeSettings& settings, Output& out) {
+  return run_trace(description, trace, settings, out);
+}
+
+std::optional<std::string> settle_trace(TraceCommand& trace, const ParsedLine& line) {
+  if (standard_input_readers(line, {&trace.file}) < 2) return std::nullopt;
+  return "the description and the trace cannot both be standard input ('-')";
+}
+
 void define_fault(CommandSyntax& syntax, Fault& fault) {
   syntax.flag(
       {.names = "--resume", .help = "Let the target run on afterwards; by default it stays halted"},
@@ -401,6 +468,9 @@ std::span<const Subcommand> subcommands() {
       subcommand<DiffCommand>(
           "diff", "Show the registers whose values differ between two memory dumps",
           {.define = define_diff, .run = run_diff_command, .settle = settle_diff}),
+      subcommand<TraceCommand>(
+          "trace", "Decode a log of register accesses into the changes they made",
+          {.define = define_trace, .run = run_trace_command, .settle = settle_trace}),
       subcommand<Fault>(
           "fault",
           "Halt a running Cortex-M chip and explain its fault from its registers and stack",

@@ -44,6 +44,27 @@ std::size_t description_bound(const silkmap::parsers::Descriptions* descriptions
   return descriptions == nullptr ? 0 : 20 + json_string_room(descriptions->of(record));
 }
 
+// The room for the keys of an access or a tally, besides the time's digits.
+constexpr std::size_t kNoteBytes = 72;
+
+// Seconds as a JSON number: the log's digits without the zeros that JSON allows no number to
+// start with ("007.5" is 7.5).
+std::string_view json_seconds(std::string_view time) {
+  while (time.size() > 1 && time[0] == '0' && time[1] != '.') time.remove_prefix(1);
+  return time;
+}
+
+void put_access_members(PresizedWriter& out, const AccessNote& access) {
+  if (!access.time.empty()) out.put("\"time\":", json_seconds(access.time), ',');
+  out.put("\"op\":\"", std::string_view(access.write ? "write" : "read"),
+          "\",\"size\":", NumberText::decimal(access.size).view(), ',');
+}
+
+void put_tally_members(PresizedWriter& out, const AccessTally& tally) {
+  out.put("\"reads\":", NumberText::decimal(tally.reads).view(),
+          ",\"writes\":", NumberText::decimal(tally.writes).view(), ',');
+}
+
 }  // namespace
 
 void put_hex_string(PresizedWriter& out, NumberText text) {
@@ -99,8 +120,10 @@ Result<void> JsonView::print(const Located& found, Word value, Page& page) {
   register_rows(*found.reg, value, rows_);
   std::size_t bound = register_members_bound(found, descriptions);
   for (const BitSpan& row : rows_) bound += row_bound(row, descriptions);
+  if (page.tally != nullptr) bound += kNoteBytes;
   PresizedWriter cursor(page.out.buffer(), bound);
   cursor.put('{');
+  if (page.tally != nullptr) put_tally_members(cursor, *page.tally);
   put_register_members(cursor, found, &value, for_terminal, descriptions);
   cursor.put(",\"rows\":[");
   // The braces between two rows go in as one piece.
@@ -135,8 +158,10 @@ Result<void> JsonView::print(const Located& found, const Change& change, Page& p
       cursor.put("null");
     }
   };
+  if (page.access != nullptr) bound += kNoteBytes + page.access->time.size();
   PresizedWriter cursor(page.out.buffer(), bound);
   cursor.put('{');
+  if (page.access != nullptr) put_access_members(cursor, *page.access);
   put_register_members(cursor, found, &shown, for_terminal);
   cursor.put(",\"before\":");
   put_side(cursor, change.before);

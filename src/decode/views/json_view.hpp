@@ -2,7 +2,9 @@
 // the peripheral, the register, the pair, the register's width, access and reset value, and
 // its rows. Numbers that can exceed 2^53 are strings in the form the text views write them.
 // With two values the object has "before" and "after" too (null for a missing one), and each
-// changed row its "before" and, a field's, its "meaning_before".
+// changed row its "before" and, a field's, its "meaning_before". An event of a trace starts
+// with its "time" (a number of seconds, when the log has one), "op" ("read" or "write") and
+// "size" in bytes; a register of a trace's summary with its "reads" and "writes".
 #pragma once
 
 #include <cstddef>

@@ -65,7 +65,7 @@ void put_field(PresizedWriter& line, std::string_view name, const std::string_vi
 std::size_t LineView::prepare_start(const Located& found, const RegisterValue& value, Page& page) {
   ControlEscaper& escape = page.escape;
   if (!page.styling.header_colour) {
-    return kStartBytes + found.peripheral->name.size() + found.reg->name.size();
+    return kStartBytes + value.lead.size() + found.peripheral->name.size() + found.reg->name.size();
   }
   name_.assign(escape(found.peripheral->name));
   name_ += '.';
@@ -76,7 +76,7 @@ std::size_t LineView::prepare_start(const Located& found, const RegisterValue& v
     value_ += kArrow;
   }
   value_ += NumberText::padded_hex(value.now).view();
-  start_.clear();
+  start_.assign(value.lead);
   render(start_, bold(colour(name_, Colour::Blue)), true);
   start_ += ' ';
   render(start_, bold(colour(NumberText::padded_hex(found.reg->addr), Colour::BrightBlue)), true);
@@ -92,16 +92,18 @@ void LineView::put_start(PresizedWriter& line, const Located& found, const Regis
     line.put(std::string_view(start_));
     return;
   }
-  line.put(page.escape(found.peripheral->name), '.', page.escape(found.reg->name), ' ',
+  line.put(value.lead, page.escape(found.peripheral->name), '.', page.escape(found.reg->name), ' ',
            NumberText::padded_hex(found.reg->addr).view(), " = ");
   if (value.before) line.put(NumberText::padded_hex(*value.before).view(), kArrow);
   line.put(NumberText::padded_hex(value.now).view(), value.missing_side);
 }
 
-void LineView::print_fields(const Located& found, const RegisterValue& value, Page& page) {
+void LineView::print_fields(const Located& found, const RegisterValue& value, Page& page,
+                            const std::string_view* before) {
   const CellSequences* cells = page.styling.cells;
   std::size_t bound = prepare_start(found, value, page);
   for (const BitSpan& row : rows_) bound += field_bound(row, nullptr, cells);
+  if (before != nullptr) bound += rows_.size() * (before->size() + sizeof kArrow);
 
   PresizedWriter line(page.out.buffer(), bound);
   put_start(line, found, value, page);
@@ -109,7 +111,8 @@ void LineView::print_fields(const Located& found, const RegisterValue& value, Pa
     if (row.kind != SpanKind::Bits) continue;
     NumberText number;
     const std::string_view text = side_text(side_of(row), number, page.escape);
-    put_field(line, page.escape(row.name), nullptr, text, value_ink(true, row.value), cells);
+    put_field(line, page.escape(row.name), before, text,
+              before != nullptr ? changed_ink(true) : value_ink(true, row.value), cells);
   }
   line.put('\n');
 }
@@ -136,11 +139,42 @@ void LineView::print_changed_fields(const Located& found, const RegisterValue& v
 
 Result<void> LineView::print(const Located& found, Word value, Page& page) {
   register_rows(*found.reg, value, rows_);
-  print_fields(found, RegisterValue{std::nullopt, value, {}}, page);
+  if (page.tally != nullptr) {
+    lead_.clear();
+    append_tally_words(lead_, *page.tally);
+  }
+  print_fields(found,
+               RegisterValue{std::nullopt,
+                             value,
+                             {},
+                             page.tally != nullptr ? std::string_view(lead_) : std::string_view()},
+               page);
   return {};
 }
 
+void LineView::print_access(const Located& found, const Change& change, const AccessNote& access,
+                            Page& page) {
+  lead_.clear();
+  if (!access.time.empty()) {
+    lead_ += access.time;
+    lead_ += ' ';
+  }
+  lead_ += access.write ? "w " : "r ";
+  const RegisterValue value{std::nullopt, change.shown(), {}, lead_};
+  if (!change.before) {
+    static constexpr std::string_view kUnknown = "?";
+    register_rows(*found.reg, change.shown(), rows_);
+    print_fields(found, value, page, &kUnknown);
+    return;
+  }
+  print_changed_fields(found, value, paired_.pair(*found.reg, change), page);
+}
+
 Result<void> LineView::print(const Located& found, const Change& change, Page& page) {
+  if (page.access != nullptr) {
+    print_access(found, change, *page.access, page);
+    return {};
+  }
   if (!change.both()) {
     register_rows(*found.reg, change.shown(), rows_);
     print_fields(found, RegisterValue{std::nullopt, change.shown(), missing_side_note(change)},

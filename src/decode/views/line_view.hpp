@@ -9,6 +9,11 @@
 // value followed by the header line's note of the missing side (" (before: none)",
 // " (after: none)").
 //
+// An event of a trace starts with its time, when the log has one, and "w" or "r":
+// "12.345678 w UART0.CTRL 0x40004008 = 0x00000003 TXEN=0→1", the after value alone and the
+// fields that the access changed; before a value is known, every field as "TXEN=?→1". A
+// register of a trace's summary starts with its tally: "2 reads, 1 write: UART0.CTRL …".
+//
 // Names and value names are escaped as the page's escaper does; with the header colour on,
 // the register's name, address and value are coloured as the header line colours them, and
 // with styled cells each field's value is in the ink the fields view gives it.
@@ -40,6 +45,7 @@ class LineView final : public View {
     std::optional<Word> before;  // where it differs from `now`: shown as "before→now"
     Word now = 0;
     std::string_view missing_side;  // the note after the value, empty when both sides are there
+    std::string_view lead = {};     // what the line starts with: a trace's access or tally
   };
 
   // The bytes the start of the line takes, about: the register, its address and its value.
@@ -49,8 +55,13 @@ class LineView final : public View {
   // The start as prepare_start() made it, or plain.
   void put_start(PresizedWriter& line, const Located& found, const RegisterValue& value,
                  Page& page) const;
-  // The line of `found` with the fields of rows_, each as its value shows it.
-  void print_fields(const Located& found, const RegisterValue& value, Page& page);
+  // The line of `found` with the fields of rows_, each as its value shows it, after
+  // `before` and an arrow when given.
+  void print_fields(const Located& found, const RegisterValue& value, Page& page,
+                    const std::string_view* before = nullptr);
+  // The line of an event of a trace.
+  void print_access(const Located& found, const Change& change, const AccessNote& access,
+                    Page& page);
   // The line of `found` with the fields of `rows` that changed.
   void print_changed_fields(const Located& found, const RegisterValue& value,
                             std::span<const PairedRow> rows, Page& page);
@@ -60,6 +71,7 @@ class LineView final : public View {
   // A coloured start of the line, and the name and value of the register in it as one text
   // each, as the header renders them.
   std::string start_, name_, value_;
+  std::string lead_;  // RegisterValue::lead of a trace's line
 };
 
 }  // namespace hexlore

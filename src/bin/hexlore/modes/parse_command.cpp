@@ -1,7 +1,6 @@
 #include "modes/parse_command.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -89,10 +88,7 @@ Result<void> decode_stream(const silkmap::parsers::Hwio& description, int fd, bo
 // Only "-" itself on a pipe or a terminal streams: "/dev/stdin", a FIFO by its name and a
 // regular file on standard input are read whole, checked whole, then decoded.
 bool streams(const std::filesystem::path& file) {
-  if (!names_standard_input(file)) return false;
-  struct stat status {};
-  return ::isatty(STDIN_FILENO) == 1 ||
-         (::fstat(STDIN_FILENO, &status) == 0 && S_ISFIFO(status.st_mode));
+  return names_standard_input(file) && streams_standard_input();
 }
 
 }  // namespace

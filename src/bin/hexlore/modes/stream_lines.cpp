@@ -1,5 +1,6 @@
 #include "modes/stream_lines.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,12 @@ namespace {
 constexpr std::size_t kReadSize = 64 * 1024;
 
 }  // namespace
+
+bool streams_standard_input() {
+  struct stat status {};
+  return ::isatty(STDIN_FILENO) == 1 ||
+         (::fstat(STDIN_FILENO, &status) == 0 && S_ISFIFO(status.st_mode));
+}
 
 Result<bool> StreamLines::read_more() {
   if (buffer_.size() - start_ > limit_) {

@@ -13,6 +13,10 @@
 
 namespace hexlore {
 
+// Whether standard input is a pipe or a terminal, whose lines are to be handled as they
+// come rather than once it has ended.
+bool streams_standard_input();
+
 class StreamLines {
  public:
   // `limit`: the longest a line may grow while its end has not come, so that an endless
