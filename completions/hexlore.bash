@@ -83,9 +83,9 @@ _hexlore()
             ;;
         watch)
             case $prev in
-                --interval | --count | --remote | --timeout) return ;;
+                --interval | --count | --until | --timeout-after | --remote | --timeout) return ;;
             esac
-            [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--interval --count --force --remote --timeout --halt -h --help' -- "$cur"))
+            [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--interval --count --until --timeout-after --timestamps --force --remote --timeout --halt -h --help' -- "$cur"))
             ;;
         encode)
             [[ $prev == --from ]] && COMPREPLY=($(compgen -W 'reset' -- "$cur")) && return

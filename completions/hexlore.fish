@@ -66,6 +66,9 @@ complete -c hexlore -n '__hexlore_in read' -l halt -d 'Leave the target halted a
 complete -c hexlore -n '__hexlore_in write' -l dry-run -d 'Show what would be written without writing it'
 complete -c hexlore -n '__hexlore_in watch' -l interval -x -d 'Seconds between two reads, 1 by default'
 complete -c hexlore -n '__hexlore_in watch' -l count -x -d 'End after this many reads'
+complete -c hexlore -n '__hexlore_in watch' -l until -x -d 'End as soon as the condition holds'
+complete -c hexlore -n '__hexlore_in watch' -l timeout-after -x -d 'Fail if the --until conditions do not hold within this many seconds'
+complete -c hexlore -n '__hexlore_in watch' -l timestamps -d "Show each read's time since the first read"
 complete -c hexlore -n '__hexlore_in watch' -l force -d 'Also read registers whose read changes them, and write-only ones'
 complete -c hexlore -n '__hexlore_in write; or __hexlore_in watch' -l remote -x -d 'The debug server'
 complete -c hexlore -n '__hexlore_in write; or __hexlore_in watch' -l timeout -x -d 'Seconds to wait for each answer of the server'
