@@ -73,7 +73,7 @@ _hexlore()
             case $prev in
                 --remote | --timeout) return ;;
             esac
-            [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--force --remote --timeout --halt -h --help' -- "$cur"))
+            [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--force --list --remote --timeout --halt -h --help' -- "$cur"))
             ;;
         write)
             case $prev in

@@ -60,6 +60,7 @@ complete -c hexlore -n $top -a help -d 'Print this message or the help of the gi
 complete -c hexlore -n '__hexlore_in parse' -F
 complete -c hexlore -n '__hexlore_in parse' -s i -l ignore-failure -d 'Continue parsing when errors are encountered'
 complete -c hexlore -n '__hexlore_in read' -l force -d 'Also read registers whose read changes them, and write-only ones'
+complete -c hexlore -n '__hexlore_in read' -l list -d 'List the registers the targets name (address, size in bytes, name) instead of reading them'
 complete -c hexlore -n '__hexlore_in read' -l remote -x -d 'The debug server'
 complete -c hexlore -n '__hexlore_in read' -l timeout -x -d 'Seconds to wait for each answer of the server'
 complete -c hexlore -n '__hexlore_in read' -l halt -d 'Leave the target halted at the end instead of letting it run on'

@@ -197,6 +197,10 @@ std::optional<std::string> settle_session(Values& values, const ParsedLine& line
 void define_read(CommandSyntax& syntax, Read& read) {
   syntax.texts({.names = "TARGET", .help = kTargetHelp, .required = true}, read.targets);
   syntax.flag({.names = "--force", .help = kForceHelp}, read.force);
+  syntax.flag({.names = "--list",
+               .help = "List the registers the targets name (address, size in bytes, name) "
+                       "instead of reading them; no server is asked"},
+              read.list);
   define_session_options(syntax, read);
 }
 
