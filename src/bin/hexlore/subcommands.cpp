@@ -396,9 +396,9 @@ std::span<const Subcommand> subcommands() {
       subcommand<Write>(
           "write", "Write fields of a register of a running chip through its debug server",
           {.define = define_write, .run = run_write, .settle = settle_session<Write>}),
-      subcommand<Watch>(
-          "watch", "Read registers of a running chip again and again and show what changes",
-          {.define = define_watch, .run = run_watch, .settle = settle_watch}),
+      subcommand<Watch>("watch",
+                        "Read registers of a running chip again and again and show what changes",
+                        {.define = define_watch, .run = run_watch, .settle = settle_watch}),
       subcommand<Encode>("encode",
                          "Print the register value that the given field values make, decoded",
                          {.define = define_encode, .run = run_encode}),

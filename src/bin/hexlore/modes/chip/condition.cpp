@@ -128,8 +128,7 @@ Result<Condition> parse_condition(const RegisterNames& names, std::string_view t
                            ? field_value_of(subject->found, *subject->field, parts->value)
                            : whole_value_of(subject->found, parts->value);
   if (!value) return pass_on(std::move(value));
-  return Condition(subject->found, subject->field, parts->equal, *value,
-                   notation_of(parts->value));
+  return Condition(subject->found, subject->field, parts->equal, *value, notation_of(parts->value));
 }
 
 }  // namespace hexlore

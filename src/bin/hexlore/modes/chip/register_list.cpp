@@ -26,8 +26,8 @@ void append_text_line(std::string& out, const Located& found, ControlEscaper& es
 void append_json_line(std::string& out, const Located& found, bool for_terminal) {
   const std::string name = qualified_name(found);
   PresizedWriter writer(out, 48 + json_string_room(name));
-  writer.put("{\"address\":\"", NumberText::padded_hex(found.reg->addr).view(), "\",\"size\":",
-             NumberText::decimal(register_byte_size(found.reg->width)).view());
+  writer.put("{\"address\":\"", NumberText::padded_hex(found.reg->addr).view(),
+             "\",\"size\":", NumberText::decimal(register_byte_size(found.reg->width)).view());
   put_json_member(writer, ",\"name\":", name, for_terminal);
   writer.put("}\n");
 }

@@ -74,8 +74,9 @@ ReadSet read_set(std::vector<Located> shown, std::vector<Condition> conditions) 
   ReadSet set{std::move(shown), 0, std::move(conditions), {}};
   set.shown = set.registers.size();
   for (const Condition& condition : set.conditions) {
-    const auto at = std::find_if(set.registers.begin(), set.registers.end(),
-                                 [&](const Located& each) { return same(each, condition.found()); });
+    const auto at =
+        std::find_if(set.registers.begin(), set.registers.end(),
+                     [&](const Located& each) { return same(each, condition.found()); });
     set.condition_slots.push_back(static_cast<std::size_t>(at - set.registers.begin()));
     if (at == set.registers.end()) set.registers.push_back(condition.found());
   }
@@ -143,8 +144,7 @@ class Watcher {
  private:
   // The shown registers whose value is not `before`'s (all of them after no read before),
   // stamped with the read's time when asked.
-  Result<void> show(const std::vector<std::optional<Word>>& before,
-                    std::chrono::nanoseconds time) {
+  Result<void> show(const std::vector<std::optional<Word>>& before, std::chrono::nanoseconds time) {
     bool stamped = false;
     for (std::size_t i = 0; i < set_.shown; ++i) {
       if (before[i] == last_[i]) continue;

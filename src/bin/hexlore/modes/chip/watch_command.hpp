@@ -28,7 +28,7 @@ struct Watch : SessionOptions {
   std::vector<std::string> targets;  // as Read takes them
   bool force = false;
   std::chrono::nanoseconds interval = std::chrono::seconds(1);
-  std::uint64_t count = 0;  // the reads to make; 0: until a signal ends it
+  std::uint64_t count = 0;         // the reads to make; 0: until a signal ends it
   std::vector<std::string> until;  // conditions that end the watch once all of them hold
   // How long the conditions may take, counted from the first read; 0: no bound.
   std::chrono::nanoseconds timeout_after{0};

@@ -101,8 +101,8 @@ TEST(Condition, TheFirstUnmetOfSeveralIsTheOneNamed) {
     conditions.push_back(*parse_condition(names(), text));
   }
   const auto unmet = [&](std::vector<Word> values) -> std::string {
-    const Condition* first =
-        first_unmet(std::span<const Condition>(conditions), [&](std::size_t i) { return values[i]; });
+    const Condition* first = first_unmet(std::span<const Condition>(conditions),
+                                         [&](std::size_t i) { return values[i]; });
     return first == nullptr ? "none" : first->subject();
   };
   EXPECT_EQ(unmet({0xc01, 0xc01, 26}), "none");

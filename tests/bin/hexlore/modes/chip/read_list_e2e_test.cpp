@@ -56,14 +56,16 @@ TEST(ReadList, ListsTheRegistersTheTargetsNameInReadsOrderWithoutAServer) {
        "",
        "Error: 'TIMER0.INTCLEAR' names only registers that are write-only (TIMER0.INTCLEAR); "
        "--force reads them\n"},
-      {kBoardSvd, {"TIMER0.CTLR"}, "",
+      {kBoardSvd,
+       {"TIMER0.CTLR"},
+       "",
        "Error: No register matches 'TIMER0.CTLR'; did you mean TIMER0.CTRL?\n"},
   };
   // Nothing listens where --remote points: a listing that connected would fail.
   const HeldPort nobody(HeldPort::Kind::Refusing);
   for (const Case& c : cases) {
-    std::vector<std::string> args = {"-j", c.description, "read", "--list", "--remote",
-                                     nobody.remote()};
+    std::vector<std::string> args = {"-j",     c.description, "read",
+                                     "--list", "--remote",    nobody.remote()};
     args.insert(args.end(), c.args.begin(), c.args.end());
     RunResult result = run(hexlore(args));
     EXPECT_EQ(result.exit_code, c.err.starts_with("Error:") ? 1 : 0) << result;
@@ -81,8 +83,8 @@ TEST(ReadList, GivesOneObjectALineInJson) {
             "{\"address\":\"0x40004008\",\"size\":4,\"name\":\"UART0.CTRL\"}\n");
   // The other views list as the table does: a listing has no values for them to show.
   for (const std::string format : {"fields", "pairs", "line"}) {
-    RunResult text = run(
-        hexlore({"-j", kBoardSvd, "-f", format, "read", "--list", "^UART0\\.(CTRL|DATA)$"}));
+    RunResult text =
+        run(hexlore({"-j", kBoardSvd, "-f", format, "read", "--list", "^UART0\\.(CTRL|DATA)$"}));
     EXPECT_EQ(text.out, "0x40004000 1 UART0.DATA\n0x40004008 4 UART0.CTRL\n") << format;
   }
 }

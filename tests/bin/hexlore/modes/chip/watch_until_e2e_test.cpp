@@ -19,8 +19,8 @@ namespace {
 const std::string kBoardSvd = std::string(HEXLORE_TEST_DATA) + "/remote/CMSDK_CM3.svd";
 
 std::vector<std::string> watch_args(const std::string& remote, std::vector<std::string> options) {
-  std::vector<std::string> args = {"-j",    kBoardSvd,  "-d",       "-f",  "json", "watch",
-                                   "--remote", remote, "--interval", "0.05"};
+  std::vector<std::string> args = {"-j",    kBoardSvd,  "-d",   "-f",         "json",
+                                   "watch", "--remote", remote, "--interval", "0.05"};
   args.insert(args.end(), options.begin(), options.end());
   return args;
 }
@@ -78,9 +78,9 @@ TEST_F(WatchUntilQemu, FailsNamingTheFirstUnmetConditionWhenTheTimeOrTheCountRun
 }
 
 TEST_F(WatchUntilQemu, StampsEachReadWithTheTimeSinceTheFirst) {
-  RunResult text = run(hexlore({"-j", kBoardSvd, "-f", "line", "watch", "--remote",
-                                machine_->remote(), "--interval", "0.05", "--count", "3",
-                                "--timestamps", "TIMER0.VALUE"}));
+  RunResult text =
+      run(hexlore({"-j", kBoardSvd, "-f", "line", "watch", "--remote", machine_->remote(),
+                   "--interval", "0.05", "--count", "3", "--timestamps", "TIMER0.VALUE"}));
   ASSERT_EQ(text.exit_code, 0) << text;
   static const std::regex stamp_then_register(R"(\+(\d+\.\d{6})\nTIMER0\.VALUE [^\n]*\n)");
   std::vector<double> times;
@@ -93,10 +93,11 @@ TEST_F(WatchUntilQemu, StampsEachReadWithTheTimeSinceTheFirst) {
   EXPECT_GE(times[1], 0.05);
   EXPECT_GT(times[2], times[1] + 0.04);
 
-  RunResult json = run(hexlore(watch_args(machine_->remote(),
-                                          {"--count", "3", "--timestamps", "TIMER0.VALUE"})));
+  RunResult json = run(
+      hexlore(watch_args(machine_->remote(), {"--count", "3", "--timestamps", "TIMER0.VALUE"})));
   ASSERT_EQ(json.exit_code, 0) << json;
-  static const std::regex record_time(R"re(\{"peripheral":"TIMER0"[^\n]*,"time":(\d+\.\d{6})\}\n)re");
+  static const std::regex record_time(
+      R"re(\{"peripheral":"TIMER0"[^\n]*,"time":(\d+\.\d{6})\}\n)re");
   times.clear();
   for (auto it = std::sregex_iterator(json.out.begin(), json.out.end(), record_time);
        it != std::sregex_iterator(); ++it) {
@@ -133,17 +134,17 @@ TEST(WatchUntil, EndsAtTheReadThatMeetsAllConditionsAndReadsTheirRegistersAfterT
   // 9: ENABLE is 1 throughout, the whole register 9 from the third read on.
   FakeServer server([&](ServerSide& side) {
     serve(side, {"40000008", "40000000"},
-          {{"00010000", "01000000"}, {"80000000", "05000000"}, {"80000000", "09000000"}},
-          last);
+          {{"00010000", "01000000"}, {"80000000", "05000000"}, {"80000000", "09000000"}}, last);
   });
-  RunResult result = run(hexlore({"-j", kBoardSvd, "watch", "--remote", server.remote(),
-                                  "--interval", "0.01", "--until", "TIMER0.CTRL.ENABLE==1",
-                                  "--until", "TIMER0.CTRL==9", "TIMER0.RELOAD"}));
+  RunResult result = run(
+      hexlore({"-j", kBoardSvd, "watch", "--remote", server.remote(), "--interval", "0.01",
+               "--until", "TIMER0.CTRL.ENABLE==1", "--until", "TIMER0.CTRL==9", "TIMER0.RELOAD"}));
   server.wait();
   ASSERT_EQ(result.exit_code, 0) << result;
   EXPECT_EQ(result.err, "");
-  const std::string expected = run(hexlore({"-j", kBoardSvd, "decode", "0x40000008", "0x100"})).out +
-                               diff_output(kBoardSvd, {}, 0x40000008, 0x100, 0x80);
+  const std::string expected =
+      run(hexlore({"-j", kBoardSvd, "decode", "0x40000008", "0x100"})).out +
+      diff_output(kBoardSvd, {}, 0x40000008, 0x100, 0x80);
   EXPECT_EQ(result.out, expected);
   EXPECT_EQ(last, "D");
 }
@@ -158,8 +159,8 @@ TEST(WatchUntil, StampsTheTextViewsWithALineBeforeEachReadThatShowsSomething) {
     });
     std::vector<std::string> args = {"-j", kBoardSvd};
     args.insert(args.end(), view.begin(), view.end());
-    args.insert(args.end(), {"watch", "--remote", server.remote(), "--interval", "0.01",
-                             "--count", "3", "--timestamps", "TIMER0.RELOAD"});
+    args.insert(args.end(), {"watch", "--remote", server.remote(), "--interval", "0.01", "--count",
+                             "3", "--timestamps", "TIMER0.RELOAD"});
     RunResult result = run(hexlore(args));
     server.wait();
     ASSERT_EQ(result.exit_code, 0) << result;
@@ -176,8 +177,8 @@ TEST(WatchUntil, StampsTheTextViewsWithALineBeforeEachReadThatShowsSomething) {
     decode.insert(decode.end(), view.begin(), view.end());
     decode.insert(decode.end(), {"decode", "0x40000008", "0x100"});
     const std::string first = run(hexlore(decode)).out;
-    EXPECT_EQ(result.out, stamps[0] + first + stamps[1] +
-                              diff_output(kBoardSvd, view, 0x40000008, 0x100, 0x80))
+    EXPECT_EQ(result.out,
+              stamps[0] + first + stamps[1] + diff_output(kBoardSvd, view, 0x40000008, 0x100, 0x80))
         << "view: " << (view.empty() ? "table" : view[1]);
   }
 }
@@ -204,8 +205,8 @@ TEST(WatchUntil, RefusesBadConditionsBeforeConnecting) {
   };
   for (const Case& c : cases) {
     // No server listens there: a condition that passed would fail to connect.
-    RunResult result = run(hexlore({"-j", kBoardSvd, "watch", "--remote", "127.0.0.1:1",
-                                    "--until", c.condition, "TIMER0.VALUE"}));
+    RunResult result = run(hexlore({"-j", kBoardSvd, "watch", "--remote", "127.0.0.1:1", "--until",
+                                    c.condition, "TIMER0.VALUE"}));
     EXPECT_EQ(result.exit_code, 1) << result;
     EXPECT_EQ(result.err, c.error);
   }
