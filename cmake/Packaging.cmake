@@ -36,6 +36,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/completions/hexlore.fish
 hexlore_core_files(core_files ${PROJECT_SOURCE_DIR}/cores)
 install(FILES ${core_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/hexlore/cores)
 
+# The gdb command that reads registers through gdb and shows them as hexlore does, for gdb's
+# `source`.
+install(FILES ${PROJECT_SOURCE_DIR}/gdb/hexlore.py DESTINATION ${CMAKE_INSTALL_DATADIR}/hexlore/gdb)
+
 # The example descriptions, every one the README uses, travel with the licence of the data
 # they were converted from.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright

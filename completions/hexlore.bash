@@ -73,7 +73,7 @@ _hexlore()
             case $prev in
                 --remote | --timeout) return ;;
             esac
-            [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--force --remote --timeout --halt -h --help' -- "$cur"))
+            [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--force --list --remote --timeout --halt -h --help' -- "$cur"))
             ;;
         write)
             case $prev in
@@ -83,9 +83,9 @@ _hexlore()
             ;;
         watch)
             case $prev in
-                --interval | --count | --remote | --timeout) return ;;
+                --interval | --count | --until | --timeout-after | --remote | --timeout) return ;;
             esac
-            [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--interval --count --force --remote --timeout --halt -h --help' -- "$cur"))
+            [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--interval --count --until --timeout-after --timestamps --force --remote --timeout --halt -h --help' -- "$cur"))
             ;;
         fault)
             case $prev in

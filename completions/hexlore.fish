@@ -62,12 +62,16 @@ complete -c hexlore -n $top -a help -d 'Print this message or the help of the gi
 complete -c hexlore -n '__hexlore_in parse' -F
 complete -c hexlore -n '__hexlore_in parse' -s i -l ignore-failure -d 'Continue parsing when errors are encountered'
 complete -c hexlore -n '__hexlore_in read' -l force -d 'Also read registers whose read changes them, and write-only ones'
+complete -c hexlore -n '__hexlore_in read' -l list -d 'List the registers the targets name (address, size in bytes, name) instead of reading them'
 complete -c hexlore -n '__hexlore_in read' -l remote -x -d 'The debug server'
 complete -c hexlore -n '__hexlore_in read' -l timeout -x -d 'Seconds to wait for each answer of the server'
 complete -c hexlore -n '__hexlore_in read' -l halt -d 'Leave the target halted at the end instead of letting it run on'
 complete -c hexlore -n '__hexlore_in write' -l dry-run -d 'Show what would be written without writing it'
 complete -c hexlore -n '__hexlore_in watch' -l interval -x -d 'Seconds between two reads, 1 by default'
 complete -c hexlore -n '__hexlore_in watch' -l count -x -d 'End after this many reads'
+complete -c hexlore -n '__hexlore_in watch' -l until -x -d 'End as soon as the condition holds'
+complete -c hexlore -n '__hexlore_in watch' -l timeout-after -x -d 'Fail if the --until conditions do not hold within this many seconds'
+complete -c hexlore -n '__hexlore_in watch' -l timestamps -d "Show each read's time since the first read"
 complete -c hexlore -n '__hexlore_in watch' -l force -d 'Also read registers whose read changes them, and write-only ones'
 complete -c hexlore -n '__hexlore_in fault' -l resume -d 'Let the target run on afterwards; by default it stays halted'
 complete -c hexlore -n '__hexlore_in fault' -l force -d 'Also read fault registers whose read changes them'

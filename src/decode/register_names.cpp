@@ -72,6 +72,45 @@ std::string joined_with_or(std::span<const std::string> names) {
 
 constexpr std::size_t kSuggestions = 3;
 
+// The names closest to a typed one among those considered, each once: those the fewest edits
+// away, as long as they are close enough at all.
+class CloseNames {
+ public:
+  explicit CloseNames(std::string_view typed) : typed_(typed) {}
+
+  void consider(std::string candidate) {
+    const std::size_t apart = candidate.size() > typed_.size() ? candidate.size() - typed_.size()
+                                                               : typed_.size() - candidate.size();
+    if (apart > 2) return;
+    const std::size_t distance = edit_distance(typed_, candidate);
+    if (!close_enough(distance, typed_) || distance > best_) return;
+    if (distance < best_) closest_.clear();
+    best_ = distance;
+    add(std::move(candidate));
+  }
+
+  // A name taken whatever its distance.
+  void add(std::string name) {
+    if (std::find(closest_.begin(), closest_.end(), name) == closest_.end()) {
+      closest_.push_back(std::move(name));
+    }
+  }
+
+  bool empty() const { return closest_.empty(); }
+
+  // Sorted, at most kSuggestions.
+  std::vector<std::string> take() {
+    std::sort(closest_.begin(), closest_.end());
+    if (closest_.size() > kSuggestions) closest_.resize(kSuggestions);
+    return std::move(closest_);
+  }
+
+ private:
+  std::string_view typed_;
+  std::vector<std::string> closest_;
+  std::size_t best_ = std::numeric_limits<std::size_t>::max();
+};
+
 }  // namespace
 
 bool looks_like_register_name(std::string_view word) {
@@ -179,23 +218,10 @@ std::optional<Located> RegisterNames::only_one_ignoring_case(std::string_view na
 }
 
 std::vector<std::string> RegisterNames::close_to(std::string_view name) const {
-  std::vector<std::string> closest;
-  std::size_t best = std::numeric_limits<std::size_t>::max();
-  const auto consider = [&](std::string candidate) {
-    const std::size_t apart = candidate.size() > name.size() ? candidate.size() - name.size()
-                                                             : name.size() - candidate.size();
-    if (apart > 2) return;
-    const std::size_t distance = edit_distance(name, candidate);
-    if (!close_enough(distance, name) || distance > best) return;
-    if (distance < best) closest.clear();
-    best = distance;
-    if (std::find(closest.begin(), closest.end(), candidate) == closest.end()) {
-      closest.push_back(std::move(candidate));
-    }
-  };
+  CloseNames closest(name);
   for (const Located& each : registers_) {
-    consider(std::string(each.reg->name));
-    consider(qualified_name(each));
+    closest.consider(std::string(each.reg->name));
+    closest.consider(qualified_name(each));
   }
   // Else the names that end with the one typed after a prefix left out, as in
   // GLOBAL_UARTE00_S.ENABLE for UARTE00_S.ENABLE.
@@ -204,15 +230,19 @@ std::vector<std::string> RegisterNames::close_to(std::string_view name) const {
       std::string qualified = qualified_name(each);
       if (qualified.size() > name.size() && qualified.ends_with(name) &&
           std::string_view("_.").find(qualified[qualified.size() - name.size() - 1]) !=
-              std::string_view::npos &&
-          std::find(closest.begin(), closest.end(), qualified) == closest.end()) {
-        closest.push_back(std::move(qualified));
+              std::string_view::npos) {
+        closest.add(std::move(qualified));
       }
     }
   }
-  std::sort(closest.begin(), closest.end());
-  if (closest.size() > kSuggestions) closest.resize(kSuggestions);
-  return closest;
+  return closest.take();
+}
+
+std::vector<std::string> names_close_to(std::string_view name,
+                                        std::span<const std::string_view> candidates) {
+  CloseNames closest(name);
+  for (const std::string_view candidate : candidates) closest.consider(std::string(candidate));
+  return closest.take();
 }
 
 std::vector<std::string> RegisterNames::starting_with(std::string_view prefix) const {

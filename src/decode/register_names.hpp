@@ -37,6 +37,12 @@ std::string listed_names(std::span<const std::string> names, std::size_t shown =
 // you mean TIMER0.CTRL or TIMER1.CTRL?", or nothing when there are none.
 std::string did_you_mean(std::span<const std::string> close);
 
+// The names among `candidates` that are a typing slip away from `name`, sorted, at most
+// three, as RegisterNames::close_to() finds them among registers: for names of another
+// kind, such as a register's fields.
+std::vector<std::string> names_close_to(std::string_view name,
+                                        std::span<const std::string_view> candidates);
+
 class RegisterNames {
  public:
   explicit RegisterNames(std::span<const Peripheral> peripherals);

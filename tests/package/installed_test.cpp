@@ -40,6 +40,7 @@ const std::vector<std::string> kFixedFiles = {
     "share/hexlore/cores/armv7em.svd",
     "share/hexlore/cores/armv8m.base.svd",
     "share/hexlore/cores/armv8m.main.svd",
+    "share/hexlore/gdb/hexlore.py",
 };
 
 const std::vector<std::string>& kInstalled = kFixedFiles;

@@ -205,6 +205,10 @@ std::optional<std::string> settle_session(Values& values, const ParsedLine& line
 void define_read(CommandSyntax& syntax, Read& read) {
   syntax.texts({.names = "TARGET", .help = kTargetHelp, .required = true}, read.targets);
   syntax.flag({.names = "--force", .help = kForceHelp}, read.force);
+  syntax.flag({.names = "--list",
+               .help = "List the registers the targets name (address, size in bytes, name) "
+                       "instead of reading them; no server is asked"},
+              read.list);
   define_session_options(syntax, read);
 }
 
@@ -237,8 +241,28 @@ void define_watch(CommandSyntax& syntax, Watch& watch) {
                   watch.count = *count;
                   return {};
                 });
+  syntax.repeated_text({.names = "--until",
+                        .value_name = "CONDITION",
+                        .help = "End as soon as the condition holds: "
+                                "PERIPHERAL.REGISTER.FIELD==VALUE or !=VALUE; all of them when "
+                                "repeated"},
+                       watch.until);
+  syntax.option({.names = "--timeout-after",
+                 .value_name = "SECONDS",
+                 .help = "Fail if the --until conditions do not hold within this many seconds"},
+                seconds_into(watch.timeout_after));
+  syntax.flag({.names = "--timestamps", .help = "Show each read's time since the first read"},
+              watch.timestamps);
   syntax.flag({.names = "--force", .help = kForceHelp}, watch.force);
   define_session_options(syntax, watch);
+}
+
+// --timeout-after bounds the wait for --until, and means nothing without it.
+std::optional<std::string> settle_watch(Watch& watch, const ParsedLine& line) {
+  if (line.syntax.given("--timeout-after") && watch.until.empty()) {
+    return "--timeout-after needs --until";
+  }
+  return settle_session(watch, line);
 }
 
 void define_encode(CommandSyntax& syntax, Encode& encode) {
@@ -456,9 +480,9 @@ std::span<const Subcommand> subcommands() {
       subcommand<Write>(
           "write", "Write fields of a register of a running chip through its debug server",
           {.define = define_write, .run = run_write, .settle = settle_session<Write>}),
-      subcommand<Watch>(
-          "watch", "Read registers of a running chip again and again and show what changes",
-          {.define = define_watch, .run = run_watch, .settle = settle_session<Watch>}),
+      subcommand<Watch>("watch",
+                        "Read registers of a running chip again and again and show what changes",
+                        {.define = define_watch, .run = run_watch, .settle = settle_watch}),
       subcommand<Encode>("encode",
                          "Print the register value that the given field values make, decoded",
                          {.define = define_encode, .run = run_encode}),

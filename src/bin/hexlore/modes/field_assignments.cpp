@@ -52,26 +52,6 @@ std::string joined_with_and(const std::vector<std::string>& items) {
   return text;
 }
 
-Result<const Field*> field_named(const Located& found, std::string_view name) {
-  const std::span<const Field> fields = found.reg->fields;
-  const Field* match = nullptr;
-  std::vector<std::string> extents;
-  for (const Field& field : fields) {
-    if (field.name != name) continue;
-    if (match == nullptr) match = &field;
-    extents.push_back(bits_text(field));
-  }
-  if (extents.size() > 1) {
-    return fail("Field name '" + std::string(name) + "' is ambiguous: " + qualified_name(found) +
-                " has it at " + joined_with_and(extents));
-  }
-  if (match != nullptr) return match;
-  std::string message = qualified_name(found) + " has no field '" + std::string(name) + "'";
-  if (fields.empty()) return fail(message + "; it has no fields");
-  return fail(message + "; its fields are " +
-              all_names(fields, [](const Field& field) { return field.name; }));
-}
-
 // The value of the field's value name `text`. Two values of one name are one value only
 // when they agree: a description that lists the same values twice (one list for reading,
 // one for writing) still names them.
@@ -139,20 +119,62 @@ Result<void> apart_from(std::span<const Field* const> given, const Field& field)
   return {};
 }
 
-// `value` placed at the bits of a field that holds a value, as the views take a field's
-// value out of the register.
-Result<Word> placed(const Field& field, Word value, std::string_view text) {
-  const std::uint32_t low = low_bit(field.mask);  // below 64: the mask has a bit set
-  const Word room = field.mask >> low;
+// `value` within the bits of a field that holds a value, as the views take a field's value
+// out of the register.
+Result<void> fits(const Field& field, Word value, std::string_view text) {
+  const Word room = field.mask >> low_bit(field.mask);  // the mask has a bit set
   if ((value & ~room) != 0) {
     return fail(std::string(text) + " does not fit " + std::string(field.name) + " (" +
                 bits_text(field) + ", at most " + std::string(NumberText::short_hex(room).view()) +
                 ")");
   }
-  return value << low;
+  return {};
 }
 
 }  // namespace
+
+Result<const Field*> find_field(const Located& found, std::string_view name) {
+  const std::span<const Field> fields = found.reg->fields;
+  const Field* match = nullptr;
+  std::vector<std::string> extents;
+  for (const Field& field : fields) {
+    if (field.name != name) continue;
+    if (match == nullptr) match = &field;
+    extents.push_back(bits_text(field));
+  }
+  if (extents.size() > 1) {
+    return fail("Field name '" + std::string(name) + "' is ambiguous: " + qualified_name(found) +
+                " has it at " + joined_with_and(extents));
+  }
+  if (match != nullptr) return match;
+  std::string message = qualified_name(found) + " has no field '" + std::string(name) + "'";
+  if (fields.empty()) return fail(message + "; it has no fields");
+  return fail(message + "; its fields are " +
+              all_names(fields, [](const Field& field) { return field.name; }));
+}
+
+Result<Word> field_value_of(const Located& found, const Field& field, std::string_view text) {
+  if (Result<void> holds = holds_a_value(found, field); !holds) return pass_on(std::move(holds));
+  Result<Word> number = field_value(field, text);
+  if (!number) return number;
+  if (Result<void> fit = fits(field, *number, text); !fit) return pass_on(std::move(fit));
+  return number;
+}
+
+Result<Word> whole_value_of(const Located& found, std::string_view text) {
+  Result<Word> number = parse_number_arg(text);
+  if (!number) {
+    return fail("Invalid value '" + std::string(text) + "' for " + qualified_name(found) + ": " +
+                number.error().message());
+  }
+  const Word room = silkmap::parsers::width_mask(found.reg->width);
+  if ((*number & ~room) != 0) {
+    return fail(std::string(text) + " does not fit " + qualified_name(found) + " (" +
+                std::to_string(found.reg->width) + " bits, at most " +
+                std::string(NumberText::short_hex(room).view()) + ")");
+  }
+  return number;
+}
 
 Result<AssignedValue> assign_fields(const Located& found, Word start,
                                     std::span<const std::string> assignments) {
@@ -165,18 +187,14 @@ Result<AssignedValue> assign_fields(const Located& found, Word start,
     }
     const std::string_view name = std::string_view(assignment).substr(0, equals);
     const std::string_view text = std::string_view(assignment).substr(equals + 1);
-    Result<const Field*> field = field_named(found, name);
+    Result<const Field*> field = find_field(found, name);
     if (!field) return pass_on(std::move(field));
     if (Result<void> apart = apart_from(given, **field); !apart) return pass_on(std::move(apart));
-    if (Result<void> holds = holds_a_value(found, **field); !holds) {
-      return pass_on(std::move(holds));
-    }
-    given.push_back(*field);
-    Result<Word> number = field_value(**field, text);
+    Result<Word> number = field_value_of(found, **field, text);
     if (!number) return pass_on(std::move(number));
-    Result<Word> bits = placed(**field, *number, text);
-    if (!bits) return pass_on(std::move(bits));
-    result.value = (result.value & ~(*field)->mask) | *bits;
+    given.push_back(*field);
+    const Word bits = *number << low_bit((*field)->mask);
+    result.value = (result.value & ~(*field)->mask) | bits;
     result.assigned |= (*field)->mask;
   }
   return result;

@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "decode/decode.hpp"
 
@@ -22,5 +23,17 @@ struct AssignedValue {
 // field.
 Result<AssignedValue> assign_fields(const Located& found, Word start,
                                     std::span<const std::string> assignments);
+
+// The field of `found` named `name`. Errors: none has it ("UART0.CTRL has no field 'X'; its
+// fields are EN, MODE"), two have it.
+Result<const Field*> find_field(const Located& found, std::string_view name);
+
+// The value `text` gives `field` of `found` as FIELD=VALUE does, not yet at the field's bits;
+// the errors of assign_fields for one field's value.
+Result<Word> field_value_of(const Located& found, const Field& field, std::string_view text);
+
+// The value `text` gives the whole register as =VALUE does: a number as decode reads numbers,
+// within the register's width.
+Result<Word> whole_value_of(const Located& found, std::string_view text);
 
 }  // namespace hexlore

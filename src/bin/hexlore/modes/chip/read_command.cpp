@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "modes/chip/register_list.hpp"
 #include "modes/chip/remote_registers.hpp"
 #include "modes/chip/session_signals.hpp"
 #include "remote/client.hpp"
@@ -47,6 +48,9 @@ Result<void> run_read(const silkmap::parsers::Hwio& description, const Read& req
   Result<std::vector<Located>> registers =
       registers_of_targets(description, request.targets, request.force);
   if (!registers) return pass_on(std::move(registers));
+  if (request.list) {
+    return list_registers(*registers, settings.format, settings.styling.escape_controls, out);
+  }
 
   std::vector<Error> refusals;
   Result<void> read = in_session(request, out, [&](remote::Client& client, const SessionSignals&) {

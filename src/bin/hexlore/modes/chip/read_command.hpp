@@ -1,7 +1,8 @@
 // The read subcommand: the registers the targets name, read from a running chip through its
 // debug server, each with one request of exactly its size at its address, then shown in
 // address order as decode shows a register and a value. A register the server refuses to
-// read is reported at the end and the others are still shown.
+// read is reported at the end and the others are still shown. With `list`, the registers
+// are listed instead, and no server is asked.
 #pragma once
 
 #include <string>
@@ -18,6 +19,7 @@ namespace hexlore {
 struct Read : SessionOptions {
   std::vector<std::string> targets;  // patterns of PERIPHERAL.REGISTER, or addresses
   bool force = false;                // also registers whose read changes them
+  bool list = false;                 // list the registers (register_list.hpp), read none
 };
 
 silkmap::parsers::Result<void> run_read(const silkmap::parsers::Hwio& description,

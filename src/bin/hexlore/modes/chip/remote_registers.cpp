@@ -133,21 +133,6 @@ std::string name_list(const std::vector<Located>& registers) {
   return names;
 }
 
-// What the registers have in common: "whose read changes them", "that are write-only", or
-// both joined; `one` gives the singular.
-std::string side_effects_of(const std::vector<Located>& registers, bool one) {
-  const auto write_only = [](const Located& found) {
-    return found.reg->read_action == silkmap::parsers::ReadAction::None;
-  };
-  const bool all_write_only = std::all_of(registers.begin(), registers.end(), write_only);
-  const bool none_write_only = std::none_of(registers.begin(), registers.end(), write_only);
-  std::string changes = one ? "whose read changes it" : "whose read changes them";
-  std::string write = one ? "that is write-only" : "that are write-only";
-  if (all_write_only) return write;
-  if (none_write_only) return changes;
-  return changes + " or " + write;
-}
-
 // "Skipped 2 registers whose read changes them (UART0.RXD, UART0.STATE); --force reads them"
 std::string skipped_message(const std::vector<Located>& skipped) {
   const bool one = skipped.size() == 1;
@@ -219,6 +204,19 @@ Result<remote::Client> connect_session(const remote::Endpoint& server,
 bool read_has_side_effects(const Register& reg) {
   return reg.read_action != silkmap::parsers::ReadAction::None ||
          reg.perm == silkmap::parsers::RegisterPerm::Write;
+}
+
+std::string side_effects_of(const std::vector<Located>& registers, bool one) {
+  const auto write_only = [](const Located& found) {
+    return found.reg->read_action == silkmap::parsers::ReadAction::None;
+  };
+  const bool all_write_only = std::all_of(registers.begin(), registers.end(), write_only);
+  const bool none_write_only = std::none_of(registers.begin(), registers.end(), write_only);
+  std::string changes = one ? "whose read changes it" : "whose read changes them";
+  std::string write = one ? "that is write-only" : "that are write-only";
+  if (all_write_only) return write;
+  if (none_write_only) return changes;
+  return changes + " or " + write;
 }
 
 Result<TargetRegisters> resolve_targets(const silkmap::parsers::Hwio& description,

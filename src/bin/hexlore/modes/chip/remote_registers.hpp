@@ -46,6 +46,10 @@ Result<void> in_session(const SessionOptions& session, Output& out, Work&& work)
 // whatever the hardware does with a read it does not expect.
 bool read_has_side_effects(const Register& reg);
 
+// What the registers, each with side effects, have in common: "whose read changes them",
+// "that are write-only", or both joined; `one` gives the singular ("whose read changes it").
+std::string side_effects_of(const std::vector<Located>& registers, bool one);
+
 // The registers a list of targets names, and the line that names those passed over.
 struct TargetRegisters {
   std::vector<Located> registers;

@@ -6,15 +6,12 @@
 #include <vector>
 
 #include "decode/register_names.hpp"
-#include "decode/text/number_text.hpp"
-#include "decode/word/register_word.hpp"
 #include "modes/chip/remote_registers.hpp"
 #include "modes/chip/session_signals.hpp"
 #include "modes/chip/untaken_fields.hpp"
 #include "modes/chip/write_outcome.hpp"
 #include "modes/field_assignments.hpp"
 #include "modes/register_argument.hpp"
-#include "number_args.hpp"
 #include "reporter.hpp"
 
 namespace hexlore {
@@ -44,28 +41,13 @@ Result<Assignments> split(const std::vector<std::string>& assignments) {
   return split;
 }
 
-Result<Word> whole_value(const Located& found, const std::string& text) {
-  Result<Word> number = parse_number_arg(text);
-  if (!number) {
-    return fail("Invalid value '" + text + "' for " + qualified_name(found) + ": " +
-                number.error().message());
-  }
-  const Word room = width_mask(found.reg->width);
-  if ((*number & ~room) != 0) {
-    return fail(text + " does not fit " + qualified_name(found) + " (" +
-                std::to_string(found.reg->width) + " bits, at most " +
-                std::string(NumberText::short_hex(room).view()) + ")");
-  }
-  return number;
-}
-
 // What the register is to hold, starting from `current`: the whole value first, then the
 // fields over it; bits where a written 1 acts are 0 unless the assignments set them.
 Result<Word> planned_value(const Located& found, Word current, const Assignments& assignments) {
   Word start = current;
   Word assigned = 0;
   if (assignments.whole) {
-    Result<Word> whole = whole_value(found, *assignments.whole);
+    Result<Word> whole = whole_value_of(found, *assignments.whole);
     if (!whole) return whole;
     start = *whole;
     assigned = ~Word{0};
