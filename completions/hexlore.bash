@@ -94,7 +94,7 @@ _hexlore()
         dump | diff)
             case $prev in
                 --input)
-                    COMPREPLY=($(compgen -W 'openocd gdb jlink xxd xxd-e hexdump ihex srec binary pairs' -- "$cur"))
+                    COMPREPLY=($(compgen -W 'openocd gdb jlink xxd xxd-e hexdump ihex srec jsonl binary pairs' -- "$cur"))
                     return
                     ;;
                 --endian)

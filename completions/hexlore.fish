@@ -70,7 +70,7 @@ complete -c hexlore -n '__hexlore_in write; or __hexlore_in watch' -l remote -x 
 complete -c hexlore -n '__hexlore_in write; or __hexlore_in watch' -l timeout -x -d 'Seconds to wait for each answer of the server'
 complete -c hexlore -n '__hexlore_in encode' -l from -x -a reset -d "The value to start from, or 'reset' for the register's reset value"
 complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -F
-complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -l input -x -a 'openocd gdb jlink xxd xxd-e hexdump ihex srec binary pairs' -d 'The form of the dump (default: chosen by its text)'
+complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -l input -x -a 'openocd gdb jlink xxd xxd-e hexdump ihex srec jsonl binary pairs' -d 'The form of the dump (default: chosen by its text)'
 complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -l base -x -d 'Address added to the offsets of a file'
 complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -l endian -x -a 'little big' -d 'How the bytes of a value lie in memory: little (default) or big'
 complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -s i -l ignore-failure -d "Pass over the lines that do not fit the dump's form, and count them"

@@ -255,7 +255,7 @@ void define_dump_options(CommandSyntax& syntax, DumpOptions& options) {
   syntax.choice({.names = "--input",
                  .value_name = "FORM",
                  .help = "The form of the dump (default: chosen by its text): openocd, gdb, "
-                         "jlink, xxd, xxd-e, hexdump, ihex, srec, binary or pairs"},
+                         "jlink, xxd, xxd-e, hexdump, ihex, srec, jsonl, binary or pairs"},
                 options.form, dump_form_choices());
   syntax.option({.names = "--base",
                  .value_name = "ADDR",
