@@ -14,7 +14,7 @@ _hexlore()
     local cur prev words cword split
     _init_completion -s || return
 
-    local subcommands='decode parse print read write watch encode dump diff help'
+    local subcommands='decode parse print read write watch encode dump diff fault help'
     local options='-j --json -d --debug -w --max-width -f --format --color --describe --core -h --help -V --version'
 
     # The subcommand is the first word that is neither an option nor an option's value.
@@ -73,19 +73,25 @@ _hexlore()
             case $prev in
                 --remote | --timeout) return ;;
             esac
-            [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--force --remote --timeout -h --help' -- "$cur"))
+            [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--force --remote --timeout --halt -h --help' -- "$cur"))
             ;;
         write)
             case $prev in
                 --remote | --timeout) return ;;
             esac
-            [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--dry-run --remote --timeout -h --help' -- "$cur"))
+            [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--dry-run --remote --timeout --halt -h --help' -- "$cur"))
             ;;
         watch)
             case $prev in
                 --interval | --count | --remote | --timeout) return ;;
             esac
-            [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--interval --count --force --remote --timeout -h --help' -- "$cur"))
+            [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--interval --count --force --remote --timeout --halt -h --help' -- "$cur"))
+            ;;
+        fault)
+            case $prev in
+                --remote | --timeout) return ;;
+            esac
+            [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--resume --force --remote --timeout -h --help' -- "$cur"))
             ;;
         encode)
             [[ $prev == --from ]] && COMPREPLY=($(compgen -W 'reset' -- "$cur")) && return

@@ -55,6 +55,7 @@ complete -c hexlore -n $top -a watch -d 'Read registers of a running chip again 
 complete -c hexlore -n $top -a encode -d 'Print the register value that the given field values make, decoded'
 complete -c hexlore -n $top -a dump -d 'Decode every register that lies in a memory dump'
 complete -c hexlore -n $top -a diff -d 'Show the registers whose values differ between two memory dumps'
+complete -c hexlore -n $top -a fault -d 'Halt a running Cortex-M chip and explain its fault from its registers and stack'
 complete -c hexlore -n $top -a help -d 'Print this message or the help of the given subcommand(s)'
 
 complete -c hexlore -n '__hexlore_in parse' -F
@@ -62,12 +63,16 @@ complete -c hexlore -n '__hexlore_in parse' -s i -l ignore-failure -d 'Continue 
 complete -c hexlore -n '__hexlore_in read' -l force -d 'Also read registers whose read changes them, and write-only ones'
 complete -c hexlore -n '__hexlore_in read' -l remote -x -d 'The debug server'
 complete -c hexlore -n '__hexlore_in read' -l timeout -x -d 'Seconds to wait for each answer of the server'
+complete -c hexlore -n '__hexlore_in read' -l halt -d 'Leave the target halted at the end instead of letting it run on'
 complete -c hexlore -n '__hexlore_in write' -l dry-run -d 'Show what would be written without writing it'
 complete -c hexlore -n '__hexlore_in watch' -l interval -x -d 'Seconds between two reads, 1 by default'
 complete -c hexlore -n '__hexlore_in watch' -l count -x -d 'End after this many reads'
 complete -c hexlore -n '__hexlore_in watch' -l force -d 'Also read registers whose read changes them, and write-only ones'
-complete -c hexlore -n '__hexlore_in write; or __hexlore_in watch' -l remote -x -d 'The debug server'
-complete -c hexlore -n '__hexlore_in write; or __hexlore_in watch' -l timeout -x -d 'Seconds to wait for each answer of the server'
+complete -c hexlore -n '__hexlore_in fault' -l resume -d 'Let the target run on afterwards; by default it stays halted'
+complete -c hexlore -n '__hexlore_in fault' -l force -d 'Also read fault registers whose read changes them'
+complete -c hexlore -n '__hexlore_in write; or __hexlore_in watch; or __hexlore_in fault' -l remote -x -d 'The debug server'
+complete -c hexlore -n '__hexlore_in write; or __hexlore_in watch; or __hexlore_in fault' -l timeout -x -d 'Seconds to wait for each answer of the server'
+complete -c hexlore -n '__hexlore_in write; or __hexlore_in watch' -l halt -d 'Leave the target halted at the end instead of letting it run on'
 complete -c hexlore -n '__hexlore_in encode' -l from -x -a reset -d "The value to start from, or 'reset' for the register's reset value"
 complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -F
 complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -l input -x -a 'openocd gdb jlink xxd xxd-e hexdump ihex srec jsonl binary pairs' -d 'The form of the dump (default: chosen by its text)'
@@ -76,5 +81,5 @@ complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -l endian -x -a
 complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -s i -l ignore-failure -d "Pass over the lines that do not fit the dump's form, and count them"
 complete -c hexlore -n '__hexlore_in diff' -l base-before -x -d '--base for BEFORE alone, in place of --base'
 complete -c hexlore -n '__hexlore_in diff' -l base-after -x -d '--base for AFTER alone, in place of --base'
-complete -c hexlore -n '__hexlore_in decode; or __hexlore_in parse; or __hexlore_in print; or __hexlore_in read; or __hexlore_in write; or __hexlore_in watch; or __hexlore_in encode; or __hexlore_in dump; or __hexlore_in diff; or __hexlore_in help' -s h -l help -d 'Print help information'
-complete -c hexlore -n '__hexlore_in help; and test (commandline -opc)[-1] = help' -a 'decode parse print read write watch encode dump diff help'
+complete -c hexlore -n '__hexlore_in decode; or __hexlore_in parse; or __hexlore_in print; or __hexlore_in read; or __hexlore_in write; or __hexlore_in watch; or __hexlore_in encode; or __hexlore_in dump; or __hexlore_in diff; or __hexlore_in fault; or __hexlore_in help' -s h -l help -d 'Print help information'
+complete -c hexlore -n '__hexlore_in help; and test (commandline -opc)[-1] = help' -a 'decode parse print read write watch encode dump diff fault help'

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "decode/input/pair.hpp"
 #include "description/text/utf8.hpp"
 #include "prompt/history.hpp"
 #include "prompt/keys.hpp"
@@ -37,7 +38,8 @@ std::vector<std::string> names_starting_with(std::string_view start) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   hexlore::KeyDecoder decoder;
-  hexlore::LineEditor editor(&kHistory, names_starting_with);
+  hexlore::LineEditor editor(&kHistory,
+                             hexlore::Completer{names_starting_with, hexlore::kPairSeparators});
   for (std::size_t i = 0; i < size; ++i) {
     // After an Esc, a zero byte stands for the pause that ends it as the Esc key.
     const bool pause = data[i] == 0 && decoder.waiting_after_escape();

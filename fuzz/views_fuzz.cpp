@@ -144,10 +144,21 @@ std::string shown(std::string_view text, bool escaped) {
   return out;
 }
 
+// What `view` prints of the register, its names escaped when `for_terminal`.
+std::string printed(hexlore::View& view, const Description& d, bool for_terminal) {
+  hexlore::Output out(-1);
+  hexlore::Styling styling;
+  styling.escape_controls = for_terminal;
+  hexlore::ControlEscaper escape(for_terminal);
+  hexlore::FixedWidth width(250);
+  hexlore::Page page{styling, escape, width, nullptr, out};
+  check(view.print({&d.peripheral, &d.reg}, d.value, page).has_value());
+  return out.buffer();
+}
+
 void check_json(const Description& d, const std::vector<BitSpan>& rows, bool for_terminal) {
   hexlore::JsonView view;
-  std::string out;
-  view.print({&d.peripheral, &d.reg}, d.value, for_terminal, out);
+  const std::string out = printed(view, d, for_terminal);
   check(!out.empty() && out.back() == '\n' && out.find('\n') == out.size() - 1);
   const auto json =
       hexlore::testing::parse_json_value(std::string_view(out).substr(0, out.size() - 1));
@@ -183,10 +194,8 @@ std::size_t skip_blanks(std::string_view line, std::size_t at) {
 // Each row line: two blanks, its bit label, blanks, its name, blanks, its value and, when it
 // has one, blanks and its meaning; names, values and meanings at one column each.
 void check_fields(const Description& d, const std::vector<BitSpan>& rows) {
-  hexlore::FieldsView view;
-  hexlore::ControlEscaper escape(true);
-  std::string out;
-  view.print({&d.peripheral, &d.reg}, {}, d.reg.addr, d.value, hexlore::Styling{}, escape, out);
+  hexlore::FieldsView view(std::span<const hexlore::Peripheral>(&d.peripheral, 1));
+  const std::string out = printed(view, d, true);
   std::vector<std::string_view> lines;
   for (std::size_t start = 0; start < out.size();) {
     const std::size_t end = out.find('\n', start);

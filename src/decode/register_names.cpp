@@ -61,7 +61,7 @@ bool close_enough(std::size_t distance, std::string_view typed) {
   return distance <= 2 && distance * 3 <= typed.size();
 }
 
-std::string joined_with_or(const std::vector<std::string>& names) {
+std::string joined_with_or(std::span<const std::string> names) {
   std::string text;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
@@ -105,6 +105,11 @@ std::string listed_names(std::span<const std::string> names, std::size_t shown) 
   return text;
 }
 
+std::string did_you_mean(std::span<const std::string> close) {
+  if (close.empty()) return {};
+  return "; did you mean " + joined_with_or(close) + "?";
+}
+
 RegisterNames::RegisterNames(std::span<const Peripheral> peripherals) {
   for (const Peripheral& peripheral : peripherals) {
     for (const Register& reg : peripheral.registers) {
@@ -141,10 +146,8 @@ Result<Located> RegisterNames::find(std::string_view name) const {
   const std::vector<Located> found = matches(name);
   if (found.size() == 1) return found.front();
   if (found.empty()) {
-    std::string message = "Couldn't find register named '" + std::string(name) + "'";
-    const std::vector<std::string> close = close_to(name);
-    if (!close.empty()) message += "; did you mean " + joined_with_or(close) + "?";
-    return fail(message);
+    return fail("Couldn't find register named '" + std::string(name) + "'" +
+                did_you_mean(close_to(name)));
   }
   std::vector<std::string> names;
   names.reserve(found.size());

@@ -33,6 +33,10 @@ std::string qualified_name(const Located& found);
 // The texts of `names` joined by ", ", at most `shown` of them, then " and N more".
 std::string listed_names(std::span<const std::string> names, std::size_t shown = 3);
 
+// What follows a message that a name was not found, for the names close_to() gives: "; did
+// you mean TIMER0.CTRL or TIMER1.CTRL?", or nothing when there are none.
+std::string did_you_mean(std::span<const std::string> close);
+
 class RegisterNames {
  public:
   explicit RegisterNames(std::span<const Peripheral> peripherals);

@@ -98,6 +98,11 @@ TEST(RegisterNames, OffersTheNamesCloseToOneThatMatchesNothing) {
   EXPECT_EQ(names.close_to("TIMER0.CTLR"), (Names{"TIMER0.CTRL"}));
   EXPECT_EQ(names.close_to("TIMER2.CTRL"), (Names{"TIMER0.CTRL", "TIMER1.CTRL"}));
   EXPECT_EQ(names.close_to("NOTHING_LIKE_IT"), Names{});
+  // As the messages of a name found nowhere end.
+  EXPECT_EQ(did_you_mean(names.close_to("TIMER2.CTRL")),
+            "; did you mean TIMER0.CTRL or TIMER1.CTRL?");
+  EXPECT_EQ(did_you_mean(Names{"A.X", "B.X", "C.X"}), "; did you mean A.X, B.X or C.X?");
+  EXPECT_EQ(did_you_mean(names.close_to("NOTHING_LIKE_IT")), "");
 }
 
 TEST(RegisterNames, KnowsNamesWhetherOrNotTheyAreAmbiguous) {

@@ -46,7 +46,12 @@ void report_line(std::string_view text) {
 }
 
 void report_error(const silkmap::parsers::Error& error) {
+  if (error.message().empty()) return;
   report_styled_line("Error: ", error.message());
+}
+
+silkmap::parsers::Error already_reported() {
+  return silkmap::parsers::Error();
 }
 
 void report_styled_line(std::string_view styled_prefix, std::string_view message) {

@@ -25,8 +25,12 @@ void report_text(std::string_view text);
 // `text` and a line end.
 void report_line(std::string_view text);
 
-// "Error: <message>" and a line end.
+// "Error: <message>" and a line end; nothing for already_reported().
 void report_error(const silkmap::parsers::Error& error);
+
+// The error of a run whose failure standard error has already told (a warning said why): it
+// fails the run, with status 1, and report_error() adds nothing to it. Its message is empty.
+silkmap::parsers::Error already_reported();
 
 // `styled_prefix` (the tool's own colour codes, written as they are), then `message` escaped
 // as report_text escapes, then a line end: a log record.

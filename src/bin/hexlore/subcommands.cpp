@@ -17,6 +17,7 @@
 #include "decode/input/dump_forms.hpp"
 #include "decode/register_names.hpp"
 #include "environment.hpp"
+#include "modes/chip/fault_command.hpp"
 #include "modes/chip/read_command.hpp"
 #include "modes/chip/session_options.hpp"
 #include "modes/chip/watch_command.hpp"
@@ -167,8 +168,9 @@ TextReader endpoint_into(remote::Endpoint& into) {
   };
 }
 
-// What read, write and watch take to reach the debug server.
-void define_session_options(CommandSyntax& syntax, SessionOptions& session) {
+// Where the debug server is and how long to wait for it: what every subcommand that talks to
+// one takes.
+void define_server_options(CommandSyntax& syntax, SessionOptions& session) {
   syntax.option({.names = "--remote",
                  .value_name = "HOST:PORT",
                  .help = "The debug server, by default $HEXLORE_REMOTE, else localhost:3333"},
@@ -177,6 +179,14 @@ void define_session_options(CommandSyntax& syntax, SessionOptions& session) {
                  .value_name = "SECONDS",
                  .help = "Seconds to wait for each answer of the server, 5 by default"},
                 seconds_into(session.timeout));
+}
+
+// What read, write and watch take: the server, and what the target is left as.
+void define_session_options(CommandSyntax& syntax, SessionOptions& session) {
+  define_server_options(syntax, session);
+  syntax.flag({.names = "--halt",
+               .help = "Leave the target halted at the end instead of letting it run on"},
+              session.halt);
 }
 
 // Without --remote, the variable names the server; a bad value is refused as the option's
@@ -313,6 +323,16 @@ std::optional<std::string> settle_diff(DiffCommand& diff, const ParsedLine& line
   return "only one of the description and the two dumps can be standard input ('-')";
 }
 
+void define_fault(CommandSyntax& syntax, Fault& fault) {
+  syntax.flag(
+      {.names = "--resume", .help = "Let the target run on afterwards; by default it stays halted"},
+      fault.resume);
+  syntax.flag({.names = "--force", .help = "Also read fault registers whose read changes them"},
+              fault.force);
+  // A crashed target is left halted anyway; --resume says otherwise.
+  define_server_options(syntax, fault);
+}
+
 }  // namespace
 
 void define_program_options(CommandSyntax& syntax, Args& args) {
@@ -381,6 +401,10 @@ std::span<const Subcommand> subcommands() {
       subcommand<DiffCommand>(
           "diff", "Show the registers whose values differ between two memory dumps",
           {.define = define_diff, .run = run_diff_command, .settle = settle_diff}),
+      subcommand<Fault>(
+          "fault",
+          "Halt a running Cortex-M chip and explain its fault from its registers and stack",
+          {.define = define_fault, .run = run_fault, .settle = settle_session<Fault>}),
   };
   return table;
 }

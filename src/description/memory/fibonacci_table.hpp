@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -82,10 +81,10 @@ class FibonacciTable {
 
   bool rehash(std::size_t capacity) {
     std::size_t bytes = capacity * sizeof(Slot);
+    // Fresh pages are zero, every slot free: the pages of a table that stays small are never
+    // touched beyond the slots it uses.
     auto* fresh = static_cast<Slot*>(pages::map(bytes));
     if (fresh == nullptr) return false;
-    // Mapped pages hold what their last user left; all zero is every slot free.
-    std::memset(static_cast<void*>(fresh), 0, capacity * sizeof(Slot));
     Slot* const old = slots_;
     const std::size_t old_capacity = capacity_;
     const std::size_t old_bytes = bytes_;

@@ -69,6 +69,12 @@ class FlatArray {
     return true;
   }
 
+  // For a caller that has made the room: size() < capacity().
+  void push_back_reserved(const T& value) {
+    ::new (static_cast<void*>(data_ + size_)) T(value);
+    ++size_;
+  }
+
   // Appends a copy of the elements [first, first + count), which must be there; false when
   // the array cannot grow, and nothing is added then.
   [[nodiscard]] bool append_again(std::size_t first, std::size_t count) {

@@ -17,7 +17,9 @@ struct Placeholder {
   std::size_t length = 0;
 };
 
+// Most names have none: one look for a `%` tells.
 Placeholder find_placeholder(std::string_view name) {
+  if (name.find('%') == std::string_view::npos) return {};
   if (const std::size_t at = name.find("[%s]"); at != std::string_view::npos) return {at, 4};
   if (const std::size_t at = name.find("%s"); at != std::string_view::npos) return {at, 2};
   return {};
@@ -84,7 +86,7 @@ void DimIndices::add_entry(std::string_view entry, std::size_t count) {
     add(entry);
     return;
   }
-  for (std::uint64_t i = range.from; size() < count; ++i) {
+  for (std::uint64_t i = range.from; ends_.size() < count; ++i) {
     if (range.letters) {
       const char c = static_cast<char>(i);
       add(std::string_view(&c, 1));
@@ -110,27 +112,16 @@ std::uint64_t DimIndices::names_in(std::string_view dim_index) {
 
 void DimIndices::assign(std::string_view dim_index, std::uint64_t count) {
   const auto kept = static_cast<std::size_t>(count);
-  dim_index = trim_xml_space(dim_index);
-  if (dim_index.empty() && numbered_) {
-    if (size() > kept) {
-      ends_.resize(kept);
-      text_.resize(kept == 0 ? 0 : ends_.back());
-    }
-    while (size() < kept) add(static_cast<std::uint64_t>(size()));
-    return;
-  }
-  numbered_ = dim_index.empty();
+  size_ = kept;
   text_.clear();
   ends_.clear();
-  while (!dim_index.empty() && size() < kept) {
+  dim_index = trim_xml_space(dim_index);
+  while (!dim_index.empty() && ends_.size() < kept) {
     const std::size_t comma = dim_index.find(',');
     add_entry(trim_xml_space(dim_index.substr(0, comma)), kept);
     if (comma == std::string_view::npos) break;
     dim_index.remove_prefix(comma + 1);
   }
-  text_.reserve(text_.size() + (kept - size()) * 4);
-  ends_.reserve(kept);
-  while (size() < kept) add(static_cast<std::uint64_t>(size()));
 }
 
 bool has_placeholder(std::string_view name) {

@@ -3,6 +3,7 @@
 // either gets the index appended.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,8 +22,14 @@ class DimIndices {
   // How many names a `dimIndex` text lists, counted without making them (saturating).
   static std::uint64_t names_in(std::string_view dim_index);
 
-  std::size_t size() const { return ends_.size(); }
+  std::size_t size() const { return size_; }
+  // Valid until the next call: the decimal index of an element past the listed ones, which
+  // is every element of most arrays, is written when it is asked for, not kept.
   std::string_view operator[](std::size_t i) const {
+    if (i >= ends_.size()) {
+      const char* end = std::to_chars(digits_, digits_ + sizeof digits_, i).ptr;
+      return std::string_view(digits_, static_cast<std::size_t>(end - digits_));
+    }
     const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
     return std::string_view(text_).substr(begin, ends_[i] - begin);
   }
@@ -33,10 +40,9 @@ class DimIndices {
   void add_entry(std::string_view entry, std::size_t count);
 
   std::string text_;
-  std::vector<std::size_t> ends_;
-  // Every entry is its element's decimal index: arrays without dimIndex, one after another,
-  // keep the entries they share.
-  bool numbered_ = true;
+  std::vector<std::size_t> ends_;  // of the listed elements
+  std::size_t size_ = 0;
+  mutable char digits_[24] = {};
 };
 
 bool has_placeholder(std::string_view name);

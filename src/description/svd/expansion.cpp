@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -47,7 +48,8 @@ std::uint64_t name_bytes(const Element& element) {
   const std::uint64_t name = element.text(Slot::Name).size();
   if (!element.has(Slot::Dim)) return name;
   const std::uint64_t count = element_count(element);
-  const std::uint64_t digits = count <= 1 ? 1 : std::to_string(count - 1).size();
+  std::uint64_t digits = 1;  // of the last index, count - 1
+  for (std::uint64_t last = count <= 1 ? 0 : count - 1; last >= 10; last /= 10) ++digits;
   return add(name, std::max<std::uint64_t>(digits, element.text(Slot::DimIndex).size()));
 }
 
@@ -64,47 +66,65 @@ std::string grouped(std::uint64_t value) {
 
 }  // namespace
 
-bool Expansion::check(pugi::xml_node device) {
-  Expanded total;
-  named_once_ = 0;
-  std::uint64_t peripherals = 0;
-  const pugi::xml_node list = child_element(device, "peripherals");
-  for (pugi::xml_node p = list.first_child(); !is_null(p); p = p.next_sibling()) {
-    if (is_element(p, "peripheral") && !peripheral(p, peripherals, total)) return false;
+Expansion::Expansion(Tree& tree) : tree_(tree), outline_(tree.outline()) {}
+
+bool Expansion::check() {
+  try {
+    met_.assign(outline_.size(), false);
+    counting_.assign(outline_.size(), false);
+  } catch (const std::bad_alloc&) {
+    return tree_.fail(os_error_text(ENOMEM));
   }
-  if (peripherals > kMaxPeripherals) {
-    return tree_.fail("the device expands to " + grouped(peripherals) +
+  total_ = {};
+  named_once_ = 0;
+  peripherals_ = 0;
+  const Node device = tree_.device();
+  const Node list = tree_.child_element(device, Tag::Peripherals);
+  for (Node p = outline_.first_child(list); p != kNoNode; p = outline_.next_child(list, p)) {
+    if (outline_.tag(p) == Tag::Peripheral && !peripheral(p)) return false;
+  }
+  if (peripherals_ > kMaxPeripherals) {
+    return tree_.fail("the device expands to " + grouped(peripherals_) +
                       " peripherals, more than the " + grouped(kMaxPeripherals) +
                       " a description may hold");
   }
-  total.name_bytes = add(total.name_bytes, named_once_);
-  return within_bounds(device, total);
+  total_.name_bytes = add(total_.name_bytes, named_once_);
+  return within_bounds(device, total_);
 }
 
-bool Expansion::holds_no_register(pugi::xml_node node) const {
-  const Entry* entry = known_.find(raw(node));
-  return entry != nullptr && !entry->counting && entry->each.registers == 0;
+bool Expansion::holds_no_register(Node node) const {
+  const Entry* entry = known_.find(node);
+  return entry != nullptr && entry->each.registers == 0;
 }
 
-bool Expansion::peripheral(pugi::xml_node node, std::uint64_t& peripherals, Expanded& total) {
+bool Expansion::met_again(Node node) {
+  if (met_[node]) return true;
+  met_[node] = true;
+  return false;
+}
+
+bool Expansion::keep(Node node, const Entry& entry) {
+  return known_.insert(node, entry) || tree_.fail(os_error_text(ENOMEM));
+}
+
+bool Expansion::peripheral(Node node) {
   Element element;
   if (!tree_.resolve(Kind::Peripheral, node, element)) return false;
   Expanded each;
-  if (!members(first_in_slot(element[Slot::Registers], Slot::Members), 0, each)) return false;
-  const std::uint64_t count = element_count(element);
-  if (!known_.insert(raw(node), Entry{each, count, false})) {
-    return tree_.fail(os_error_text(ENOMEM));
+  if (!members(tree_.first_in_slot(element[Slot::Registers], Slot::Members), 0, each)) {
+    return false;
   }
+  const std::uint64_t count = element_count(element);
   each.name_bytes = add(each.name_bytes, name_bytes(element));
   const Expanded all = times(each, count);
   if (!within_bounds(node, all)) return false;
-  peripherals = add(peripherals, count);
-  add(total, all);
+  peripherals_ = add(peripherals_, count);
+  add(total_, all);
   return true;
 }
 
-bool Expansion::members(pugi::xml_node first, std::size_t depth, Expanded& out) {
-  for (pugi::xml_node node = first; !is_null(node); node = next_in_slot(node, Slot::Members)) {
+bool Expansion::members(Node first, std::size_t depth, Expanded& out) {
+  for (Node node = first; node != kNoNode; node = tree_.next_in_slot(node, Slot::Members)) {
     Expanded one;
     if (!member(node, depth, one)) return false;
     // A member past the bound is named itself rather than what encloses it.
@@ -114,17 +134,17 @@ bool Expansion::members(pugi::xml_node first, std::size_t depth, Expanded& out) 
   return true;
 }
 
-bool Expansion::member(pugi::xml_node node, std::size_t depth, Expanded& out) {
-  if (const Entry* entry = known_.find(raw(node))) {
-    if (!entry->counting) {
-      out = times(entry->each, entry->elements);
-      return true;
-    }
-    return tree_.fail(std::string(local_name(node)) + " " + tree_.path_of(node) +
+bool Expansion::member(Node node, std::size_t depth, Expanded& out) {
+  if (counting_[node]) {
+    return tree_.fail(std::string(tree_.local_name(node)) + " " + tree_.path_of(node) +
                       " contains itself through derivedFrom");
   }
-  if (!known_.insert(raw(node), Entry{{}, 1, true})) return tree_.fail(os_error_text(ENOMEM));
-  const bool is_register = is_element(node, "register");
+  if (const Entry* entry = known_.find(node)) {
+    out = times(entry->each, entry->elements);
+    return true;
+  }
+  counting_[node] = true;
+  const bool is_register = outline_.tag(node) == Tag::Register;
   Element element;
   if (!tree_.resolve(is_register ? Kind::Register : Kind::Cluster, node, element)) return false;
   Expanded each;
@@ -137,31 +157,32 @@ bool Expansion::member(pugi::xml_node node, std::size_t depth, Expanded& out) {
     // Each register inside is named behind the cluster's name and `_`.
     each.name_bytes = add(each.name_bytes, times(each.registers, add(name_bytes(element), 1)));
   }
-  const std::uint64_t count = element_count(element);
-  if (!known_.insert(raw(node), Entry{each, count, false})) {
-    return tree_.fail(os_error_text(ENOMEM));
-  }
-  out = times(each, count);
+  counting_[node] = false;
+  const Entry entry{each, element_count(element)};
+  if ((!is_register || met_again(node)) && !keep(node, entry)) return false;
+  out = times(each, entry.elements);
   return true;
 }
 
-bool Expansion::fields(pugi::xml_node fields, Expanded& out) {
-  if (is_null(fields)) return true;
-  if (const Entry* entry = known_.find(raw(fields))) {
+bool Expansion::fields(Node fields, Expanded& out) {
+  if (fields == kNoNode) return true;
+  if (const Entry* entry = known_.find(fields)) {
     add(out, entry->each);
     return true;
   }
+  // The names are counted where the fields are first met: the records name them once.
+  const bool again = met_again(fields);
   Expanded all;
-  for (pugi::xml_node f = fields.first_child(); !is_null(f); f = f.next_sibling()) {
-    if (!is_element(f, "field")) continue;
+  for (Node f = outline_.first_child(fields); f != kNoNode; f = outline_.next_child(fields, f)) {
+    if (outline_.tag(f) != Tag::Field) continue;
     Element element;
     if (!tree_.resolve(Kind::Field, f, element)) return false;
     // A derived field's blocks may be its base's, met before.
-    const bool derived = !is_null(f.attribute("derivedFrom"));
+    const bool derived = outline_.derives(f);
     Expanded each{0, 1, 0, 0};
     std::uint64_t value_names = 0;
-    for (pugi::xml_node block = element[Slot::EnumeratedValues]; !is_null(block);
-         block = next_in_slot(block, Slot::EnumeratedValues)) {
+    for (Node block = element[Slot::EnumeratedValues]; block != kNoNode;
+         block = tree_.next_in_slot(block, Slot::EnumeratedValues)) {
       std::uint64_t values = 0;
       std::uint64_t names = 0;
       if (!this->values(block, derived, values, names)) return false;
@@ -170,9 +191,9 @@ bool Expansion::fields(pugi::xml_node fields, Expanded& out) {
     }
     const std::uint64_t count = element_count(element);
     add(all, times(each, count));
-    named_once_ = add(named_once_, add(times(name_bytes(element), count), value_names));
+    if (!again) named_once_ = add(named_once_, add(times(name_bytes(element), count), value_names));
   }
-  if (!known_.insert(raw(fields), Entry{all, 1, false})) return tree_.fail(os_error_text(ENOMEM));
+  if (again && !keep(fields, Entry{all, 1})) return false;
   add(out, all);
   return true;
 }
@@ -180,16 +201,16 @@ bool Expansion::fields(pugi::xml_node fields, Expanded& out) {
 // The entries with a value of a block, or of its base when it derives: as the walk reads them.
 // A block is counted again wherever a derived field or block reaches it, so those counts are
 // kept; the blocks of a field of its own are counted with the field alone.
-bool Expansion::values(pugi::xml_node block, bool reached_again, std::uint64_t& count,
+bool Expansion::values(Node block, bool reached_again, std::uint64_t& count,
                        std::uint64_t& name_bytes) {
-  const bool derives = !is_null(block.attribute("derivedFrom"));
+  const bool derives = outline_.derives(block);
   const bool kept = reached_again || derives;
-  if (const Entry* entry = kept ? known_.find(raw(block)) : nullptr) {
-    count = entry->each.values;
-    name_bytes = entry->each.name_bytes;
+  if (const Values* known = kept ? blocks_.find(block) : nullptr) {
+    count = known->count;
+    name_bytes = known->name_bytes;
     return true;
   }
-  pugi::xml_node entry = first_in_slot(block, Slot::EnumeratedValue);
+  Node entry = tree_.first_in_slot(block, Slot::EnumeratedValue);
   if (derives) {
     Element resolved;
     if (!tree_.resolve(Kind::EnumeratedValues, block, resolved)) return false;
@@ -197,26 +218,26 @@ bool Expansion::values(pugi::xml_node block, bool reached_again, std::uint64_t& 
   }
   count = 0;
   name_bytes = 0;
-  for (; !is_null(entry); entry = next_in_slot(entry, Slot::EnumeratedValue)) {
-    pugi::xml_node name = handle(nullptr);
+  for (; entry != kNoNode; entry = tree_.next_in_slot(entry, Slot::EnumeratedValue)) {
+    Node name = kNoNode;
     bool valued = false;
-    for (pugi::xml_node child = entry.first_child(); !is_null(child);
-         child = child.next_sibling()) {
-      const Slot slot = slot_of(child);
-      if (slot == Slot::Value) valued = true;
-      if (slot == Slot::Name && is_null(name)) name = child;
+    for (Node child = outline_.first_child(entry); child != kNoNode;
+         child = outline_.next_child(entry, child)) {
+      const Tag tag = outline_.tag(child);
+      if (tag == Tag::Value) valued = true;
+      if (tag == Tag::Name && name == kNoNode) name = child;
     }
     if (!valued) continue;
     ++count;
-    name_bytes += text_of(name).size();
+    name_bytes += outline_.text(name).size();
   }
-  if (kept && !known_.insert(raw(block), Entry{{0, 0, count, name_bytes}, 1, false})) {
+  if (kept && !blocks_.insert(block, Values{count, name_bytes})) {
     return tree_.fail(os_error_text(ENOMEM));
   }
   return true;
 }
 
-bool Expansion::within_bounds(pugi::xml_node node, const Expanded& expanded) {
+bool Expansion::within_bounds(Node node, const Expanded& expanded) {
   const auto refuse = [&](std::uint64_t count, std::string_view what, std::uint64_t bound) {
     const std::string path = tree_.path_of(node);
     return tree_.fail((path.empty() ? std::string("the device") : path) + " expands to " +

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <pugixml.hpp>
+#include <vector>
 
 #include "description/svd/node_map.hpp"
 #include "description/svd/tree.hpp"
@@ -33,38 +33,63 @@ struct Expanded {
   std::uint64_t name_bytes = 0;
 };
 
+// An element is counted where the walk meets it. Only derivedFrom leads the walk to an
+// element again (a derived element's inherited children are its base's), so what it counts
+// is kept for the clusters, which the conversion asks about, and for the elements met a
+// second time; the rest are met once and cost no memory.
 class Expansion {
  public:
-  explicit Expansion(Tree& tree) : tree_(tree) {}
+  explicit Expansion(Tree& tree);
   Expansion(const Expansion&) = delete;
   Expansion& operator=(const Expansion&) = delete;
 
   // False with the tree's error set when the device expands past a bound, naming the
   // largest element that does so by itself.
-  bool check(pugi::xml_node device);
+  bool check();
 
-  // True when the members of the peripheral or cluster `node` hold no register: its
-  // array elements beyond the first make no record. Known once check has passed.
-  bool holds_no_register(pugi::xml_node node) const;
+  // True when the members of the cluster `node` hold no register: its array elements
+  // beyond the first make no record. Known once check has passed.
+  bool holds_no_register(Node node) const;
+
+  // Whether the register or fields element `node` was counted a second time, where a derived
+  // element inherits it: the conversion meets it again too. Known once check has passed.
+  bool counted_again(Node node) const { return known_.find(node) != nullptr; }
+
+  // The records of the device, once check has passed.
+  std::uint64_t peripherals() const { return peripherals_; }
+  const Expanded& expanded() const { return total_; }
 
  private:
   struct Entry {
     Expanded each;               // of one element of the array
     std::uint64_t elements = 1;  // of the array
-    bool counting = false;       // on the way down: met again, the element contains itself
+  };
+  struct Values {
+    std::uint64_t count = 0;
+    std::uint64_t name_bytes = 0;
   };
 
-  bool peripheral(pugi::xml_node node, std::uint64_t& peripherals, Expanded& total);
-  bool member(pugi::xml_node node, std::size_t depth, Expanded& out);
-  bool members(pugi::xml_node first, std::size_t depth, Expanded& out);
-  bool fields(pugi::xml_node fields, Expanded& out);
-  bool values(pugi::xml_node block, bool reached_again, std::uint64_t& count,
-              std::uint64_t& name_bytes);
-  bool within_bounds(pugi::xml_node node, const Expanded& expanded);
+  bool peripheral(Node node);
+  bool member(Node node, std::size_t depth, Expanded& out);
+  bool members(Node first, std::size_t depth, Expanded& out);
+  bool fields(Node fields, Expanded& out);
+  bool values(Node block, bool reached_again, std::uint64_t& count, std::uint64_t& name_bytes);
+  bool within_bounds(Node node, const Expanded& expanded);
+  // Whether `node` was met before; it counts as met from now on.
+  bool met_again(Node node);
+  bool keep(Node node, const Entry& entry);
 
   Tree& tree_;
+  const Outline& outline_;
   NodeMap<Entry> known_;
+  NodeMap<Values> blocks_;
+  // By element number: met once, and on the way down (met again there, the element contains
+  // itself).
+  std::vector<bool> met_;
+  std::vector<bool> counting_;
   std::uint64_t named_once_ = 0;  // the bytes of the names of fields and values
+  std::uint64_t peripherals_ = 0;
+  Expanded total_;
 };
 
 }  // namespace silkmap::parsers::svd

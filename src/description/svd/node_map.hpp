@@ -1,12 +1,12 @@
-// A map from XML nodes to small values, for the lookups the SVD reader makes once per element
-// it passes: a FibonacciTable keyed by the node's address.
+// A map from elements of an outline to small values, for the lookups the SVD reader makes
+// once per element it passes: a FibonacciTable keyed by the element's number.
 #pragma once
 
 #include <cstdint>
-#include <pugixml.hpp>
 #include <type_traits>
 
 #include "description/memory/fibonacci_table.hpp"
+#include "description/svd/outline.hpp"
 
 namespace silkmap::parsers::svd {
 
@@ -16,34 +16,33 @@ class NodeMap {
 
  public:
   // The value of `node`, or nullptr when it has none.
-  const Value* find(const pugi::xml_node_struct* node) const {
+  const Value* find(Node node) const {
     if (table_.empty()) return nullptr;
-    const Slot& slot = table_.probe(key_of(node));
+    const Slot& slot = table_.probe(node);
     return slot.used() ? &slot.value : nullptr;
   }
 
-  // Sets the value of `node`, which must not be null; false when the memory is not there.
-  [[nodiscard]] bool insert(const pugi::xml_node_struct* node, const Value& value) {
+  // Sets the value of `node`, which must not be kNoNode; false when the memory is not there.
+  [[nodiscard]] bool insert(Node node, const Value& value) {
     if (!table_.reserve(table_.size() + 1)) return false;
-    table_.claim(key_of(node)) = Slot{node, value};
+    table_.claim(node) = Slot{node, value};
     return true;
   }
 
+  std::size_t size() const { return table_.size(); }
+
  private:
   struct Slot {
-    const pugi::xml_node_struct* node;
+    Node node;
     Value value;
 
-    bool used() const { return node != nullptr; }
-    std::uint64_t key() const { return key_of(node); }
+    bool used() const { return node != kNoNode; }
+    std::uint64_t key() const { return node; }
   };
 
-  static std::uint64_t key_of(const pugi::xml_node_struct* node) {
-    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(node));
-  }
-
-  // The first table holds 768 nodes, the elements of a small file.
-  FibonacciTable<Slot> table_{1024};
+  // Most maps hold a few elements, those met a second time: the first table is a page or two,
+  // and every slot of a larger one would be a page the first inserts touch.
+  FibonacciTable<Slot> table_{64};
 };
 
 }  // namespace silkmap::parsers::svd

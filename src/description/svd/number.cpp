@@ -72,6 +72,17 @@ DigitsReading read_number(std::string_view text) {
 }  // namespace
 
 std::optional<std::uint64_t> parse_number(std::string_view text) {
+  // Most numbers of a file are a few decimal digits, or 0x and at most 16 hexadecimal ones,
+  // with nothing around them: too few digits to overflow, read in one pass.
+  std::uint64_t value = 0;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    const std::string_view digits = text.substr(2);
+    if (digits.size() <= 16 && read_leading_digits(digits, 16, 16, value) == digits.size()) {
+      return value;
+    }
+  } else if (!text.empty() && read_leading_digits(text, 10, 19, value) == text.size()) {
+    return value;
+  }
   const DigitsReading reading = read_number(text);
   if (reading.fault != DigitsFault::None) return std::nullopt;
   return reading.value;

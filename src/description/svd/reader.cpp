@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include <new>
 #include <pugixml.hpp>
 #include <string>
 #include <utility>
@@ -17,10 +18,13 @@
 #include "description/diagnostics/os_error.hpp"
 #include "description/hwio_builder.hpp"
 #include "description/svd/dim.hpp"
+#include "description/svd/dom_outline.hpp"
 #include "description/svd/encoding.hpp"
 #include "description/svd/expansion.hpp"
 #include "description/svd/node_map.hpp"
 #include "description/svd/number.hpp"
+#include "description/svd/outline.hpp"
+#include "description/svd/outline_reader.hpp"
 #include "description/svd/references.hpp"
 #include "description/svd/tree.hpp"
 #include "description/text/position.hpp"
@@ -34,13 +38,16 @@ namespace {
 
 using svd::Element;
 using svd::Kind;
+using svd::kNoNode;
+using svd::Node;
 using svd::Slot;
+using svd::Tag;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Text is kept in the element itself rather than in a node of its own: SVD files are almost
-// all short texts, so this halves the nodes. Comments, declarations and processing
-// instructions are not kept.
+// The options of the documents the outline reader leaves to pugixml. Text is kept in the
+// element itself rather than in a node of its own: SVD files are almost all short texts, so
+// this halves the nodes. Comments, declarations and processing instructions are not kept.
 constexpr unsigned kParseOptions =
     pugi::parse_cdata | pugi::parse_escapes | pugi::parse_embed_pcdata | pugi::parse_trim_pcdata;
 
@@ -122,9 +129,8 @@ class BuildingSink {
       full_ = true;
       return false;
     }
-    std::memcpy(next_, bytes.data(), bytes.size());
     kept = std::string_view(next_, bytes.size());
-    next_ += bytes.size();
+    put(bytes);
     return true;
   }
   // The parts one after another, as one text.
@@ -140,11 +146,7 @@ class BuildingSink {
       return false;
     }
     kept = std::string_view(next_, size);
-    for (const std::string_view part : parts) {
-      if (part.empty()) continue;
-      std::memcpy(next_, part.data(), part.size());
-      next_ += part.size();
-    }
+    for (const std::string_view part : parts) put(part);
     return true;
   }
   bool full() const { return full_; }
@@ -177,6 +179,25 @@ class BuildingSink {
   }
 
  private:
+  // Names and their parts are mostly a few bytes: up to 16 are copied as two words (or two
+  // halves, or bytes) that may overlap, which costs less than a call of memcpy.
+  void put(std::string_view bytes) {
+    const std::size_t n = bytes.size();
+    const char* from = bytes.data();
+    if (n >= 8 && n <= 16) {
+      std::memcpy(next_, from, 8);
+      std::memcpy(next_ + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(next_, from, 4);
+      std::memcpy(next_ + n - 4, from + n - 4, 4);
+    } else if (n < 4) {
+      for (std::size_t i = 0; i < n; ++i) next_[i] = from[i];
+    } else {
+      std::memcpy(next_, from, n);
+    }
+    next_ += n;
+  }
+
   std::size_t count_of(HwioBuilder::Kind kind) const {
     switch (kind) {
       case HwioBuilder::Kind::Peripheral:
@@ -259,6 +280,7 @@ struct Scope {
   std::uint64_t offset = 0;  // the enclosing clusters' offsets
   Properties properties;
   std::size_t depth = 0;  // the enclosing clusters
+  bool repeats = false;   // an enclosing peripheral or cluster is an array of more than one
 };
 
 // A field's bits, which the walk has checked to lie within 64.
@@ -284,9 +306,10 @@ template <class Sink>
 class Walker {
  public:
   Walker(svd::Tree& tree, const svd::Expansion& expansion, Sink& sink)
-      : tree_(tree), expansion_(expansion), sink_(sink) {}
+      : tree_(tree), outline_(tree.outline()), expansion_(expansion), sink_(sink) {}
 
-  bool device(pugi::xml_node device, std::string_view& name) {
+  bool device(std::string_view& name) {
+    const Node device = tree_.device();
     Element element;
     if (!tree_.resolve(Kind::Peripheral, device, element)) return false;
     if (element.text(Slot::Name).empty()) return tree_.fail("the device has no name");
@@ -294,9 +317,10 @@ class Walker {
     Properties properties;
     if (!inherit(element, properties)) return false;
     device_properties_ = properties;
-    pugi::xml_node peripherals = svd::child_element(device, "peripherals");
-    for (pugi::xml_node p = peripherals.first_child(); !svd::is_null(p); p = p.next_sibling()) {
-      if (svd::is_element(p, "peripheral") && !peripheral(p)) return false;
+    const Node peripherals = tree_.child_element(device, Tag::Peripherals);
+    for (Node p = outline_.first_child(peripherals); p != kNoNode;
+         p = outline_.next_child(peripherals, p)) {
+      if (outline_.tag(p) == Tag::Peripheral && !peripheral(p)) return false;
     }
     return true;
   }
@@ -306,19 +330,22 @@ class Walker {
  private:
   // What a register element gives by itself, whatever encloses it.
   struct RegisterTemplate {
-    std::string_view name;
+    svd::NameParts name;  // cut at its placeholder
     std::string_view description;
     std::uint64_t offset = 0;
     Overrides overrides;
-    std::uint32_t array = kNoArray;  // in arrays_: most registers are no array or list
-    pugi::xml_node_struct* fields = nullptr;
+    // In arrays_, or the register's own while it is walked: most registers are no array.
+    std::uint32_t array = kNoArray;
+    Node fields = kNoNode;
     ReadAction read_action = ReadAction::None;
     bool one_acts = false;  // in every bit of the register
   };
   static constexpr std::uint32_t kNoArray = ~std::uint32_t{0};
+  static constexpr std::uint32_t kOwnArray = kNoArray - 1;
 
   const Elements& elements_of(const RegisterTemplate& reg) const {
-    return reg.array == kNoArray ? kSingleElement : arrays_[reg.array];
+    if (reg.array == kNoArray) return kSingleElement;
+    return reg.array == kOwnArray ? register_elements_ : arrays_[reg.array];
   }
 
   // A run of fields in the records, with their values, which follow each other too.
@@ -333,7 +360,7 @@ class Walker {
 
   // ----- elements ----------------------------------------------------------------------
 
-  bool peripheral(pugi::xml_node node) {
+  bool peripheral(Node node) {
     Element element;
     if (!tree_.resolve(Kind::Peripheral, node, element)) return false;
     std::string_view name;
@@ -346,7 +373,9 @@ class Walker {
     if (!inherit(element, scope.properties)) return false;
     Elements elements;
     if (!array(element, elements)) return false;
-    const pugi::xml_node first = svd::first_in_slot(element[Slot::Registers], Slot::Members);
+    scope.repeats = elements.count() > 1;
+    const Node first = tree_.first_in_slot(element[Slot::Registers], Slot::Members);
+    const svd::NameParts parts = svd::split_at_placeholder(name);
     for (std::size_t i = 0; i < elements.count(); ++i) {
       if (!offset_sum(base, elements.increment, i, scope.base)) {
         return passes_2_64(element, base, elements.increment, i);
@@ -354,7 +383,7 @@ class Walker {
       std::uint32_t registers = 0;
       if (!members(first, scope, registers)) return false;
       Peripheral record;
-      if (!element_text({}, name, elements, i, record.name)) return false;
+      if (!element_text({}, parts, elements, i, record.name)) return false;
       record.addr = scope.base;
       if (!sink_.add_peripheral(record, registers)) return out_of_memory();
       sink_.describe(HwioBuilder::Kind::Peripheral, element.text(Slot::Description));
@@ -362,18 +391,18 @@ class Walker {
     return true;
   }
 
-  bool members(pugi::xml_node first, const Scope& scope, std::uint32_t& registers) {
-    for (pugi::xml_node member = first; !svd::is_null(member);
-         member = svd::next_in_slot(member, Slot::Members)) {
+  bool members(Node first, const Scope& scope, std::uint32_t& registers) {
+    for (Node member = first; member != kNoNode;
+         member = tree_.next_in_slot(member, Slot::Members)) {
       // A member is a register or a cluster.
-      const bool ok = svd::is_element(member, "register") ? register_(member, scope, registers)
-                                                          : cluster(member, scope, registers);
+      const bool ok = outline_.tag(member) == Tag::Register ? register_(member, scope, registers)
+                                                            : cluster(member, scope, registers);
       if (!ok) return false;
     }
     return true;
   }
 
-  bool cluster(pugi::xml_node node, const Scope& outer, std::uint32_t& registers) {
+  bool cluster(Node node, const Scope& outer, std::uint32_t& registers) {
     Element element;
     if (!tree_.resolve(Kind::Cluster, node, element)) return false;
     if (outer.depth == svd::kMaxClusterDepth) {
@@ -392,6 +421,7 @@ class Walker {
     if (!array(element, elements, expansion_.holds_no_register(node) ? 1 : ~std::uint64_t{0})) {
       return false;
     }
+    scope.repeats = scope.repeats || elements.count() > 1;
     const std::size_t prefix_length = prefix_.size();
     std::uint64_t start = 0;
     if (__builtin_add_overflow(outer.offset, offset, &start)) {
@@ -410,34 +440,39 @@ class Walker {
     return true;
   }
 
-  // A register element is read once; where it repeats (in cluster and peripheral arrays and
-  // in derived copies) only its records are made again.
-  bool register_(pugi::xml_node node, const Scope& scope, std::uint32_t& registers) {
-    const RegisterTemplate* known = templates_.find(svd::raw(node));
+  // A register element that repeats is kept from its first walk: one in an array of clusters
+  // or peripherals, and one the count met again, where a derived element inherits it. From
+  // then on only its records are made again.
+  bool register_(Node node, const Scope& scope, std::uint32_t& registers) {
+    const RegisterTemplate* known = templates_.find(node);
+    RegisterTemplate read;
+    const bool repeats = scope.repeats || expansion_.counted_again(node);
     if (known == nullptr) {
-      RegisterTemplate read;
       if (!read_register(node, read)) return false;
-      if (!templates_.insert(svd::raw(node), read)) return out_of_memory();
-      known = templates_.find(svd::raw(node));
+      known = &read;
+      if (repeats) {
+        if (!keep(node, read)) return out_of_memory();
+        known = templates_.find(node);
+      }
     }
     const RegisterTemplate& reg = *known;
     Properties properties = scope.properties;
     reg.overrides.apply(properties);
 
-    const pugi::xml_node fields = svd::handle(reg.fields);
-    const FieldList* read = reg.fields == nullptr ? nullptr : field_lists_.find(reg.fields);
+    const Node fields = reg.fields;
+    const FieldList* listed = fields == kNoNode ? nullptr : field_lists_.find(fields);
     FieldList list;
-    if (read != nullptr) list = *read;
+    if (listed != nullptr) list = *listed;
     const Elements& elements = elements_of(reg);
     std::uint64_t start = 0;
     if (__builtin_add_overflow(scope.offset, reg.offset, &start)) {
       return register_passes_2_64(node, scope.offset, reg.offset);
     }
     for (std::size_t i = 0; i < elements.count(); ++i) {
-      if (i == 0 && read == nullptr) {
-        if (!field_list(fields, node, properties.width, list)) return false;
-      } else if (!sink_.add_fields_again(list.first, list.count, list.first_value,
-                                         list.value_count)) {
+      if (i == 0 && listed == nullptr) {
+        if (!field_list(fields, node, properties.width, repeats, list)) return false;
+      } else if (list.count != 0 && !sink_.add_fields_again(list.first, list.count,
+                                                            list.first_value, list.value_count)) {
         return out_of_memory();
       }
       Register record;
@@ -460,19 +495,19 @@ class Walker {
     return true;
   }
 
-  bool read_register(pugi::xml_node node, RegisterTemplate& out) {
+  bool read_register(Node node, RegisterTemplate& out) {
     Element element;
     if (!tree_.resolve(Kind::Register, node, element)) return false;
-    if (!required_name(element, out.name) ||
+    std::string_view name;
+    if (!required_name(element, name) ||
         !number(element, Slot::AddressOffset, "addressOffset", out.offset) ||
         !read_overrides(element, out.overrides)) {
       return false;
     }
+    out.name = svd::split_at_placeholder(name);
     if (element.has(Slot::Dim)) {
-      Elements elements;
-      if (!array(element, elements)) return false;
-      out.array = static_cast<std::uint32_t>(arrays_.size());
-      arrays_.push_back(std::move(elements));
+      if (!array(element, register_elements_)) return false;
+      out.array = kOwnArray;
     }
     out.fields = element.slots[static_cast<std::size_t>(Slot::Fields)];
     out.read_action = read_action_of(element.text(Slot::ReadAction));
@@ -481,18 +516,19 @@ class Walker {
     return true;
   }
 
-  // The fields of a `fields` element are read once, and added again from the records
-  // wherever the register repeats: in arrays, cluster arrays, peripheral arrays and derived
-  // copies. Their texts are kept once too.
-  bool field_list(pugi::xml_node fields, pugi::xml_node reg, std::uint32_t width, FieldList& list) {
+  // The fields of a `fields` element are read, and added again from the records wherever
+  // the register repeats: in arrays, cluster arrays, peripheral arrays and derived copies.
+  // Their texts are kept with the first records.
+  bool field_list(Node fields, Node reg, std::uint32_t width, bool repeats, FieldList& list) {
     list.first = sink_.field_count();
     list.first_value = sink_.value_count();
-    for (pugi::xml_node f = fields.first_child(); !svd::is_null(f); f = f.next_sibling()) {
-      if (svd::is_element(f, "field") && !field(f, reg, width, list)) return false;
+    for (Node f = outline_.first_child(fields); f != kNoNode; f = outline_.next_child(fields, f)) {
+      if (outline_.tag(f) == Tag::Field && !field(f, reg, width, list)) return false;
     }
     list.count = static_cast<std::uint32_t>(sink_.field_count() - list.first);
     list.value_count = sink_.value_count() - list.first_value;
-    if (!svd::is_null(fields) && !field_lists_.insert(svd::raw(fields), list)) {
+    if (fields != kNoNode && (repeats || expansion_.counted_again(fields)) &&
+        !field_lists_.insert(fields, list)) {
       return out_of_memory();
     }
     return true;
@@ -501,8 +537,7 @@ class Walker {
   // `width` is the register's, which the bits of its fields do not always keep to. The list's
   // read action becomes the field's, unless an earlier field has given one; the field's bits
   // join those where a written 1 acts when it says so.
-  bool field(pugi::xml_node node, pugi::xml_node reg, std::uint32_t register_width,
-             FieldList& list) {
+  bool field(Node node, Node reg, std::uint32_t register_width, FieldList& list) {
     Element element;
     if (!tree_.resolve(Kind::Field, node, element)) return false;
     if (list.read_action == ReadAction::None) {
@@ -517,15 +552,16 @@ class Walker {
     if (!fits(element, at, elements, reg, register_width)) return false;
 
     const std::size_t first_value = sink_.value_count();
-    for (pugi::xml_node block = element[Slot::EnumeratedValues]; !svd::is_null(block);
-         block = svd::next_in_slot(block, Slot::EnumeratedValues)) {
+    for (Node block = element[Slot::EnumeratedValues]; block != kNoNode;
+         block = tree_.next_in_slot(block, Slot::EnumeratedValues)) {
       if (!enumerated_values(block)) return false;
     }
     const std::size_t value_count = sink_.value_count() - first_value;
+    const svd::NameParts parts = svd::split_at_placeholder(name);
     for (std::size_t i = 0; i < elements.count(); ++i) {
       if (i > 0 && !sink_.add_values_again(first_value, value_count)) return out_of_memory();
       Field record;
-      if (!element_text({}, name, elements, i, record.name)) return false;
+      if (!element_text({}, parts, elements, i, record.name)) return false;
       record.mask = mask_of(at.low + i * elements.increment, at.width);
       if (ones) list.write_one_acts |= record.mask;
       if (!sink_.add_field(record, static_cast<std::uint32_t>(value_count))) {
@@ -537,44 +573,44 @@ class Walker {
   }
 
   // A block's entries are its own, or when it derives and has none, its base's.
-  bool enumerated_values(pugi::xml_node node) {
-    pugi::xml_node entry = svd::first_in_slot(node, Slot::EnumeratedValue);
-    if (!svd::is_null(node.attribute("derivedFrom"))) {
+  bool enumerated_values(Node node) {
+    Node entry = tree_.first_in_slot(node, Slot::EnumeratedValue);
+    if (outline_.derives(node)) {
       Element block;
       if (!tree_.resolve(Kind::EnumeratedValues, node, block)) return false;
       entry = block[Slot::EnumeratedValue];
     }
-    for (; !svd::is_null(entry); entry = svd::next_in_slot(entry, Slot::EnumeratedValue)) {
+    for (; entry != kNoNode; entry = tree_.next_in_slot(entry, Slot::EnumeratedValue)) {
       if (!enumerated_value(node, entry)) return false;
     }
     return true;
   }
 
-  bool enumerated_value(pugi::xml_node block, pugi::xml_node entry) {
-    pugi::xml_node name = svd::handle(nullptr);
-    pugi::xml_node value = svd::handle(nullptr);
-    pugi::xml_node description = svd::handle(nullptr);
-    for (pugi::xml_node child = entry.first_child(); !svd::is_null(child);
-         child = child.next_sibling()) {
-      const Slot slot = svd::slot_of(child);
-      if (slot == Slot::Name && svd::is_null(name)) name = child;
-      if (slot == Slot::Value && svd::is_null(value)) value = child;
-      if (slot == Slot::Description && svd::is_null(description)) description = child;
+  bool enumerated_value(Node block, Node entry) {
+    Node name = kNoNode;
+    Node value = kNoNode;
+    Node description = kNoNode;
+    for (Node child = outline_.first_child(entry); child != kNoNode;
+         child = outline_.next_child(entry, child)) {
+      const Tag tag = outline_.tag(child);
+      if (tag == Tag::Name && name == kNoNode) name = child;
+      if (tag == Tag::Value && value == kNoNode) value = child;
+      if (tag == Tag::Description && description == kNoNode) description = child;
     }
-    if (svd::is_null(value)) return true;  // the isDefault entry: every other value
-    const auto number = svd::parse_number(svd::text_of(value));
+    if (value == kNoNode) return true;  // the isDefault entry: every other value
+    const std::string_view value_text = outline_.text(value);
+    const auto number = svd::parse_number(value_text);
     if (!number) {
-      const std::string path = tree_.path_of(block) + "." + std::string(svd::text_of(name));
-      return svd::is_too_large_number(svd::text_of(value))
-                 ? too_large(path, "value", svd::text_of(value))
-                 : not_a_number("value", "enumeratedValue in " + tree_.path_of(block),
-                                svd::text_of(value));
+      const std::string path = tree_.path_of(block) + "." + std::string(outline_.text(name));
+      return svd::is_too_large_number(value_text)
+                 ? too_large(path, "value", value_text)
+                 : not_a_number("value", "enumeratedValue in " + tree_.path_of(block), value_text);
     }
     FieldValue record;
-    if (!text(svd::text_of(name), record.name)) return false;
+    if (!text(outline_.text(name), record.name)) return false;
     record.value = *number;
     if (!sink_.add_value(record)) return out_of_memory();
-    sink_.describe(HwioBuilder::Kind::Value, svd::text_of(description));
+    sink_.describe(HwioBuilder::Kind::Value, outline_.text(description));
     return true;
   }
 
@@ -634,8 +670,8 @@ class Walker {
 
   // Every element of the field lies within 64 bits. One beyond its register's width is kept
   // as the file gives it, since vendors ship such files, and said so in the log.
-  bool fits(const Element& element, const Position& at, const Elements& elements,
-            pugi::xml_node reg, std::uint32_t register_width) {
+  bool fits(const Element& element, const Position& at, const Elements& elements, Node reg,
+            std::uint32_t register_width) {
     if (at.low >= 64 || at.width > 64 - at.low) {
       const bool two = at.form != Position::Form::BitRange;
       return position_fails(element, ": " + written(element, at) + (two ? " pass" : " passes") +
@@ -714,15 +750,12 @@ class Walker {
   }
 
   // Keeps the name of element `i` behind `prefix` in the records' texts, written there in its
-  // parts rather than put together first.
-  bool element_text(std::string_view prefix, std::string_view name, const Elements& elements,
+  // parts rather than put together first. The name is cut at its placeholder once for all
+  // its elements; without an array the placeholder is left out.
+  bool element_text(std::string_view prefix, const svd::NameParts& name, const Elements& elements,
                     std::size_t i, std::string_view& kept) {
-    if (!elements.is_array && name.find('%') == std::string_view::npos) {
-      return sink_.text({prefix, name, {}, {}}, kept) || out_of_memory();
-    }
-    const svd::NameParts& parts = parts_of(name);
     const std::string_view index = elements.is_array ? elements.indices[i] : std::string_view();
-    return sink_.text({prefix, parts.before, index, parts.after}, kept) || out_of_memory();
+    return sink_.text({prefix, name.before, index, name.after}, kept) || out_of_memory();
   }
 
   // The elements of an array are named one after another: their name is cut once. Names are
@@ -782,7 +815,7 @@ class Walker {
   // The element's kind and path, such as "register UART0.CTRL", or "device".
   std::string path(const Element& element) const {
     const std::string path = tree_.path_of(element.node());
-    const std::string kind(svd::local_name(element.node()));
+    const std::string kind(tree_.local_name(element.node()));
     return path.empty() ? kind : kind + " " + path;
   }
 
@@ -805,8 +838,8 @@ class Walker {
                                  std::uint64_t increment, std::uint64_t i = kNoElement) {
     return address_passes(tree_.path_of(element.node()), start, increment, i);
   }
-  [[gnu::cold]] bool register_passes_2_64(pugi::xml_node node, std::uint64_t start,
-                                          std::uint64_t increment, std::uint64_t i = kNoElement) {
+  [[gnu::cold]] bool register_passes_2_64(Node node, std::uint64_t start, std::uint64_t increment,
+                                          std::uint64_t i = kNoElement) {
     return address_passes(tree_.path_of(node), start, increment, i);
   }
   [[gnu::cold]] bool address_passes(const std::string& path, std::uint64_t start,
@@ -832,7 +865,20 @@ class Walker {
 
   [[gnu::cold]] bool out_of_memory() { return tree_.fail(os_error_text(ENOMEM)); }
 
+  bool keep(Node node, RegisterTemplate reg) {
+    if (reg.array == kOwnArray) {
+      try {
+        arrays_.push_back(register_elements_);
+      } catch (const std::bad_alloc&) {
+        return false;
+      }
+      reg.array = static_cast<std::uint32_t>(arrays_.size() - 1);
+    }
+    return templates_.insert(node, reg);
+  }
+
   svd::Tree& tree_;
+  const svd::Outline& outline_;
   const svd::Expansion& expansion_;
   Sink& sink_;
   Properties device_properties_;
@@ -840,38 +886,47 @@ class Walker {
   std::string name_;
   std::string_view split_name_;
   svd::NameParts name_parts_;
-  Elements field_elements_;  // reused: a field's array is done with before the next field
+  Elements field_elements_;     // reused: a field's array is done with before the next field
+  Elements register_elements_;  // of the register walked now, unless it is kept
   svd::NodeMap<FieldList> field_lists_;
   svd::NodeMap<RegisterTemplate> templates_;
-  std::vector<Elements> arrays_;  // of the register templates
+  std::vector<Elements> arrays_;  // of the register templates kept
 };
 
-// Converts in one walk, with texts in an arena of the document's size. When the texts of
-// the expanded arrays need more, or that arena cannot be had, the walk is made twice:
-// counting first, then adding into storage reserved exactly.
-Result<Hwio> convert(pugi::xml_node device, std::size_t document_size, bool descriptions) {
-  svd::Tree tree(device);
+// Converts in one walk, with the records reserved as the expansion counted them and texts in
+// an arena of the document's size. When the texts of the expanded arrays need more, or that
+// arena cannot be had, the walk is made twice: counting first, then adding into storage
+// reserved exactly.
+Result<Hwio> convert(const svd::Outline& outline, std::size_t document_size, bool descriptions) {
+  svd::Tree tree(outline);
   svd::Expansion expansion(tree);
-  if (!expansion.check(device)) return fail(tree.error());
+  if (!expansion.check()) return fail(tree.error());
   std::string_view name;
   {
+    const svd::Expanded& expanded = expansion.expanded();
     HwioBuilder builder;
-    if (builder.reserve(document_size)) {
+    if (builder.reserve({document_size, expanded.values, expanded.fields, expanded.registers,
+                         expansion.peripherals()})) {
       BuildingSink sink(builder, descriptions);
       Walker<BuildingSink> build(tree, expansion, sink);
-      if (build.device(device, name)) return std::move(builder).finish(name);
+      if (build.device(name)) return std::move(builder).finish(name);
       if (!sink.full()) return fail(build.error());
     }
   }
   CountingSink counter;
   Walker<CountingSink> count(tree, expansion, counter);
-  if (!count.device(device, name)) return fail(count.error());
+  if (!count.device(name)) return fail(count.error());
   HwioBuilder builder;
   if (!builder.reserve(counter.counts)) return fail(os_error_text(ENOMEM));
   BuildingSink sink(builder, descriptions);
   Walker<BuildingSink> build(tree, expansion, sink);
-  if (!build.device(device, name)) return fail(build.error());
+  if (!build.device(name)) return fail(build.error());
   return std::move(builder).finish(name);
+}
+
+std::string_view without_prefix(std::string_view name) {
+  const std::size_t colon = name.rfind(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
 }  // namespace
@@ -901,18 +956,35 @@ Result<Hwio> parse_svd(std::string_view document, const ReadOptions& options) {
     return fail("the character reference `" + shown + "` names no Unicode character" + where(bad));
   }
 
-  pugi::xml_document xml;
-  const pugi::xml_parse_result parsed =
-      xml.load_buffer(text.data(), text.size(), kParseOptions,
-                      utf8.converted() ? pugi::encoding_utf8 : pugi::encoding_auto);
-  if (parsed.status == pugi::status_out_of_memory) return fail(os_error_text(ENOMEM));
-  if (!parsed) return fail(parsed.description() + where(static_cast<std::size_t>(parsed.offset)));
-  const pugi::xml_node device = xml.document_element();
-  if (svd::local_name(device) != "device") {
-    return fail("the root element is `" + std::string(svd::local_name(device)) + "`, not `device`");
+  svd::Outline outline(text);
+  switch (svd::read_outline(text, options.descriptions, outline)) {
+    case svd::OutlineReading::Read:
+      break;
+    case svd::OutlineReading::OutOfMemory:
+      return fail(os_error_text(ENOMEM));
+    case svd::OutlineReading::Declined: {
+      // pugixml reads the rest, or says what is wrong with it.
+      pugi::xml_document xml;
+      const pugi::xml_parse_result parsed =
+          xml.load_buffer(text.data(), text.size(), kParseOptions,
+                          utf8.converted() ? pugi::encoding_utf8 : pugi::encoding_auto);
+      if (parsed.status == pugi::status_out_of_memory) return fail(os_error_text(ENOMEM));
+      if (!parsed) {
+        return fail(parsed.description() + where(static_cast<std::size_t>(parsed.offset)));
+      }
+      const pugi::xml_node device = xml.document_element();
+      outline = svd::Outline();
+      if (!svd::outline_of_tree(device, options.descriptions, outline)) {
+        return fail(os_error_text(ENOMEM));
+      }
+      break;
+    }
   }
+  const std::string_view root = without_prefix(outline.root_name());
+  if (root != "device")
+    return fail("the root element is `" + std::string(root) + "`, not `device`");
 
-  return convert(device, text.size(), options.descriptions);
+  return convert(outline, text.size(), options.descriptions);
 }
 
 }  // namespace silkmap::parsers

@@ -1,6 +1,7 @@
-// The reader of CMSIS-SVD files: the XML is parsed by pugixml, then converted into the
-// records of an Hwio through the builder the JSON reader uses, so nothing after loading
-// knows which kind of file a description came from.
+// The reader of CMSIS-SVD files: the XML is read into the outline of the elements the
+// conversion needs (outline_reader.hpp, and pugixml for the documents it declines), then
+// converted into the records of an Hwio through the builder the JSON reader uses, so
+// nothing after loading knows which kind of file a description came from.
 #pragma once
 
 #include <string_view>

@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <pugixml.hpp>
-
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "description/hwio.hpp"
+#include "description/svd/outline.hpp"
+#include "description/svd/outline_reader.hpp"
 #include "description/svd/reader.hpp"
 
 namespace silkmap::parsers::svd {
@@ -124,11 +124,11 @@ TEST(SvdExpansion, AFilePastTheBoundIsRefusedNamingTheElement) {
 // benchmark, not a test's.
 TEST(SvdExpansion, EachBoundIsTheMostAllowed) {
   const auto passes = [](const std::string& svd) {
-    pugi::xml_document xml;
-    EXPECT_TRUE(xml.load_string(svd.c_str()));
-    Tree tree(xml.document_element());
+    Outline outline(svd);
+    EXPECT_EQ(read_outline(svd, false, outline), OutlineReading::Read);
+    Tree tree(outline);
     Expansion expansion(tree);
-    return expansion.check(xml.document_element());
+    return expansion.check();
   };
   const std::string field =
       "<fields>" + array("field", "F%s", 4096, "<bitOffset>0</bitOffset>") + "</fields>";

@@ -3,30 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <vector>
 
 namespace silkmap::parsers::svd {
 namespace {
 
-// Stand-ins for nodes: only their addresses are used as keys.
-const pugi::xml_node_struct* key(const std::vector<char>& nodes, std::size_t i) {
-  return reinterpret_cast<const pugi::xml_node_struct*>(nodes.data() + i * 64);
+// Elements far apart, as those of a large file are.
+Node key(std::size_t i) {
+  return static_cast<Node>(1 + i * 37);
 }
 
 TEST(NodeMap, FindsWhatWasInsertedThroughGrowthAndNothingElse) {
   constexpr std::size_t count = 5000;  // several doublings past the first table
-  const std::vector<char> nodes(2 * count * 64);
   NodeMap<std::uint32_t> map;
-  EXPECT_EQ(map.find(key(nodes, 0)), nullptr);
+  EXPECT_EQ(map.find(key(0)), nullptr);
   for (std::size_t i = 0; i < count; ++i) {
-    ASSERT_TRUE(map.insert(key(nodes, 2 * i), static_cast<std::uint32_t>(i)));
+    ASSERT_TRUE(map.insert(key(2 * i), static_cast<std::uint32_t>(i)));
   }
-  ASSERT_TRUE(map.insert(key(nodes, 4), 77));  // a second insert replaces the value
+  ASSERT_TRUE(map.insert(key(4), 77));  // a second insert replaces the value
   for (std::size_t i = 0; i < count; ++i) {
-    const std::uint32_t* found = map.find(key(nodes, 2 * i));
+    const std::uint32_t* found = map.find(key(2 * i));
     ASSERT_NE(found, nullptr) << i;
     EXPECT_EQ(*found, i == 2 ? 77u : i);
-    EXPECT_EQ(map.find(key(nodes, 2 * i + 1)), nullptr) << i;
+    EXPECT_EQ(map.find(key(2 * i + 1)), nullptr) << i;
   }
 }
 
@@ -34,13 +32,12 @@ TEST(NodeMap, StartsEmptyOnThePagesOfAMapBeforeIt) {
   // The pages of each map go to the next one as they are. Few keys, so that the tables keep
   // free slots and a lookup ends even in pages left as they were.
   constexpr std::size_t count = 100;
-  const std::vector<char> nodes(count * 64);
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     NodeMap<std::uint64_t> map;
     for (std::size_t i = 0; i < count; ++i) {
-      ASSERT_EQ(map.find(key(nodes, i)), nullptr) << i;
-      ASSERT_TRUE(map.insert(key(nodes, i), i + 1));
+      ASSERT_EQ(map.find(key(i)), nullptr) << i;
+      ASSERT_TRUE(map.insert(key(i), i + 1));
     }
   }
 }

@@ -32,6 +32,8 @@ constexpr std::size_t kLargestPacketSize = 64 * 1024;
 // How long the reply to a request other than a memory read (a feature list, a stop reply,
 // "OK") may be, whatever the packet size.
 constexpr std::size_t kSessionReplyBytes = 4096;
+// A file of a target description longer than this is taken for a server that does not stop.
+constexpr std::size_t kLargestTargetFile = 256 * 1024;
 
 // A console output packet: 'O' and hex text. "OK" is a reply, not console output.
 bool is_console_output(std::string_view reply) {
@@ -307,6 +309,54 @@ Result<MemoryReply> Client::write_memory(std::uint64_t address, std::string_view
   return MemoryReply{};
 }
 
+Result<MemoryReply> Client::read_registers() {
+  Result<std::string> reply = exchange("g", bounds(kSessionReplyBytes));
+  if (!reply) return pass_on(std::move(reply));
+  return register_reply(*reply, "the core's registers");
+}
+
+Result<MemoryReply> Client::read_register(unsigned number) {
+  Result<std::string> reply = exchange(fmt::format("p{:x}", number), bounds(kSessionReplyBytes));
+  if (!reply) return pass_on(std::move(reply));
+  return register_reply(*reply, fmt::format("register {}", number));
+}
+
+Result<MemoryReply> Client::register_reply(const std::string& reply, std::string_view what) {
+  if (is_error_reply(reply)) return MemoryReply{{}, "the target replied " + reply};
+  // An empty reply: the server has no such request, or no such register.
+  if (reply.empty()) return MemoryReply{{}, "the server does not give " + std::string(what)};
+  Result<std::string> bytes = from_hex(reply);
+  if (!bytes) {
+    return Unexpected(failure(Error(
+        fmt::format("the reply to a read of {} is not hex: {:?}", what, reply.substr(0, 32)))));
+  }
+  return MemoryReply{std::move(*bytes), {}};
+}
+
+Result<std::optional<std::string>> Client::read_target_file(std::string_view annex) {
+  std::string file;
+  // What is left of a packet for the file once its frame and the 'm' or 'l' before it are
+  // counted.
+  const std::size_t part = std::min(packet_size_, kSessionReplyBytes) - kFrameBytes - 1;
+  for (;;) {
+    const std::string request =
+        fmt::format("qXfer:features:read:{}:{:x},{:x}", annex, file.size(), part);
+    Result<std::string> reply = exchange(request, bounds(kSessionReplyBytes));
+    if (!reply) return pass_on(std::move(reply));
+    if (reply->empty() || is_error_reply(*reply)) return std::optional<std::string>();
+    if (reply->front() != 'm' && reply->front() != 'l') {
+      return Unexpected(failure(
+          Error(fmt::format("the reply to a read of {} is {:?}", annex, reply->substr(0, 32)))));
+    }
+    file.append(*reply, 1);
+    if (reply->front() == 'l') return std::optional<std::string>(std::move(file));
+    if (reply->size() == 1 || file.size() > kLargestTargetFile) {
+      return Unexpected(failure(Error(
+          fmt::format("the server's {} does not end within {} bytes", annex, kLargestTargetFile))));
+    }
+  }
+}
+
 Result<void> Client::interrupt() {
   return stop_target(bounds(kSessionReplyBytes));
 }
@@ -339,18 +389,27 @@ Result<void> Client::resume() {
 }
 
 Result<void> Client::detach() {
+  return end_session(true);
+}
+
+Result<void> Client::disconnect() {
+  return end_session(false);
+}
+
+Result<void> Client::end_session(bool detach) {
   if (!attached_) return {};
   attached_ = false;
   // The session ends even when a signal has asked everything else to stop, unless another
   // comes meanwhile.
   if (stop_.count != nullptr) signals_seen_ = *stop_.count;
-  Result<void> ended = end_session(bounds(kSessionReplyBytes));
+  const Bounds limits = bounds(kSessionReplyBytes);
+  Result<void> ended = stop_target(limits);
+  if (ended && detach) ended = ask_to_detach(limits);
   transport_->close();
   return ended;
 }
 
-Result<void> Client::end_session(const Bounds& bounds) {
-  if (Result<void> stopped = stop_target(bounds); !stopped) return stopped;
+Result<void> Client::ask_to_detach(const Bounds& bounds) {
   Result<std::string> reply = exchange(process_.empty() ? "D" : "D;" + process_, bounds);
   if (!reply) return pass_on(std::move(reply));
   if (*reply != "OK") {

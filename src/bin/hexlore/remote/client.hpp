@@ -1,7 +1,7 @@
 // A client of a debug server's serial protocol: the session set up (`qSupported`, no-ack mode
 // where the server offers it, `?`), memory read and written, the target stopped and let run,
-// and the session ended with a detach so that the target runs on. It knows bytes at
-// addresses and nothing of what they mean.
+// and the session ended with a detach so that the target runs on, or without one so that it
+// stays stopped. It knows bytes at addresses and nothing of what they mean.
 //
 // A register is read or written with one request or not at all: a request that does not fit
 // the server's packets is refused before anything is sent, for a request split in parts
@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -75,6 +76,16 @@ class Client {
   // The bytes written at `address`, in one request; a refusal comes back as `refusal`.
   Result<MemoryReply> write_memory(std::uint64_t address, std::string_view bytes);
 
+  // The core's registers the server sends all at once (`g`), in its order and byte order.
+  Result<MemoryReply> read_registers();
+
+  // The register the server's target description numbers `number` (`p`).
+  Result<MemoryReply> read_register(unsigned number);
+
+  // The file `annex` of the server's target description ("target.xml"), read in parts that
+  // fit its packets; nothing when the server has no target description.
+  Result<std::optional<std::string>> read_target_file(std::string_view annex);
+
   // Stops the running target and waits for it to say so.
   Result<void> interrupt();
 
@@ -83,6 +94,11 @@ class Client {
 
   // Ends the session; a running target is stopped first, as the server expects.
   Result<void> detach();
+
+  // Ends the session with the target left stopped: a running target is stopped, and the
+  // connection closed without the detach, which a server takes as leave to let the target
+  // run. A server may still do so when the connection closes; QEMU does not.
+  Result<void> disconnect();
 
   const std::string& server() const { return server_; }
   std::size_t packet_size() const { return packet_size_; }
@@ -117,8 +133,13 @@ class Client {
   std::string does_not_fit(std::size_t bytes) const;
 
   Result<void> set_up();
-  // A running target stopped, then the detach asked for and its answer taken.
-  Result<void> end_session(const Bounds& bounds);
+  // The bytes of a register read's reply, or why there are none; `what` names the
+  // register(s) in the reason.
+  Result<MemoryReply> register_reply(const std::string& reply, std::string_view what);
+  // A running target stopped, then, with `detach`, the detach asked for and its answer
+  // taken; the connection closed either way.
+  Result<void> end_session(bool detach);
+  Result<void> ask_to_detach(const Bounds& bounds);
   Result<void> stop_target(const Bounds& bounds);
   // Sends the packet and waits for its reply, passing over console output and, unless the
   // reply is one, stop replies: a server may announce the stop that a debugger's arrival

@@ -216,6 +216,41 @@ TEST(Client, LetsTheTargetRunAndStopsItAgain) {
   EXPECT_TRUE(client->detach());
 }
 
+TEST(Client, DisconnectsWithoutTheDetachLeavingTheTargetStopped) {
+  struct Case {
+    const char* name;
+    bool running;  // the target let run before the disconnect
+    std::string requests;
+  };
+  const std::vector<Case> cases = {
+      {"a stopped target", false, ""},
+      // Stopped first, as a detach would stop it, then left so.
+      {"a running target", true, "c \x03"},
+  };
+  for (const Case& c : cases) {
+    std::string requests;
+    PipeServer server([&](ServerSide& side) {
+      open_session(side);
+      for (std::string packet = side.next_packet(); !packet.empty(); packet = side.next_packet()) {
+        requests += (requests.empty() ? "" : " ") + packet;
+        if (packet == "\x03") side.reply("T02");
+      }
+    });
+    {
+      Result<Client> client = open(server);
+      ASSERT_TRUE(client) << client.error().message();
+      if (c.running) {
+        ASSERT_TRUE(client->resume());
+      }
+      EXPECT_TRUE(client->disconnect()) << c.name;
+      // The session is over: neither a detach nor the destructor sends anything more.
+      EXPECT_TRUE(client->detach()) << c.name;
+    }
+    server.wait();
+    EXPECT_EQ(requests, c.requests) << c.name;
+  }
+}
+
 TEST(Client, AMovedClientCarriesOnTheSessionAndTheOneMovedFromLeavesItAlone) {
   std::string resent;
   std::string detach;

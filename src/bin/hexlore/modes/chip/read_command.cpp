@@ -49,11 +49,10 @@ Result<void> run_read(const silkmap::parsers::Hwio& description, const Read& req
   if (!registers) return pass_on(std::move(registers));
 
   std::vector<Error> refusals;
-  Result<void> read = in_session(request.remote, request.timeout, out,
-                                 [&](remote::Client& client, const SessionSignals&) {
-                                   Decoder decoder(description.peripherals, out, settings);
-                                   return read_each(client, *registers, decoder, refusals);
-                                 });
+  Result<void> read = in_session(request, out, [&](remote::Client& client, const SessionSignals&) {
+    Decoder decoder(description.peripherals, out, settings);
+    return read_each(client, *registers, decoder, refusals);
+  });
   if (!read) return read;
   if (!refusals.empty()) return Unexpected(refusals_error(std::move(refusals)));
   return {};

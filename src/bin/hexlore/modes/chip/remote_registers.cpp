@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,9 +29,39 @@ bool is_address(std::string_view target) {
   return target.size() > 2 && target[0] == '0' && (target[1] == 'x' || target[1] == 'X');
 }
 
+// The index of the description's names, made when a target first needs it: most targets
+// match a pattern and never do.
+class LazyNames {
+ public:
+  explicit LazyNames(const silkmap::parsers::Hwio& description) : description_(description) {}
+
+  const RegisterNames& get() {
+    if (!names_) names_.emplace(description_.peripherals);
+    return *names_;
+  }
+
+ private:
+  const silkmap::parsers::Hwio& description_;
+  std::optional<RegisterNames> names_;
+};
+
+// A plain name that matches nothing: the one register it names when case is ignored, with
+// the note that says so; else the error, with the names close to it.
+Result<Located> fold_plain_name(std::string_view target, LazyNames& names,
+                                std::vector<std::string>& notes) {
+  std::string nothing = "No register matches '" + std::string(target) + "'";
+  if (!is_plain_name(target)) return fail(std::move(nothing));
+  if (const std::optional<Located> folded = names.get().only_one_ignoring_case(target)) {
+    notes.push_back(taken_as_note(target, *folded));
+    return *folded;
+  }
+  return fail(std::move(nothing) + did_you_mean(names.get().close_to(target)));
+}
+
 // The registers one target names, appended to `into`.
 Result<void> resolve(const silkmap::parsers::Hwio& description, std::string_view target,
-                     std::vector<Located>& into) {
+                     LazyNames& names, std::vector<Located>& into,
+                     std::vector<std::string>& notes) {
   if (is_address(target)) {
     Result<std::uint64_t> address = parse_number_arg(target);
     if (!address) {
@@ -43,19 +74,30 @@ Result<void> resolve(const silkmap::parsers::Hwio& description, std::string_view
   }
   auto named = silkmap::parsers::find_registers_qualified(description, target);
   if (!named) return pass_on(std::move(named));
-  if (named->empty()) return fail("No register matches '" + std::string(target) + "'");
+  // A pattern that matches something is taken as it is, even where a name in other case
+  // would be one register's.
+  if (named->empty()) {
+    Result<Located> folded = fold_plain_name(target, names, notes);
+    if (!folded) return pass_on(std::move(folded));
+    into.push_back(*folded);
+    return {};
+  }
   for (const auto& [peripheral, reg] : *named) into.push_back(Located{peripheral, reg});
   return {};
 }
 
 // Every register the targets name, once each, in address order; registers at one address
-// keep the order of the description. `named` gets what each target names.
+// keep the order of the description. `named` gets what each target names, `notes` a line for
+// each name taken in other case.
 Result<std::vector<Located>> resolve_all(const silkmap::parsers::Hwio& description,
                                          const std::vector<std::string>& targets,
-                                         std::vector<std::vector<Located>>& named) {
+                                         std::vector<std::vector<Located>>& named,
+                                         std::vector<std::string>& notes) {
+  LazyNames names(description);
   std::vector<Located> found;
   for (const std::string& target : targets) {
-    if (Result<void> resolved = resolve(description, target, named.emplace_back()); !resolved) {
+    if (Result<void> resolved = resolve(description, target, names, named.emplace_back(), notes);
+        !resolved) {
       return pass_on(std::move(resolved));
     }
     found.insert(found.end(), named.back().begin(), named.back().end());
@@ -182,9 +224,10 @@ bool read_has_side_effects(const Register& reg) {
 Result<TargetRegisters> resolve_targets(const silkmap::parsers::Hwio& description,
                                         const std::vector<std::string>& targets, bool force) {
   std::vector<std::vector<Located>> named;
-  Result<std::vector<Located>> registers = resolve_all(description, targets, named);
+  std::vector<std::string> notes;
+  Result<std::vector<Located>> registers = resolve_all(description, targets, named, notes);
   if (!registers) return pass_on(std::move(registers));
-  TargetRegisters found{std::move(*registers), {}};
+  TargetRegisters found{std::move(*registers), {}, std::move(notes)};
   if (!force) {
     Result<std::string> skipped = pass_over_side_effects(targets, named, found.registers);
     if (!skipped) return pass_on(std::move(skipped));
@@ -198,6 +241,7 @@ Result<std::vector<Located>> registers_of_targets(const silkmap::parsers::Hwio& 
                                                   bool force) {
   Result<TargetRegisters> found = resolve_targets(description, targets, force);
   if (!found) return pass_on(std::move(found));
+  for (const std::string& note : found->notes) report_line(note);
   if (!found->skipped.empty()) report_line(found->skipped);
   return std::move(found->registers);
 }

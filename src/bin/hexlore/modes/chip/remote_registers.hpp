@@ -12,6 +12,7 @@
 
 #include "decode/decode.hpp"
 #include "description/hwio.hpp"
+#include "modes/chip/session_options.hpp"
 #include "modes/chip/session_signals.hpp"
 #include "remote/client.hpp"
 
@@ -24,20 +25,20 @@ Result<remote::Client> connect_session(const remote::Endpoint& server,
                                        const SessionSignals& signals);
 
 // Runs `work(client, signals)` in a session with the server: afterwards, whatever it gave,
-// the target is detached, `out` written out, and a signal that came meanwhile takes its
-// effect. The first fault wins: the work's, the detach's, the last write's.
+// the session is ended (the target detached, or with `halt` left stopped), `out` written out,
+// and a signal that came meanwhile takes its effect. The first fault wins: the work's, the
+// end's, the last write's.
 template <class Work>
-Result<void> in_session(const remote::Endpoint& server, std::chrono::nanoseconds timeout,
-                        Output& out, Work&& work) {
+Result<void> in_session(const SessionOptions& session, Output& out, Work&& work) {
   SessionSignals signals;
-  Result<remote::Client> client = connect_session(server, timeout, signals);
+  Result<remote::Client> client = connect_session(session.remote, session.timeout, signals);
   if (!client) return pass_on(std::move(client));
   Result<void> worked = work(*client, signals);
-  Result<void> detached = client->detach();
+  Result<void> ended = session.halt ? client->disconnect() : client->detach();
   Result<void> written = out.flush();
   signals.finish();
   if (!worked) return worked;
-  if (!detached) return detached;
+  if (!ended) return ended;
   return written;
 }
 
@@ -51,17 +52,22 @@ struct TargetRegisters {
   // "Skipped 2 registers whose read changes them (UART0.RXD, UART0.STATE); --force reads
   // them", or empty when none was passed over.
   std::string skipped;
+  // "uart0.ctrl taken as UART0.CTRL": a line for each target taken in other case.
+  std::vector<std::string> notes;
 };
 
 // Every register the targets name (patterns of PERIPHERAL.REGISTER, or addresses), once
 // each, in address order; registers at one address keep the order of the description.
 // Without `force`, registers whose read has side effects are left out and named in
-// `skipped`; a target that names nothing else is an error.
+// `skipped`; a target that names nothing else is an error. A target that matches nothing
+// and is a plain name (decode/register_names.hpp) is taken for the one register it names
+// when case is ignored, with a note; else its error offers the names close to it ("No
+// register matches 'TIMER0.CTLR'; did you mean TIMER0.CTRL?"), as decode's does.
 Result<TargetRegisters> resolve_targets(const silkmap::parsers::Hwio& description,
                                         const std::vector<std::string>& targets, bool force);
 
-// The registers of resolve_targets, with the line of those passed over written on standard
-// error.
+// The registers of resolve_targets, with its notes and the line of those passed over
+// written on standard error.
 Result<std::vector<Located>> registers_of_targets(const silkmap::parsers::Hwio& description,
                                                   const std::vector<std::string>& targets,
                                                   bool force);

@@ -1,7 +1,7 @@
 // While a session with a debug server is open, SIGINT, SIGTERM and SIGHUP do not end the
 // process at once: they are counted, and the count ends the wait under way, so that the
-// target is detached before the process goes; one that comes during the detach ends that
-// too. Once the session is over, finish() gives each signal
+// session is ended (the target detached, or left stopped) before the process goes; one that
+// comes during that end ends it too. Once the session is over, finish() gives each signal
 // its previous disposition again and, when one came, raises it anew, so that the process
 // ends by it with the status a shell expects. Signals that were ignored stay ignored.
 #pragma once

@@ -95,11 +95,10 @@ Result<void> run_watch(const silkmap::parsers::Hwio& description, const Watch& r
       registers_of_targets(description, request.targets, request.force);
   if (!registers) return pass_on(std::move(registers));
 
-  return in_session(request.remote, request.timeout, out,
-                    [&](remote::Client& client, const SessionSignals& signals) {
-                      Decoder decoder(description.peripherals, out, settings);
-                      return watch(client, *registers, request, decoder, out, signals);
-                    });
+  return in_session(request, out, [&](remote::Client& client, const SessionSignals& signals) {
+    Decoder decoder(description.peripherals, out, settings);
+    return watch(client, *registers, request, decoder, out, signals);
+  });
 }
 
 }  // namespace hexlore

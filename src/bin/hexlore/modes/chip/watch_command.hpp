@@ -2,7 +2,7 @@
 // running chip, shown whole, then read again every interval, and each register whose value
 // changed since the read before shown as diff shows two values. Between reads the target
 // runs: it is stopped for each read and let go after. A count of reads, or a signal, ends
-// the watch, and the target is detached so that it runs on.
+// the watch, and the target is detached so that it runs on, or with `halt` left stopped.
 #pragma once
 
 #include <chrono>

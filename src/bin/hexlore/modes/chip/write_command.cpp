@@ -10,9 +10,12 @@
 #include "decode/word/register_word.hpp"
 #include "modes/chip/remote_registers.hpp"
 #include "modes/chip/session_signals.hpp"
+#include "modes/chip/untaken_fields.hpp"
+#include "modes/chip/write_outcome.hpp"
 #include "modes/field_assignments.hpp"
 #include "modes/register_argument.hpp"
 #include "number_args.hpp"
+#include "reporter.hpp"
 
 namespace hexlore {
 
@@ -79,9 +82,16 @@ Result<Word> read_or_fail(remote::Client& client, const Located& found) {
   return read->value;
 }
 
-// Reads, writes and reads back; the change the write made.
-Result<Change> write_through(remote::Client& client, const Located& found,
-                             const Assignments& assignments, bool dry_run) {
+// What a write did: the change it made (the value read before it, and the value read back
+// or, where nothing is read back, the value written) and its outcome.
+struct Written {
+  Change change;
+  WriteOutcome outcome;
+};
+
+// Reads, writes and reads back.
+Result<Written> write_through(remote::Client& client, const Located& found,
+                              const Assignments& assignments, bool dry_run) {
   // A register whose read has side effects (a write-only one among them) is neither read
   // before nor after: the write starts from its reset value.
   const bool unread = read_has_side_effects(*found.reg);
@@ -89,14 +99,35 @@ Result<Change> write_through(remote::Client& client, const Located& found,
   if (!before) return pass_on(std::move(before));
   Result<Word> value = planned_value(found, *before, assignments);
   if (!value) return pass_on(std::move(value));
-  if (dry_run) return Change{*before, *value};
+  if (dry_run) return Written{Change{*before, *value}, WriteOutcome{*value, std::nullopt, true}};
   if (Result<void> written = write_register(client, found, *value); !written) {
     return pass_on(std::move(written));
   }
-  if (unread) return Change{*before, *value};
+  if (unread) return Written{Change{*before, *value}, WriteOutcome{*value, std::nullopt, false}};
   Result<Word> after = read_or_fail(client, found);
   if (!after) return pass_on(std::move(after));
-  return Change{*before, *after};
+  return Written{Change{*before, *after}, WriteOutcome{*value, *after, false}};
+}
+
+// The change as diff shows it, with the outcome added to the view's record. The record is
+// made apart, so that none of it goes out before the outcome is in.
+Result<void> show_written(const silkmap::parsers::Hwio& description, const Located& found,
+                          const Written& written, const DecodeSettings& settings, Output& out) {
+  Output record(-1);
+  Decoder decoder(description.peripherals, record, settings);
+  if (Result<void> shown = decoder.show_change(found, written.change); !shown) return shown;
+  add_outcome(record.buffer(), settings.format, written.outcome);
+  out.append(record.buffer());
+  return settings.flush_each_pair ? out.flush() : Result<void>();
+}
+
+// "UART0.CTRL reads back TXEN=0, RXEN=0 after writing 1: the write did not take", or empty
+// when the write took or nothing was read back to tell.
+std::string untaken_warning(const Located& found, const WriteOutcome& outcome) {
+  if (!outcome.read_back) return {};
+  const std::vector<UntakenField> untaken =
+      untaken_fields(*found.reg, outcome.written, *outcome.read_back);
+  return untaken.empty() ? std::string() : untaken_message(found, untaken);
 }
 
 }  // namespace
@@ -116,13 +147,19 @@ Result<void> run_write(const silkmap::parsers::Hwio& description, const Write& r
     return pass_on(std::move(valid));
   }
 
-  return in_session(
-      request.remote, request.timeout, out, [&](remote::Client& client, const SessionSignals&) {
-        Result<Change> change = write_through(client, *found, *assignments, request.dry_run);
-        if (!change) return Result<void>(pass_on(std::move(change)));
-        Decoder decoder(description.peripherals, out, settings);
-        return decoder.show_change(*found, *change);
+  std::string untaken;
+  Result<void> session =
+      in_session(request, out, [&](remote::Client& client, const SessionSignals&) {
+        Result<Written> written = write_through(client, *found, *assignments, request.dry_run);
+        if (!written) return Result<void>(pass_on(std::move(written)));
+        untaken = untaken_warning(*found, written->outcome);
+        return show_written(description, *found, *written, settings, out);
       });
+  // After the change it is about, which the session has written out.
+  if (!untaken.empty()) report_line("warning: " + untaken);
+  if (!session) return session;
+  if (!untaken.empty()) return Unexpected(already_reported());
+  return {};
 }
 
 }  // namespace hexlore

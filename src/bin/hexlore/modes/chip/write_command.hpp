@@ -1,5 +1,7 @@
 // The write subcommand: a register of a running chip read, its fields replaced as the
-// assignments say, written, read back and shown as diff shows two values. Bits where a
+// assignments say, written, read back and shown as diff shows two values, with the value
+// written beside the value read back (write_outcome.hpp). Plain read-write fields that read
+// back other than written (untaken_fields.hpp) are warned of, and fail the run. Bits where a
 // written 1 acts (clears, sets or toggles) are written as 0 unless assigned, so that a flag
 // read as 1 is not written back by accident. A register whose read has side effects, or
 // that is write-only, is not read: the write starts from its reset value. Every fault of the

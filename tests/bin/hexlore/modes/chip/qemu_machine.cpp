@@ -92,10 +92,12 @@ std::optional<std::string> QemuMachine::unavailable() {
   return std::nullopt;
 }
 
-QemuMachine::QemuMachine() {
+QemuMachine::QemuMachine(Start start) : QemuMachine(counting_image(), start) {}
+
+QemuMachine::QemuMachine(const std::string& image, Start start) {
   if (!dir_.ok()) return;
-  std::ofstream(dir_.path() / "image.bin", std::ios::binary) << counting_image();
-  if (launch()) wait_for_the_image();
+  std::ofstream(dir_.path() / "image.bin", std::ios::binary) << image;
+  if (launch(start) && start == Start::Running) wait_for_the_image();
 }
 
 void QemuMachine::wait_for_the_image() {
@@ -114,7 +116,7 @@ void QemuMachine::wait_for_the_image() {
   }
 }
 
-bool QemuMachine::launch() {
+bool QemuMachine::launch(Start start) {
   const std::optional<std::string> qemu = find_program("qemu-system-arm");
   if (!qemu) return false;
   const Listener listener = listen_on_a_free_port();
@@ -128,6 +130,7 @@ bool QemuMachine::launch() {
   std::vector<std::string> args = {*qemu,      "-M",   "mps2-an385", "-kernel",     image,
                                    "-chardev", server, "-gdb",       "chardev:gdb", "-nographic",
                                    "-monitor", "none", "-serial",    "none",        "-nodefaults"};
+  if (start == Start::Halted) args.push_back("-S");
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -181,6 +184,20 @@ std::optional<std::vector<std::optional<std::uint32_t>>> QemuMachine::gdb_words(
     }
   }
   return words;
+}
+
+std::optional<std::uint32_t> QemuMachine::gdb_program_counter() const {
+  const std::optional<std::string> gdb = find_program("gdb-multiarch");
+  if (!gdb) return std::nullopt;
+  const RunResult result =
+      run(tool(*gdb, {"-nx", "-batch", "-ex", "set architecture armv7-m", "-ex",
+                      "target remote " + remote(), "-ex", "p/x $pc", "-ex", "disconnect"}));
+  if (result.exit_code != 0) return std::nullopt;
+  const std::string text = result.out + result.err;
+  static const std::regex value("(^|\n)\\$1 = 0x([0-9a-f]+)");
+  std::smatch match;
+  if (!std::regex_search(text, match, value)) return std::nullopt;
+  return static_cast<std::uint32_t>(std::stoul(match[2], nullptr, 16));
 }
 
 }  // namespace hexlore::testing

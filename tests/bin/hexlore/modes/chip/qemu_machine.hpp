@@ -1,6 +1,7 @@
 // A real debug server for the end-to-end tests: QEMU's mps2-an385 board (a Cortex-M3 with
 // the CMSDK timers and UARTs) with its gdb server on 127.0.0.1 and a free port, running an
-// image the tests write themselves, and gdb to say what it reads at the same addresses.
+// image the tests write themselves, or halted before its first instruction, and gdb to say
+// what it reads at the same addresses.
 //
 // The image: the vector table (initial stack pointer 0x20008000, reset at 0x8), then code
 // that sets TIMER0 counting down from 0xffffffff (RELOAD and VALUE 0xffffffff, CTRL 1) and
@@ -22,6 +23,9 @@
 namespace hexlore::testing {
 
 inline constexpr std::uint32_t kCounterAddress = 0x20000100;
+// Where the image starts: the program counter of a machine halted before its first
+// instruction.
+inline constexpr std::uint32_t kResetAddress = 0x8;
 
 // The bytes of the image described above.
 std::string counting_image();
@@ -32,9 +36,17 @@ class QemuMachine {
   // or nothing.
   static std::optional<std::string> unavailable();
 
-  // Starts QEMU, its server on a port held from before it starts, and waits until the image
-  // runs; started() says whether the server came up.
-  QemuMachine();
+  enum class Start {
+    Running,  // waited for until the image has counted
+    Halted,   // as QEMU's -S has it: before the first instruction, until a debugger lets it go
+  };
+
+  // Starts QEMU, its server on a port held from before it starts, and, for a running
+  // machine, waits until the image runs; started() says whether the server came up.
+  explicit QemuMachine(Start start = Start::Running);
+  // The same with an image of the test's own, which must store a word other than 0 at
+  // kCounterAddress once it has got where the test wants it.
+  explicit QemuMachine(const std::string& image, Start start = Start::Running);
   QemuMachine(const QemuMachine&) = delete;
   QemuMachine& operator=(const QemuMachine&) = delete;
   // Stops QEMU and waits for it.
@@ -50,8 +62,13 @@ class QemuMachine {
   std::optional<std::vector<std::optional<std::uint32_t>>> gdb_words(
       const std::vector<std::uint32_t>& addresses) const;
 
+  // The program counter, as gdb reads it in a session that it ends with its disconnect, so
+  // that a halted machine stays halted (gdb_words() detaches, and lets it run); nothing when
+  // gdb failed.
+  std::optional<std::uint32_t> gdb_program_counter() const;
+
  private:
-  bool launch();
+  bool launch(Start start);
   // Until the image has counted; a QEMU that ends meanwhile leaves the machine not started.
   void wait_for_the_image();
 

@@ -228,27 +228,43 @@ TEST(ReadFailures, EndWithOneErrorLineAndStatusOne) {
   }
 }
 
-TEST(ReadSignals, ATerminatedReadDetachesAndEndsByTheSignal) {
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    std::string after_signal;
-    FakeServer server([&](ServerSide& side) {
-      open_session(side);
-      side.expect("m40000000,4");
-      // No answer: the signal comes while hexlore waits for it.
-      after_signal = side.next_packet();
-      side.reply("OK");
-    });
-    // The signal must come before the wait runs out, however slow the machine: the timeout is
-    // long, and still under the runner's limit, so that a lost signal ends in the tool's error.
-    Invocation invocation =
-        hexlore({"-j", kBoardSvd, "-d", "read", "--remote",
-                 "127.0.0.1:" + std::to_string(server.port()), "--timeout", "15", "TIMER0.CTRL"});
-    invocation.on_terminal();
-    invocation.steps = {{"-> m40000000,4", "", signal}};
-    RunResult result = run(invocation);
-    server.wait();
-    EXPECT_EQ(result.signal, signal) << result;
-    EXPECT_EQ(after_signal, "D") << result;
+TEST(ReadSignals, ATerminatedReadEndsItsSessionAndEndsByTheSignal) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string after_signal;  // the request that comes next; empty: the connection closes
+  };
+  const std::vector<Case> cases = {
+      {{}, "D"},
+      // Closed without the detach, so that the target stays halted.
+      {{"--halt"}, ""},
+  };
+  for (const Case& c : cases) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+      std::string after_signal = "?";
+      FakeServer server([&](ServerSide& side) {
+        open_session(side);
+        side.expect("m40000000,4");
+        // No answer: the signal comes while hexlore waits for it.
+        after_signal = side.next_packet();
+        side.reply("OK");
+      });
+      // The signal must come before the wait runs out, however slow the machine: the timeout
+      // is long, and still under the runner's limit, so that a lost signal ends in the tool's
+      // error.
+      std::vector<std::string> args = {"-j",        kBoardSvd,
+                                       "-d",        "read",
+                                       "--remote",  "127.0.0.1:" + std::to_string(server.port()),
+                                       "--timeout", "15"};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      args.push_back("TIMER0.CTRL");
+      Invocation invocation = hexlore(args);
+      invocation.on_terminal();
+      invocation.steps = {{"-> m40000000,4", "", signal}};
+      RunResult result = run(invocation);
+      server.wait();
+      EXPECT_EQ(result.signal, signal) << result;
+      EXPECT_EQ(after_signal, c.after_signal) << result;
+    }
   }
 }
 

@@ -72,6 +72,7 @@ struct TargetCase {
   std::vector<std::string> names;
   std::string skipped;
   std::string error = {};
+  std::vector<std::string> notes = {};  // of the targets taken in other case
 };
 
 void check(const TargetCase& c) {
@@ -87,6 +88,7 @@ void check(const TargetCase& c) {
   for (const Located& reg : found->registers) names.push_back(qualified_name(reg));
   EXPECT_EQ(names, c.names) << label;
   EXPECT_EQ(found->skipped, c.skipped) << label;
+  EXPECT_EQ(found->notes, c.notes) << label;
 }
 
 TEST(TargetRegisters, ResolvePatternsAndAddressesOnceEachInAddressOrder) {
@@ -174,6 +176,52 @@ TEST(TargetRegisters, RefuseATargetThatNamesNothingToRead) {
        "",
        "'^FIFO\\.' names only registers whose read changes them (FIFO.D0, FIFO.D1, FIFO.D2, "
        "FIFO.…); --force reads them"},
+  };
+  for (const TargetCase& c : cases) check(c);
+}
+
+TEST(TargetRegisters, TakeAPlainNameInOtherCaseForTheOneRegisterItNames) {
+  const std::vector<TargetCase> cases = {
+      {{"uart0.ctrl"}, false, {"UART0.CTRL"}, "", "", {"uart0.ctrl taken as UART0.CTRL"}},
+      // A register name that one register has; the notes in the order of the targets.
+      {{"state", "Timer.Ctrl"},
+       false,
+       {"TIMER.CTRL", "UART0.STATE"},
+       "",
+       "",
+       {"state taken as UART0.STATE", "Timer.Ctrl taken as TIMER.CTRL"}},
+      // Taken, a register whose read changes it is passed over as any other.
+      {{"uart0.rxd", "uart0.ctrl"},
+       false,
+       {},
+       "",
+       "'uart0.rxd' names only registers whose read changes them (UART0.RXD); --force reads "
+       "them"},
+      {{"uart0.rxd"}, true, {"UART0.RXD"}, "", "", {"uart0.rxd taken as UART0.RXD"}},
+      // A pattern that matches something is never read in other case.
+      {{"UART0.CT", "^UART0\\.STATE$"}, false, {"UART0.CTRL", "UART0.STATE"}, ""},
+  };
+  for (const TargetCase& c : cases) check(c);
+}
+
+TEST(TargetRegisters, OfferTheNamesCloseToAPlainNameThatMatchesNothing) {
+  const std::vector<TargetCase> cases = {
+      {{"UART0.CTLR"}, false, {}, "", "No register matches 'UART0.CTLR'; did you mean UART0.CTRL?"},
+      {{"TIMER.INTSTAUS"},
+       false,
+       {},
+       "",
+       "No register matches 'TIMER.INTSTAUS'; did you mean TIMER.INTSTATUS?"},
+      {{"FIFO.D5"},
+       false,
+       {},
+       "",
+       "No register matches 'FIFO.D5'; did you mean FIFO.D0, FIFO.D1 or FIFO.D2?"},
+      // In other case, a name that several registers have is none of them.
+      {{"ctrl"}, false, {}, "", "No register matches 'ctrl'"},
+      // A pattern is not a name: nothing is offered for it, nor is it read in other case.
+      {{"^UART0\\.CTLR$"}, false, {}, "", "No register matches '^UART0\\.CTLR$'"},
+      {{"^uart0\\.ctrl$"}, false, {}, "", "No register matches '^uart0\\.ctrl$'"},
   };
   for (const TargetCase& c : cases) check(c);
 }

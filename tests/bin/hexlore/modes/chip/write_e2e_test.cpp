@@ -1,6 +1,6 @@
-// `write` end to end: against QEMU's gdb server, over registers laid on the board's RAM
-// (QEMU drops a debugger's writes to its devices), checked against what gdb reads there;
-// faults against a fake server and with no server at all.
+// `write` end to end: against QEMU's gdb server, over registers laid on the board's RAM,
+// checked against what gdb reads there, and over the board's devices, whose registers do not
+// take a debugger's writes; faults against a fake server and with no server at all.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,17 +21,32 @@ namespace {
 // on a written 1, LEVEL), ID (read-only), KICK (write-only, reset 0x100), HALF (16 bits),
 // FIFO (its read modifies it).
 const std::string kRamSvd = std::string(HEXLORE_TEST_DATA) + "/remote/ram-registers.svd";
+// The board vendor's description of its devices: QEMU drops a debugger's writes to them.
+const std::string kBoardSvd = std::string(HEXLORE_TEST_DATA) + "/remote/CMSDK_CM3.svd";
 constexpr std::uint32_t kCtrl = 0x20001000;
 constexpr std::uint32_t kStatus = 0x20001004;
 constexpr std::uint32_t kKick = 0x2000100c;
 constexpr std::uint32_t kHalf = 0x20001010;
 constexpr std::uint32_t kFifo = 0x20001014;
 
+// "0x0000007f", as the outcome of a write gives its values.
+std::string padded(std::uint64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%08llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+// The keys of the outcome that end write's json record.
+std::string outcome_keys(std::uint64_t written, std::uint64_t read_back) {
+  return R"(,"written":")" + padded(written) + R"(","reads_back":")" + padded(read_back) + "\"}\n";
+}
+
 class WriteToQemu : public QemuTest {
  protected:
   static RunResult write(const std::vector<std::string>& options,
-                         const std::vector<std::string>& arguments) {
-    std::vector<std::string> args = {"-j", kRamSvd};
+                         const std::vector<std::string>& arguments,
+                         const std::string& description = kRamSvd) {
+    std::vector<std::string> args = {"-j", description};
     args.insert(args.end(), options.begin(), options.end());
     args.insert(args.end(), {"write", "--remote", machine_->remote()});
     args.insert(args.end(), arguments.begin(), arguments.end());
@@ -79,6 +94,8 @@ TEST_F(WriteToQemu, ReplacesTheFieldsGivenAndKeepsTheOthers) {
     EXPECT_EQ(shown[0].before, 0x00ff0000U) << c.reg;
     EXPECT_EQ(shown[0].value, c.expected) << c.reg;
     EXPECT_EQ(gdb_word(kCtrl), c.expected) << c.reg;
+    // RAM takes what is written: it reads back the same, and nothing is warned of.
+    EXPECT_TRUE(result.out.ends_with(outcome_keys(c.expected, c.expected))) << result.out;
   }
 }
 
@@ -153,18 +170,69 @@ TEST_F(WriteToQemu, ADryRunShowsTheChangeAndWritesNothing) {
   ASSERT_EQ(shown.size(), 1U) << result.out;
   EXPECT_EQ(shown[0].before, 0x1U);
   EXPECT_EQ(shown[0].value, 0x201U);
+  EXPECT_TRUE(result.out.ends_with(R"(,"would_write":"0x00000201"})"
+                                   "\n"))
+      << result.out;
   EXPECT_EQ(gdb_word(kCtrl), 0x1U);
+  // In the text views, a line of its own after the change, before the blank line.
+  RunResult fields = write({"-f", "fields"}, {"PORT.CTRL", "MODE=FAST", "--dry-run"});
+  ASSERT_EQ(fields.exit_code, 0) << fields;
+  EXPECT_TRUE(fields.out.ends_with(" ON\nwould write 0x00000201\n\n")) << fields.out;
 }
 
-TEST_F(WriteToQemu, ShowsTheChangeAsDiffShowsItInEveryView) {
+TEST_F(WriteToQemu, ShowsTheChangeAsDiffShowsItInEveryViewWithWhatWasWrittenAfterIt) {
   const std::vector<std::vector<std::string>> views = {
       {}, {"-f", "fields"}, {"-f", "json"}, {"--color", "always", "-w", "40"}};
   for (const auto& view : views) {
     set("PORT.CTRL", 0x00010000);
     RunResult result = write(view, {"PORT.CTRL", "EN=ON", "MODE=SLOW"});
     ASSERT_EQ(result.exit_code, 0) << result;
-    EXPECT_EQ(result.out, diff_output(kRamSvd, view, kCtrl, 0x00010000, 0x00010101))
-        << "view: " << (view.empty() ? "table" : view[1]);
+    std::string expected = diff_output(kRamSvd, view, kCtrl, 0x00010000, 0x00010101);
+    // diff's record as it is, the outcome at its end: in json its last keys, in the text
+    // views a line before the blank line that ends the record.
+    ASSERT_GT(expected.size(), 2U);
+    if (view.size() == 2 && view[1] == "json") {
+      expected.replace(expected.size() - 2, 2, outcome_keys(0x00010101, 0x00010101));
+    } else {
+      expected.insert(expected.size() - 1, "written 0x00010101, reads back 0x00010101\n");
+    }
+    EXPECT_EQ(result.out, expected) << "view: " << (view.empty() ? "table" : view[1]);
+  }
+}
+
+TEST_F(WriteToQemu, WarnsOfTheFieldsThatDidNotTakeAndFails) {
+  // The image never touches the UART; QEMU keeps TIMER0's RELOAD as the image set it.
+  const auto words = machine_->gdb_words({0x40004008, 0x40000008});
+  ASSERT_TRUE(words && (*words)[0] && (*words)[1]);
+  ASSERT_EQ(*(*words)[0], 0U);
+  ASSERT_EQ(*(*words)[1], 0xffffffffU);
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::string> arguments;
+    std::string out_end;
+    std::string warning;
+  };
+  const std::vector<Case> cases = {
+      {{"-f", "json"},
+       {"UART0.CTRL", "TXEN=1", "RXEN=1"},
+       outcome_keys(0x3, 0x0),
+       "UART0.CTRL reads back TXEN=0, RXEN=0 after writing 1"},
+      {{},
+       {"UART0.CTRL", "=0x7f"},
+       "╯\nwritten 0x0000007f, reads back 0x00000000\n\n",
+       "UART0.CTRL reads back TXEN=0, RXEN=0, TXINT=0, RXINT=0, TXOVINT=0, RVOVINT=0, HSTX=0 "
+       "after writing 1"},
+      // A register without fields, judged whole.
+      {{"-f", "fields"},
+       {"TIMER0.RELOAD", "=5"},
+       "\nwritten 0x00000005, reads back 0xffffffff\n\n",
+       "TIMER0.RELOAD reads back 0xffffffff after writing 0x00000005"},
+  };
+  for (const Case& c : cases) {
+    RunResult result = write(c.options, c.arguments, kBoardSvd);
+    EXPECT_EQ(result.exit_code, 1) << result;
+    EXPECT_EQ(result.err, "warning: " + c.warning + ": the write did not take\n");
+    EXPECT_TRUE(result.out.ends_with(c.out_end)) << result.out;
   }
 }
 
@@ -178,6 +246,8 @@ TEST(WriteFailures, RefusesWhatCannotBeWrittenWithNothingAsked) {
   };
   const std::vector<Case> cases = {
       {{"PORT.NOPE", "EN=1"}, "Error: Couldn't find register named 'PORT.NOPE'\n"},
+      {{"PORT.CTLR", "EN=1"},
+       "Error: Couldn't find register named 'PORT.CTLR'; did you mean PORT.CTRL?\n"},
       {{"0x20002000", "EN=1"}, "Error: Couldn't find register @ 0x20002000\n"},
       {{"PORT.CTRL", "SPEED=1"},
        "Error: PORT.CTRL has no field 'SPEED'; its fields are EN, MODE, DIV\n"},
@@ -219,6 +289,42 @@ TEST(WriteFailures, AWriteTheTargetRefusesIsAnErrorAndTheTargetIsDetached) {
   EXPECT_EQ(result.err, "Error: Cannot write PORT.CTRL at 0x20001000: the target replied E01\n");
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(last, "D");
+}
+
+// What reads back other than written warns only where the field is plain read-write: a bit
+// that a written 1 clears reads back 0 by design.
+TEST(WriteFailures, WarnsOnlyOfThePlainReadWriteFieldsThatReadBackOtherwise) {
+  struct Case {
+    std::string read_back;  // of PORT.STATUS, after the write of 0xf3 over 0x33
+    int status;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      // DONE and ERROR cleared by their written 1s; LEVEL as written.
+      {"f0000000", 0, ""},
+      {"30000000", 1,
+       "warning: PORT.STATUS reads back LEVEL=3 after writing 0xf: the write did not take\n"},
+  };
+  for (const Case& c : cases) {
+    std::string last;
+    FakeServer server([&](ServerSide& side) {
+      open_session(side);
+      side.expect("m20001004,4");
+      side.reply("33000000");
+      side.expect("M20001004,4:f3000000");
+      side.reply("OK");
+      side.expect("m20001004,4");
+      side.reply(c.read_back);
+      last = side.next_packet();
+      side.reply("OK");
+    });
+    RunResult result = run(hexlore({"-j", kRamSvd, "-f", "json", "write", "--remote",
+                                    server.remote(), "PORT.STATUS", "=0xf3"}));
+    server.wait();
+    EXPECT_EQ(result.exit_code, c.status) << result;
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(last, "D");
+  }
 }
 
 // Nothing is written that does not go in one request, nor after a read that failed.
