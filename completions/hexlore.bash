@@ -107,13 +107,13 @@ _hexlore()
                     COMPREPLY=($(compgen -W 'little big' -- "$cur"))
                     return
                     ;;
-                --base | --base-before | --base-after)
+                --base | --base-before | --base-after | --remote | --timeout)
                     return
                     ;;
             esac
             if [[ $cur == -* ]]; then
                 local options='--input --base --endian -i --ignore-failure'
-                [[ $subcommand == diff ]] && options+=' --base-before --base-after'
+                [[ $subcommand == diff ]] && options+=' --base-before --base-after --live --force --remote --timeout --halt'
                 COMPREPLY=($(compgen -W "$options -h --help" -- "$cur"))
             else
                 _filedir

@@ -81,5 +81,10 @@ complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -l endian -x -a
 complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -s i -l ignore-failure -d "Pass over the lines that do not fit the dump's form, and count them"
 complete -c hexlore -n '__hexlore_in diff' -l base-before -x -d '--base for BEFORE alone, in place of --base'
 complete -c hexlore -n '__hexlore_in diff' -l base-after -x -d '--base for AFTER alone, in place of --base'
+complete -c hexlore -n '__hexlore_in diff' -l live -d 'Compare BEFORE with the chip itself, read through its debug server now, in place of AFTER'
+complete -c hexlore -n '__hexlore_in diff' -l force -d 'Also read registers whose read changes them, and write-only ones'
+complete -c hexlore -n '__hexlore_in diff' -l remote -x -d 'The debug server'
+complete -c hexlore -n '__hexlore_in diff' -l timeout -x -d 'Seconds to wait for each answer of the server'
+complete -c hexlore -n '__hexlore_in diff' -l halt -d 'Leave the target halted at the end instead of letting it run on'
 complete -c hexlore -n '__hexlore_in decode; or __hexlore_in parse; or __hexlore_in print; or __hexlore_in read; or __hexlore_in write; or __hexlore_in watch; or __hexlore_in encode; or __hexlore_in dump; or __hexlore_in diff; or __hexlore_in fault; or __hexlore_in help' -s h -l help -d 'Print help information'
 complete -c hexlore -n '__hexlore_in help; and test (commandline -opc)[-1] = help' -a 'decode parse print read write watch encode dump diff fault help'

@@ -22,9 +22,9 @@ using Values = std::vector<AddrVal>;
 struct RecordCase {
   std::string what;
   std::string line;
-  Values values;                                  // what the line gives, or
-  std::string error = {};                         // why it is refused
-  LineFault fault = LineFault::Broken;            // and for what
+  Values values;                        // what the line gives, or
+  std::string error = {};               // why it is refused
+  LineFault fault = LineFault::Broken;  // and for what
 };
 
 struct ReadLine {
@@ -49,59 +49,92 @@ TEST(JsonlRecords, EachLineGivesItsValueOrIsRefusedWithTheReason) {
   const std::vector<RecordCase> cases = {
       {"a record of one value, its rows passed over", kUartRecord, {{0x40004008, 3}}},
       {"the keys in any order, the least digits", R"({"value":"0x7","address":"0x4"})", {{4, 7}}},
-      {"64 bits", R"({"address":"0xffffffffffffffff","value":"0xFFFFFFFFFFFFFFFF"})",
+      {"64 bits",
+       R"({"address":"0xffffffffffffffff","value":"0xFFFFFFFFFFFFFFFF"})",
        {{~Word{0}, ~Word{0}}}},
-      {"white space between the tokens", " { \"address\" : \"0x10\" ,\t\"value\":\"0x1\" } \r",
+      {"white space between the tokens",
+       " { \"address\" : \"0x10\" ,\t\"value\":\"0x1\" } \r",
        {{0x10, 1}}},
       {"an escape in a string", R"({"address":"\u0030x10","value":"0x1"})", {{0x10, 1}}},
       // A record of two values gives its after, which the value also shows.
-      {"a change", R"({"address":"0x10","value":"0x2","before":"0x1","after":"0x2"})",
+      {"a change", R"({"address":"0x10","value":"0x2","before":"0x1","after":"0x2"})", {{0x10, 2}}},
+      {"a change whose after comes first",
+       R"({"after":"0x2","address":"0x10","value":"0x9"})",
        {{0x10, 2}}},
-      {"a change whose after comes first", R"({"after":"0x2","address":"0x10","value":"0x9"})",
-       {{0x10, 2}}},
-      {"a register before only", R"({"address":"0x10","value":"0x1","before":"0x1","after":null})",
+      {"a register before only",
+       R"({"address":"0x10","value":"0x1","before":"0x1","after":null})",
        {}},
-      {"a register after only", R"({"address":"0x10","value":"0x1","before":null,"after":"0x1"})",
+      {"a register after only",
+       R"({"address":"0x10","value":"0x1","before":null,"after":"0x1"})",
        {{0x10, 1}}},
       // Rows and other keys of any shape are passed over, strictly read.
-      {"nested rows", R"({"address":"0x10","rows":[{"a":[1,-2.5e3,{"b":[]}]},{}],"value":"0x1"})",
+      {"nested rows",
+       R"({"address":"0x10","rows":[{"a":[1,-2.5e3,{"b":[]}]},{}],"value":"0x1"})",
        {{0x10, 1}}},
-      {"a key whose value is an object", R"({"address":"0x10","x":{"value":"0x9"},"value":"0x1"})",
+      {"a key whose value is an object",
+       R"({"address":"0x10","x":{"value":"0x9"},"value":"0x1"})",
        {{0x10, 1}}},
-      {"a value in rows only", R"({"address":"0x10","rows":[{"value":"0x1"}]})", {},
+      {"a value in rows only",
+       R"({"address":"0x10","rows":[{"value":"0x1"}]})",
+       {},
        "it has neither a value nor an after"},
       {"no address", R"({"value":"0x1"})", {}, "it has no address"},
       {"an empty object", "{}", {}, "it has no address"},
-      {"an address of digits only", R"({"address":"10","value":"0x1"})", {},
+      {"an address of digits only",
+       R"({"address":"10","value":"0x1"})",
+       {},
        R"(its address "10" is not 0x and 1 to 16 hexadecimal digits)"},
-      {"a bad digit", R"({"address":"0x10","value":"0x1g"})", {},
+      {"a bad digit",
+       R"({"address":"0x10","value":"0x1g"})",
+       {},
        R"(its value "0x1g" is not 0x and 1 to 16 hexadecimal digits)"},
-      {"17 digits", R"({"address":"0x10","value":"0x00000000000000001"})", {},
+      {"17 digits",
+       R"({"address":"0x10","value":"0x00000000000000001"})",
+       {},
        R"(its value "0x00000000000000001" is not 0x and 1 to 16 hexadecimal digits)"},
-      {"0x alone", R"({"address":"0x","value":"0x1"})", {},
+      {"0x alone",
+       R"({"address":"0x","value":"0x1"})",
+       {},
        R"(its address "0x" is not 0x and 1 to 16 hexadecimal digits)"},
-      {"a control in the string", R"({"address":"0x10","value":"\u0001"})", {},
+      {"a control in the string",
+       R"({"address":"0x10","value":"\u0001"})",
+       {},
        R"(its value "\u{1}" is not 0x and 1 to 16 hexadecimal digits)"},
-      {"a number", R"({"address":16,"value":"0x1"})", {},
+      {"a number",
+       R"({"address":16,"value":"0x1"})",
+       {},
        "its address is not a string of 0x and 1 to 16 hexadecimal digits"},
-      {"a null value", R"({"address":"0x10","value":null})", {},
+      {"a null value",
+       R"({"address":"0x10","value":null})",
+       {},
        "its value is not a string of 0x and 1 to 16 hexadecimal digits"},
-      {"an after that is no string", R"({"address":"0x10","after":[]})", {},
+      {"an after that is no string",
+       R"({"address":"0x10","after":[]})",
+       {},
        "its after is not a string of 0x and 1 to 16 hexadecimal digits"},
-      {"a key twice", R"({"address":"0x10","value":"0x1","value":"0x2"})", {},
+      {"a key twice",
+       R"({"address":"0x10","value":"0x1","value":"0x2"})",
+       {},
        "it gives its value twice"},
       // Malformed JSON, with where on the line.
       {"cut short", R"({"address":"0x10")", {}, "EOF while parsing an object at column 17"},
       {"a trailing comma", R"({"address":"0x10",})", {}, "trailing comma at column 19"},
-      {"a second object", R"({"address":"0x10","value":"0x1"}{})", {},
+      {"a second object",
+       R"({"address":"0x10","value":"0x1"}{})",
+       {},
        "trailing characters at column 33"},
       {"a bad literal", R"({"address":"0x10","value":nul})", {}, "expected ident at column 30"},
-      {"a bad number in rows", R"({"address":"0x10","rows":[01]})", {},
+      {"a bad number in rows",
+       R"({"address":"0x10","rows":[01]})",
+       {},
        "invalid number at column 28"},
       {"a key that is no string", R"({address:"0x10"})", {}, "key must be a string at column 2"},
       // Only a line that opens an object is of the form.
       {"a pair", "0x10 0x1", {}, "it does not fit the jsonl form", LineFault::Misfit},
-      {"an array", R"([{"address":"0x10","value":"0x1"}])", {}, "it does not fit the jsonl form",
+      {"an array",
+       R"([{"address":"0x10","value":"0x1"}])",
+       {},
+       "it does not fit the jsonl form",
        LineFault::Misfit},
   };
   const std::unique_ptr<FormReader> reader = jsonl_reader();
@@ -205,9 +238,8 @@ TEST(JsonlSnapshots, TheJsonViewReadsBackToTheValuesItShowed) {
   ASSERT_EQ(std::count(printed.text().begin(), printed.text().end(), '\n'), 5) << printed.text();
   const Result<DumpValues> values = values_of(printed.text(), printed.peripherals());
   ASSERT_TRUE(values) << values.error().message();
-  EXPECT_EQ(values->values, (Values{{0x40000000, 0x3},
-                                    {0x40000008, 0xfedcba9876543210},
-                                    {0x40000010, 0x11}}));
+  EXPECT_EQ(values->values,
+            (Values{{0x40000000, 0x3}, {0x40000008, 0xfedcba9876543210}, {0x40000010, 0x11}}));
 }
 
 struct SnapshotCase {
@@ -225,34 +257,62 @@ TEST(JsonlSnapshots, AreReadAsAWholeAsPairsAre) {
   const std::string other = R"({"address":"0x40000008","value":"0x2"})";
   const std::vector<SnapshotCase> cases = {
       {"CRLF line ends and a byte-order mark",
-       "\xef\xbb\xbf" + one + "\r\n\r\n" + other + "\r\n", {}, {{0x40000000, 1}, {0x40000008, 2}}},
+       "\xef\xbb\xbf" + one + "\r\n\r\n" + other + "\r\n",
+       {},
+       {{0x40000000, 1}, {0x40000008, 2}}},
       {"blank lines first", "\n  \n" + one + "\n", {}, {{0x40000000, 1}}},
-      {"the byte order of values", one + "\n", {std::nullopt, std::nullopt, Endian::Big},
+      {"the byte order of values",
+       one + "\n",
+       {std::nullopt, std::nullopt, Endian::Big},
        {{0x40000000, 1}}},
       {"given with --input", one + "\n", {DumpForm::Jsonl}, {{0x40000000, 1}}},
       {"a record no register lies at",
-       R"({"address":"0x50000000","value":"0x1"})" "\n", {}, {},
+       R"({"address":"0x50000000","value":"0x1"})"
+       "\n",
+       {},
+       {},
        "snapshot.jsonl: No register lies in the dump (0x50000000 to 0x50000000)"},
-      {"records that give nothing", R"({"address":"0x40000000","after":null})" "\n", {}, {},
+      {"records that give nothing",
+       R"({"address":"0x40000000","after":null})"
+       "\n",
+       {},
+       {},
        "snapshot.jsonl: The dump holds no values"},
-      {"a line that is no record", one + "\n0x40000008 0x2\n", {}, {},
+      {"a line that is no record",
+       one + "\n0x40000008 0x2\n",
+       {},
+       {},
        "Reading snapshot.jsonl failed on line 1: '0x40000008 0x2': it does not fit the jsonl "
        "form"},
-      {"a broken record, line counted from 0", one + "\n\n{\"address\":\"0x1\"}\n", {}, {},
+      {"a broken record, line counted from 0",
+       one + "\n\n{\"address\":\"0x1\"}\n",
+       {},
+       {},
        "Reading snapshot.jsonl failed on line 2: '{\"address\":\"0x1\"}': it has neither a "
        "value nor an after"},
-      {"a broken first record keeps the form", "{\"address\":\n", {}, {},
+      {"a broken first record keeps the form",
+       "{\"address\":\n",
+       {},
+       {},
        "Reading snapshot.jsonl failed on line 0: '{\"address\":': EOF while parsing a value at "
        "column 11"},
-      {"-i passes over the lines of no record", "junk\n" + one + "\n", {std::nullopt,
-       std::nullopt, Endian::Little, true}, {{0x40000000, 1}}, "",
+      {"-i passes over the lines of no record",
+       "junk\n" + one + "\n",
+       {std::nullopt, std::nullopt, Endian::Little, true},
+       {{0x40000000, 1}},
+       "",
        {"Passed over 1 line of the dump that does not fit the jsonl form"}},
       // The addresses are those that were read: --base moves none of them.
-      {"--base", one + "\n", {std::nullopt, 0x1000}, {},
+      {"--base",
+       one + "\n",
+       {std::nullopt, 0x1000},
+       {},
        "snapshot.jsonl: --base moves the offsets of a file, and the jsonl form shows the "
        "addresses the debugger read"},
-      {"--base for the other of two dumps", one + "\n",
-       {std::nullopt, 0x1000, Endian::Little, false, true}, {{0x40000000, 1}}},
+      {"--base for the other of two dumps",
+       one + "\n",
+       {std::nullopt, 0x1000, Endian::Little, false, true},
+       {{0x40000000, 1}}},
   };
   for (const SnapshotCase& c : cases) {
     SCOPED_TRACE(c.what);
