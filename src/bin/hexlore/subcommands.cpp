@@ -326,14 +326,15 @@ Result<void> run_diff_command(const Hwio& description, const DiffCommand& diff,
 // With --live the chip is the second side: one file, and the options of a session; without
 // it, two files and none of them.
 std::optional<std::string> settle_diff_sides(DiffCommand& diff, const ParsedLine& line) {
+  const bool two_files = line.syntax.given("AFTER");
   if (!diff.live) {
-    if (diff.after.empty()) return "AFTER is required";
+    if (!two_files) return "AFTER is required";
     for (const std::string_view option : {"--force", "--remote", "--timeout", "--halt"}) {
       if (line.syntax.given(option)) return std::string(option) + " needs --live";
     }
     return std::nullopt;
   }
-  if (!diff.after.empty()) {
+  if (two_files) {
     return "with --live, diff takes one file, BEFORE, and reads the chip in place of AFTER";
   }
   if (line.syntax.given("--base-after")) return "--base-after cannot be used with --live";

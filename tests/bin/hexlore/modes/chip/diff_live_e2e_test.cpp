@@ -94,18 +94,23 @@ TEST_F(DiffLiveWithQemu, ShowsExactlyTheRegistersWrittenSinceTheSnapshot) {
   }
 }
 
-// The chip is after: the json of a live diff is itself a snapshot of the chip now.
+// The chip is after: the json of a live diff is itself a snapshot of the chip now. The
+// session ends with the detach, or with --halt without it.
 TEST_F(DiffLiveWithQemu, ItsJsonIsASnapshotOfTheChipNow) {
   set("PORT.CTRL", 0x00000001);
   const RunResult taken = at_chip("read", {"-f", "json"}, {"PORT.CTRL"});
   ASSERT_EQ(taken.exit_code, 0) << taken;
   const std::string before = write_file("before.jsonl", taken.out);
   set("PORT.CTRL", 0x00000100);
-  const RunResult changes = diff_live({"-f", "json"}, {before});
+  const RunResult changes = diff_live({"-d", "-f", "json"}, {before});
   ASSERT_EQ(changes.exit_code, 0) << changes;
-  const RunResult again = diff_live({}, {write_file("changes.jsonl", changes.out)});
+  // Read again with --halt: the session ends without the detach.
+  const RunResult again = diff_live({"-d"}, {"--halt", write_file("changes.jsonl", changes.out)});
   EXPECT_EQ(again.exit_code, 0) << again;
   EXPECT_EQ(again.out, "");
+  EXPECT_NE(again.err.find("-> m20001000,4\n"), std::string::npos) << again.err;
+  EXPECT_EQ(again.err.find("-> D"), std::string::npos) << again.err;
+  EXPECT_NE(changes.err.find("-> D"), std::string::npos) << changes.err;
 }
 
 TEST_F(DiffLiveWithQemu, PassesOverRegistersWhoseReadHasSideEffectsUnlessForced) {
