@@ -65,8 +65,8 @@ TEST_F(DiffLiveWithQemu, ShowsExactlyTheRegistersWrittenSinceTheSnapshot) {
     SCOPED_TRACE(format);
     set("PORT.CTRL", 0x00ff0000);
     set("PORT.HALF", 0x1234);
-    const RunResult taken = at_chip("read", {"-f", format}, {"PORT.CTRL", "PORT.STATUS",
-                                                              "PORT.ID", "PORT.HALF"});
+    const RunResult taken =
+        at_chip("read", {"-f", format}, {"PORT.CTRL", "PORT.STATUS", "PORT.ID", "PORT.HALF"});
     ASSERT_EQ(taken.exit_code, 0) << taken;
     const std::string snapshot = write_file("snapshot." + format, taken.out);
 
@@ -139,8 +139,7 @@ TEST_F(DiffLiveWithQemu, PassesOverRegistersWhoseReadHasSideEffectsUnlessForced)
   }
 
   // A snapshot of such registers only leaves nothing to compare.
-  const RunResult nothing =
-      diff_live({}, {write_file("fifo.pairs", "20001014 0\n2000100c 0\n")});
+  const RunResult nothing = diff_live({}, {write_file("fifo.pairs", "20001014 0\n2000100c 0\n")});
   EXPECT_EQ(nothing.exit_code, 1);
   EXPECT_EQ(nothing.out, "");
   EXPECT_EQ(nothing.err, "Error: " + (dir_.path() / "fifo.pairs").string() +
@@ -154,8 +153,7 @@ TEST_F(DiffLiveWithQemu, ReportsRefusedReadsAfterShowingTheOthers) {
   const std::string snapshot = write_file("board.pairs", "4 1\n50000000 0\n");
   const RunResult result = diff_live({"-f", "json"}, {snapshot}, kBoardJson);
   EXPECT_EQ(result.exit_code, 1) << result;
-  EXPECT_EQ(result.err,
-            "Error: Cannot read NOWHERE.STATE at 0x50000000: the target replied E14\n");
+  EXPECT_EQ(result.err, "Error: Cannot read NOWHERE.STATE at 0x50000000: the target replied E14\n");
   const std::vector<Shown> shown = shown_in_json(result.out);
   ASSERT_EQ(shown.size(), 1U) << result.out;
   EXPECT_EQ(shown[0].name, "VECTORS.RESET");
@@ -199,8 +197,8 @@ TEST(DiffLiveCommandLine, TheChipStandsInForAfter) {
   live.set_env("HEXLORE_REMOTE", "nowhere");
   const RunResult refused = run(live);
   EXPECT_EQ(refused.exit_code, 2) << refused;
-  EXPECT_EQ(refused.err, "error: invalid value 'nowhere' for HEXLORE_REMOTE: expected HOST:PORT" +
-                             usage);
+  EXPECT_EQ(refused.err,
+            "error: invalid value 'nowhere' for HEXLORE_REMOTE: expected HOST:PORT" + usage);
 }
 
 // The snapshot is read before the server is asked anything: a bad one is its error alone.
