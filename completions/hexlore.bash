@@ -100,20 +100,20 @@ _hexlore()
         dump | diff)
             case $prev in
                 --input)
-                    COMPREPLY=($(compgen -W 'openocd gdb jlink xxd xxd-e hexdump ihex srec binary pairs' -- "$cur"))
+                    COMPREPLY=($(compgen -W 'openocd gdb jlink xxd xxd-e hexdump ihex srec jsonl binary pairs' -- "$cur"))
                     return
                     ;;
                 --endian)
                     COMPREPLY=($(compgen -W 'little big' -- "$cur"))
                     return
                     ;;
-                --base | --base-before | --base-after)
+                --base | --base-before | --base-after | --remote | --timeout)
                     return
                     ;;
             esac
             if [[ $cur == -* ]]; then
                 local options='--input --base --endian -i --ignore-failure'
-                [[ $subcommand == diff ]] && options+=' --base-before --base-after'
+                [[ $subcommand == diff ]] && options+=' --base-before --base-after --live --force --remote --timeout --halt'
                 COMPREPLY=($(compgen -W "$options -h --help" -- "$cur"))
             else
                 _filedir

@@ -80,7 +80,7 @@ complete -c hexlore -n '__hexlore_in write; or __hexlore_in watch; or __hexlore_
 complete -c hexlore -n '__hexlore_in write; or __hexlore_in watch' -l halt -d 'Leave the target halted at the end instead of letting it run on'
 complete -c hexlore -n '__hexlore_in encode' -l from -x -a reset -d "The value to start from, or 'reset' for the register's reset value"
 complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -F
-complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -l input -x -a 'openocd gdb jlink xxd xxd-e hexdump ihex srec binary pairs' -d 'The form of the dump (default: chosen by its text)'
+complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -l input -x -a 'openocd gdb jlink xxd xxd-e hexdump ihex srec jsonl binary pairs' -d 'The form of the dump (default: chosen by its text)'
 complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -l base -x -d 'Address added to the offsets of a file'
 complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -l endian -x -a 'little big' -d 'How the bytes of a value lie in memory: little (default) or big'
 complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -s i -l ignore-failure -d "Pass over the lines that do not fit the dump's form, and count them"
@@ -95,5 +95,10 @@ complete -c hexlore -n '__hexlore_in trace' -l summary -d 'After the events, eac
 complete -c hexlore -n '__hexlore_in trace' -l summary-only -d 'The summary without the events'
 complete -c hexlore -n '__hexlore_in trace' -s i -l ignore-failure -d 'Pass over the lines of no trace form, and count them'
 complete -c hexlore -n '__hexlore_in trace' -l device -x -d 'The base address of a regmap device by its name'
+complete -c hexlore -n '__hexlore_in diff' -l live -d 'Compare BEFORE with the chip itself, read through its debug server now, in place of AFTER'
+complete -c hexlore -n '__hexlore_in diff' -l force -d 'Also read registers whose read changes them, and write-only ones'
+complete -c hexlore -n '__hexlore_in diff' -l remote -x -d 'The debug server'
+complete -c hexlore -n '__hexlore_in diff' -l timeout -x -d 'Seconds to wait for each answer of the server'
+complete -c hexlore -n '__hexlore_in diff' -l halt -d 'Leave the target halted at the end instead of letting it run on'
 complete -c hexlore -n '__hexlore_in decode; or __hexlore_in parse; or __hexlore_in print; or __hexlore_in read; or __hexlore_in write; or __hexlore_in watch; or __hexlore_in encode; or __hexlore_in dump; or __hexlore_in diff; or __hexlore_in trace; or __hexlore_in fault; or __hexlore_in help' -s h -l help -d 'Print help information'
 complete -c hexlore -n '__hexlore_in help; and test (commandline -opc)[-1] = help' -a 'decode parse print read write watch encode dump diff trace fault help'

@@ -290,7 +290,7 @@ void define_dump_options(CommandSyntax& syntax, DumpOptions& options) {
   syntax.choice({.names = "--input",
                  .value_name = "FORM",
                  .help = "The form of the dump (default: chosen by its text): openocd, gdb, "
-                         "jlink, xxd, xxd-e, hexdump, ihex, srec, binary or pairs"},
+                         "jlink, xxd, xxd-e, hexdump, ihex, srec, jsonl, binary or pairs"},
                 options.form, dump_form_choices());
   syntax.option({.names = "--base",
                  .value_name = "ADDR",
@@ -332,8 +332,15 @@ void define_diff(CommandSyntax& syntax, DiffCommand& diff) {
                  .value_name = "ADDR",
                  .help = "--base for AFTER alone, in place of --base"},
                 number_into(diff.base_after, parse_number_arg));
+  syntax.flag({.names = "--live",
+               .help = "Compare BEFORE with the chip itself, read through its debug server now, "
+                       "in place of AFTER"},
+              diff.live);
+  syntax.flag({.names = "--force", .help = kForceHelp}, diff.force);
+  define_session_options(syntax, diff);
   syntax.text({.names = "BEFORE", .required = true, .files = true}, diff.before);
-  syntax.text({.names = "AFTER", .required = true, .files = true}, diff.after);
+  // Required unless --live, which the settling checks: the parser knows of no such rule.
+  syntax.text({.names = "AFTER", .files = true}, diff.after);
 }
 
 Result<void> run_diff_command(const Hwio& description, const DiffCommand& diff,
@@ -341,7 +348,26 @@ Result<void> run_diff_command(const Hwio& description, const DiffCommand& diff,
   return run_diff(description, diff, settings, out);
 }
 
+// With --live the chip is the second side: one file, and the options of a session; without
+// it, two files and none of them.
+std::optional<std::string> settle_diff_sides(DiffCommand& diff, const ParsedLine& line) {
+  const bool two_files = line.syntax.given("AFTER");
+  if (!diff.live) {
+    if (!two_files) return "AFTER is required";
+    for (const std::string_view option : {"--force", "--remote", "--timeout", "--halt"}) {
+      if (line.syntax.given(option)) return std::string(option) + " needs --live";
+    }
+    return std::nullopt;
+  }
+  if (two_files) {
+    return "with --live, diff takes one file, BEFORE, and reads the chip in place of AFTER";
+  }
+  if (line.syntax.given("--base-after")) return "--base-after cannot be used with --live";
+  return settle_session(diff, line);
+}
+
 std::optional<std::string> settle_diff(DiffCommand& diff, const ParsedLine& line) {
+  if (std::optional<std::string> refusal = settle_diff_sides(diff, line)) return refusal;
   if (standard_input_readers(line, {&diff.before, &diff.after}) < 2) {
     return std::nullopt;
   }

@@ -291,7 +291,7 @@ Result<Dump> read_dump(std::string_view text, const DumpOptions& options, std::s
 Result<DumpValues> register_values(const Dump& dump, std::span<const Peripheral> peripherals,
                                    Endian endian, std::string_view name) {
   const AddressIndex index(peripherals);
-  if (dump.form == DumpForm::Pairs) return pair_values(dump.pairs, index, name);
+  if (dump_form_entry(dump.form).holds_values) return pair_values(dump.pairs, index, name);
   const Memory& memory = dump.memory;
   if (memory.empty()) return dump_failure(name, "The dump holds no bytes");
   const std::vector<Word> addresses = register_addresses(peripherals);

@@ -1,7 +1,7 @@
-// A whole dump read into memory (or, for a file of pairs, into register values), in the
-// form given or the one its text shows; and the register values that the memory holds for a
-// description, in address order. What the reading passed over, or could not tell from the
-// text, comes back as notes for standard error, written as of one dump ("the dump").
+// A whole dump read into memory (or, for a file of pairs or of hexlore's own records, into
+// register values), in the form given or the one its text shows; and the register values that
+// the memory holds for a description, in address order. What the reading passed over, or could not
+// tell from the text, comes back as notes for standard error, written as of one dump ("the dump").
 #pragma once
 
 #include <optional>
@@ -34,7 +34,7 @@ struct DumpOptions {
 struct Dump {
   DumpForm form = DumpForm::Pairs;
   Memory memory;
-  std::vector<AddrVal> pairs;  // of the pairs form, as read
+  std::vector<AddrVal> pairs;  // of a form that holds values, as read
   bool based = false;          // the base was added to its offsets
   std::vector<std::string> notes;
 };
@@ -51,7 +51,7 @@ struct DumpValues {
 
 // The value of every register of `peripherals` that lies wholly in the dump, in address
 // order, as decode finds them: the register at each address is the one the lookup gives,
-// and its bytes are put together in the order of `endian`. Of pairs, the last one at an
+// and its bytes are put together in the order of `endian`. Of values, the last one at an
 // address wins. Fails with "before.bin: No register lies in the dump (0x20000000 to
 // 0x200000ff)".
 Result<DumpValues> register_values(const Dump& dump, std::span<const Peripheral> peripherals,

@@ -8,6 +8,7 @@
 #include "decode/input/forms/hexdump.hpp"
 #include "decode/input/forms/ihex.hpp"
 #include "decode/input/forms/jlink.hpp"
+#include "decode/input/forms/jsonl.hpp"
 #include "decode/input/forms/openocd.hpp"
 #include "decode/input/forms/pairs.hpp"
 #include "decode/input/forms/srec.hpp"
@@ -19,17 +20,18 @@ namespace hexlore {
 
 namespace {
 
-constexpr std::array<DumpFormEntry, 10> kForms{{
-    {DumpForm::Openocd, "openocd", openocd_reader, false, true},
-    {DumpForm::Gdb, "gdb", gdb_reader, false, true},
-    {DumpForm::Jlink, "jlink", jlink_reader, false, true},
-    {DumpForm::Xxd, "xxd", xxd_reader, true, true},
-    {DumpForm::XxdE, "xxd-e", xxd_e_reader, true, false},
-    {DumpForm::Hexdump, "hexdump", hexdump_reader, true, true},
-    {DumpForm::Ihex, "ihex", ihex_reader, true, true},
-    {DumpForm::Srec, "srec", srec_reader, true, true},
-    {DumpForm::Binary, "binary", nullptr, true, false},
-    {DumpForm::Pairs, "pairs", pairs_reader, false, true},
+constexpr std::array<DumpFormEntry, 11> kForms{{
+    {DumpForm::Openocd, "openocd", openocd_reader, false, false, true},
+    {DumpForm::Gdb, "gdb", gdb_reader, false, false, true},
+    {DumpForm::Jlink, "jlink", jlink_reader, false, false, true},
+    {DumpForm::Xxd, "xxd", xxd_reader, true, false, true},
+    {DumpForm::XxdE, "xxd-e", xxd_e_reader, true, false, false},
+    {DumpForm::Hexdump, "hexdump", hexdump_reader, true, false, true},
+    {DumpForm::Ihex, "ihex", ihex_reader, true, false, true},
+    {DumpForm::Srec, "srec", srec_reader, true, false, true},
+    {DumpForm::Jsonl, "jsonl", jsonl_reader, false, true, true},
+    {DumpForm::Binary, "binary", nullptr, true, false, false},
+    {DumpForm::Pairs, "pairs", pairs_reader, false, true, true},
 }};
 
 // How much of the start of a dump is looked at for bytes that no text has.

@@ -23,6 +23,7 @@ enum class DumpForm : std::uint8_t {
   Hexdump,
   Ihex,
   Srec,
+  Jsonl,
   Binary
 };
 
@@ -31,8 +32,12 @@ struct DumpFormEntry {
   std::string_view name;                    // as --input takes it
   std::unique_ptr<FormReader> (*reader)();  // nullptr for binary, which has no lines
   // Whether the form holds offsets in a file, or addresses a file may start at 0 with, which
-  // --base moves; a debugger's display shows the addresses it read, and keeps them.
+  // --base moves; a debugger's display, and hexlore's own records, show the addresses that
+  // were read, and keep them.
   bool takes_base;
+  // Whether the form holds register values (DumpSink::pair) rather than bytes: looked up
+  // by address, not laid out in memory.
+  bool holds_values;
   // Whether the first line is tried on the form's reader. An xxd -e line is one of xxd's,
   // and the text tells the two apart (forms/xxd.hpp); binary is told by its bytes.
   bool tried_on_lines;
@@ -59,7 +64,7 @@ std::optional<DumpForm> line_form(std::string_view line);
 // differently.
 DumpForm form_of_text(DumpForm form, std::string_view text, bool& unsure);
 
-// "openocd, gdb, jlink, xxd, hexdump, ihex, srec and pairs": the forms a line is tried on.
+// "openocd, gdb, jlink, xxd, hexdump, ihex, srec, jsonl and pairs": the forms a line is tried on.
 std::string forms_tried_on_lines();
 
 }  // namespace hexlore

@@ -1,7 +1,7 @@
 // The diff subcommand through the binary: two dumps of the UART0 block compared, in one form
 // and in two, in every view; registers in one dump only; the json read back; --base moving
-// only the dumps that hold offsets, a base for each dump, and errors and notes that say which
-// of the two dumps they are about.
+// only the dumps that hold offsets, a base for each dump, errors and notes that say which of
+// the two dumps they are about, and hexlore's own output read back as a snapshot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -204,6 +204,60 @@ TEST_F(DiffFiles, NotesNameTheDumpTheyAreAbout) {
   // Only UARTDR is in the second dump, with the same value: the others are in one dump only.
   EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 10);
   EXPECT_EQ(result.out.find("\"register\":\"UARTDR\""), std::string::npos);
+}
+
+// What hexlore printed is a snapshot of the values it showed: -f pairs and -f json of dump
+// and of parse compare as the dump they were taken from, and the json of a diff holds the
+// after values.
+TEST_F(DiffFiles, HexloresOwnOutputIsASnapshotOfTheValuesItShowed) {
+  const std::string dumped = kDumps + "uart0.openocd";
+  const std::string after = write("after.openocd", kAfterOpenocd);
+  const RunResult changed = diff(dumped, after, {}, {"-f", "fields"});
+  ASSERT_EQ(changed.exit_code, 0) << changed;
+  ASSERT_NE(changed.out, "");
+  const std::vector<std::pair<std::string, RunResult>> taken = {
+      {"dump.pairs", dump(dumped, {}, {"-f", "pairs"})},
+      {"dump.jsonl", dump(dumped, {}, {"-f", "json"})},
+      {"parse.jsonl", parse(kDumps + "uart0.pairs", {"-f", "json"})},
+  };
+  for (const auto& [name, snapshot] : taken) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(snapshot.exit_code, 0) << snapshot;
+    const std::string file = write(name, snapshot.out);
+    for (const std::string& other : {file, dumped}) {
+      const RunResult same = diff(file, other, {}, {"-d"});
+      EXPECT_EQ(same.exit_code, 0) << same;
+      EXPECT_EQ(same.out, "");
+      EXPECT_NE(same.err.find("11 registers are equal in both dumps, 0 differ"), std::string::npos)
+          << same.err;
+    }
+    const RunResult against = diff(file, after, {}, {"-f", "fields"});
+    EXPECT_EQ(against.exit_code, 0) << against;
+    EXPECT_EQ(against.out, changed.out);
+    EXPECT_EQ(against.err, "");
+  }
+
+  const RunResult changes = diff(dumped, after, {}, {"-f", "json"});
+  ASSERT_EQ(changes.exit_code, 0) << changes;
+  const RunResult afterwards = dump(write("changes.jsonl", changes.out), {}, {"-f", "pairs"});
+  EXPECT_EQ(afterwards.exit_code, 0) << afterwards;
+  EXPECT_EQ(afterwards.out, "0x4003402c 0xae634ad4\n0x40034030 0x00000101\n");
+}
+
+// A snapshot's record that is not one is named with its file and line, as a dump's is.
+TEST_F(DiffFiles, ABadRecordOfASnapshotIsNamedOnItsLine) {
+  const std::string snapshot = write("before.jsonl",
+                                     "{\"address\":\"0x4003402c\",\"value\":\"0x70\"}\n\n"
+                                     "{\"address\":\"0x40034030\",\"value\":\"301\"}\n");
+  const RunResult result = diff(snapshot, kDumps + "uart0.openocd");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "Error: Reading " + snapshot +
+                            " failed on line 2: '{\"address\":\"0x40034030\",\"value\":\"301\"}': "
+                            "its value \"301\" is not 0x and 1 to 16 hexadecimal digits\n");
+  const RunResult based = diff(snapshot, kDumps + "uart0.bin", {"--base", kBase});
+  EXPECT_EQ(based.exit_code, 1);
+  EXPECT_EQ(based.err.find("Error: Reading " + snapshot + " failed on line 2"), 0U) << based.err;
 }
 
 struct BaseCase {

@@ -295,9 +295,10 @@ TEST_F(DumpFiles, NotesSayWhatWasPassedOver) {
   const RunResult refused = dump(capture, {}, {"-f", "json"});
   EXPECT_EQ(refused.exit_code, 1);
   EXPECT_EQ(refused.out, "");
-  EXPECT_EQ(refused.err, "Error: Reading " + capture +
-                             " failed on line 0: 'Open On-Chip Debugger': it fits none of the "
-                             "forms openocd, gdb, jlink, xxd, hexdump, ihex, srec and pairs\n");
+  EXPECT_EQ(refused.err,
+            "Error: Reading " + capture +
+                " failed on line 0: 'Open On-Chip Debugger': it fits none of the "
+                "forms openocd, gdb, jlink, xxd, hexdump, ihex, srec, jsonl and pairs\n");
   const RunResult ignored = dump(capture, {"-i"}, {"-f", "json"});
   EXPECT_EQ(ignored.exit_code, 0) << ignored;
   EXPECT_EQ(ignored.out, expected);
@@ -326,7 +327,7 @@ TEST_F(DumpFiles, NotesSayWhatWasPassedOver) {
 TEST_F(DumpFiles, ATextOfNoFormIsRefusedWithTheFormsTried) {
   const std::string tried =
       "': it fits none of the forms openocd, gdb, jlink, xxd, hexdump, ihex, "
-      "srec and pairs\n";
+      "srec, jsonl and pairs\n";
   const std::string damaged = write(
       "damaged.hexdump", "00000000  f2 6f cc 8c 00 00 00 00  00 00 00 00 00 00 00 00  |.o......\n" +
                              contents(kDumps + "uart0.hexdump").substr(79));
@@ -402,9 +403,10 @@ TEST_F(DumpFiles, AByteOrderMarkAndCarriageReturnsAreText) {
 TEST(DumpCommandLine, OptionsAreCheckedBeforeAnythingIsRead) {
   const RunResult form = run(hexlore({"-j", kChip, "dump", "--input", "elf", "x"}));
   EXPECT_EQ(form.exit_code, 2);
-  EXPECT_NE(form.err.find("invalid value 'elf' for '--input <FORM>': possible values are "
-                          "openocd, gdb, jlink, xxd, xxd-e, hexdump, ihex, srec, binary, pairs"),
-            std::string::npos)
+  EXPECT_NE(
+      form.err.find("invalid value 'elf' for '--input <FORM>': possible values are "
+                    "openocd, gdb, jlink, xxd, xxd-e, hexdump, ihex, srec, jsonl, binary, pairs"),
+      std::string::npos)
       << form.err;
   const RunResult endian = run(hexlore({"-j", kChip, "dump", "--endian", "middle", "x"}));
   EXPECT_EQ(endian.exit_code, 2);

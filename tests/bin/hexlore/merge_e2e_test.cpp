@@ -145,7 +145,7 @@ TEST(MergedDescriptions, StandardInputIsReadByOneOfThemAtMost) {
        "dump [OPTIONS] FILE"},
       {{"-j", "-", "-j", kGpio, "diff", "a", "-"},
        "only one of the description and the two dumps can be standard input ('-')",
-       "diff [OPTIONS] BEFORE AFTER"},
+       "diff [OPTIONS] BEFORE [AFTER]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);

@@ -125,8 +125,9 @@ TEST(DumpFixtures, TheLayoutsOfOtherToolsAreRefused) {
     ASSERT_FALSE(dump) << file;
     EXPECT_TRUE(dump.error().message().starts_with("Reading " + file + " failed on line 0: '"))
         << dump.error().message();
-    EXPECT_TRUE(dump.error().message().ends_with(
-        "': it fits none of the forms openocd, gdb, jlink, xxd, hexdump, ihex, srec and pairs"))
+    EXPECT_TRUE(
+        dump.error().message().ends_with("': it fits none of the forms openocd, gdb, jlink, xxd, "
+                                         "hexdump, ihex, srec, jsonl and pairs"))
         << dump.error().message();
   }
 }

@@ -256,6 +256,8 @@ TEST(DumpForms, AReaderTellsALineOfAnotherFormFromABrokenLineOfItsOwn) {
       {DumpForm::Srec, {"S9030000FC", "S10500100102E7"}, LineFault::Broken},
       {DumpForm::Gdb, {"(gdb) x/2d 0x1000", "0x1000:\t1\t2"}, LineFault::Broken},
       {DumpForm::Gdb, {"(gdb) print x"}, LineFault::Misfit},
+      {DumpForm::Jsonl, {"0x40014004 0x1f"}, LineFault::Misfit},
+      {DumpForm::Jsonl, {R"({"value":"0x1f"})"}, LineFault::Broken},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.lines.back());
@@ -330,6 +332,10 @@ TEST(DumpForms, TheFirstLineChoosesTheForm) {
       {":020000044003B7", DumpForm::Ihex},
       {"S00600004844521B", DumpForm::Srec},
       {"0x40014004 0x1f", DumpForm::Pairs},
+      {R"({"address":"0x40014004","value":"0x1f"})", DumpForm::Jsonl},
+      // Only hexlore's records open an object: a broken one is reported as such.
+      {R"(  {"address":"0x40014004")", DumpForm::Jsonl},
+      {"{", DumpForm::Jsonl},
       {"40014004:1f", DumpForm::Pairs},
       {"0x4001400:1f", DumpForm::Pairs},
       // Lines that look like a form at first sight but are pairs.
@@ -357,7 +363,8 @@ TEST(DumpForms, TheFirstLineChoosesTheForm) {
   for (const DetectCase& c : cases) {
     EXPECT_EQ(line_form(c.line), c.form) << c.line;
   }
-  EXPECT_EQ(forms_tried_on_lines(), "openocd, gdb, jlink, xxd, hexdump, ihex, srec and pairs");
+  EXPECT_EQ(forms_tried_on_lines(),
+            "openocd, gdb, jlink, xxd, hexdump, ihex, srec, jsonl and pairs");
 }
 
 struct BinaryCase {
@@ -430,16 +437,20 @@ TEST(DumpForms, AnXxdTextShowsTheOrderOfItsGroupsWhereItCan) {
 TEST(DumpForms, TheNamesOfTheFormsAreTheirOptionWords) {
   std::vector<std::string> names;
   std::vector<std::string> moved;
+  std::vector<std::string> of_values;
   for (const DumpFormEntry& entry : dump_forms()) {
     names.emplace_back(entry.name);
     if (entry.takes_base) moved.emplace_back(entry.name);
+    if (entry.holds_values) of_values.emplace_back(entry.name);
     EXPECT_EQ(&dump_form_entry(entry.form), &entry);
     EXPECT_EQ(entry.reader == nullptr, entry.form == DumpForm::Binary) << entry.name;
   }
   EXPECT_EQ(names, (std::vector<std::string>{"openocd", "gdb", "jlink", "xxd", "xxd-e", "hexdump",
-                                             "ihex", "srec", "binary", "pairs"}));
+                                             "ihex", "srec", "jsonl", "binary", "pairs"}));
   // The forms of files, not of a debugger's display.
   EXPECT_EQ(moved, (std::vector<std::string>{"xxd", "xxd-e", "hexdump", "ihex", "srec", "binary"}));
+  // The forms of register values, looked up by address rather than laid out as bytes.
+  EXPECT_EQ(of_values, (std::vector<std::string>{"jsonl", "pairs"}));
 }
 
 }  // namespace

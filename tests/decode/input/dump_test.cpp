@@ -274,13 +274,13 @@ TEST(DumpReading, TheTextChoosesTheFormAndTheBaseMovesOnlyFiles) {
        {},
        DumpForm::Pairs,
        "Reading uart.bin failed on line 1: 'hello world': it fits none of the forms openocd, "
-       "gdb, jlink, xxd, hexdump, ihex, srec and pairs"},
+       "gdb, jlink, xxd, hexdump, ihex, srec, jsonl and pairs"},
       {"plain hexdump",
        "0000000 0201 0403 0605 0807\n0000008\n",
        {},
        DumpForm::Pairs,
        "Reading uart.bin failed on line 0: '0000000 0201 0403 0605 0807': it fits none of the "
-       "forms openocd, gdb, jlink, xxd, hexdump, ihex, srec and pairs"},
+       "forms openocd, gdb, jlink, xxd, hexdump, ihex, srec, jsonl and pairs"},
       {"junk before the first line of a form",
        "junk\n\nmore junk\n0x00001000: 01 \n",
        {std::nullopt, std::nullopt, Endian::Little, true},
@@ -298,7 +298,7 @@ TEST(DumpReading, TheTextChoosesTheFormAndTheBaseMovesOnlyFiles) {
        {std::nullopt, std::nullopt, Endian::Little, true},
        DumpForm::Pairs,
        "uart.bin: No line of it fits any of the forms openocd, gdb, jlink, xxd, hexdump, ihex, "
-       "srec and pairs"},
+       "srec, jsonl and pairs"},
       {"a broken line is an error even so",
        "0x00001000: 01 \n:0100000002FE\n",
        {DumpForm::Ihex, std::nullopt, Endian::Little, true},

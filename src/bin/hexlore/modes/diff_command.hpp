@@ -1,7 +1,9 @@
 // The diff subcommand: the registers of two dumps compared, those whose values differ and
 // those in one dump only shown with both values, in address order. --base moves the dumps
 // that hold offsets and leaves a debugger's capture as it is, so that a binary snapshot and a
-// capture compare; each dump may have a base of its own instead.
+// capture compare; each dump may have a base of its own instead. With `live`, the second side
+// is the chip itself: the registers of the first dump (a snapshot) read through the debug
+// server now, with read's rules.
 #pragma once
 
 #include <filesystem>
@@ -12,15 +14,19 @@
 #include "decode/output/output.hpp"
 #include "description/diagnostics/error.hpp"
 #include "description/hwio.hpp"
+#include "modes/chip/session_options.hpp"
 
 namespace hexlore {
 
-struct DiffCommand {
+// The session options are those of --live.
+struct DiffCommand : SessionOptions {
   std::filesystem::path before;
-  std::filesystem::path after;
+  std::filesystem::path after;  // empty with --live
   DumpOptions options;
   std::optional<Word> base_before;  // each in place of --base for its dump
   std::optional<Word> base_after;
+  bool live = false;   // the chip is after
+  bool force = false;  // --live reads also registers whose read changes them
 };
 
 silkmap::parsers::Result<void> run_diff(const silkmap::parsers::Hwio& description,

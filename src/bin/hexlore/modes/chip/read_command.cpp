@@ -16,16 +16,6 @@ namespace {
 using silkmap::parsers::Error;
 using silkmap::parsers::Unexpected;
 
-// One error for every register that could not be read: the first's text alone, or a line
-// over all of them with each one's text under it.
-Error refusals_error(std::vector<Error> refusals) {
-  if (refusals.size() == 1) return std::move(refusals.front());
-  std::string message =
-      "Cannot read " + std::to_string(refusals.size()) + " registers\n\nCaused by:";
-  for (const Error& refusal : refusals) message += "\n    " + refusal.message();
-  return Error(std::move(message));
-}
-
 // Reads and shows each register; the registers the server refused are added to `refusals`.
 Result<void> read_each(remote::Client& client, const std::vector<Located>& registers,
                        Decoder& decoder, std::vector<Error>& refusals) {
@@ -58,7 +48,7 @@ Result<void> run_read(const silkmap::parsers::Hwio& description, const Read& req
     return read_each(client, *registers, decoder, refusals);
   });
   if (!read) return read;
-  if (!refusals.empty()) return Unexpected(refusals_error(std::move(refusals)));
+  if (!refusals.empty()) return Unexpected(refused_reads_error(std::move(refusals)));
   return {};
 }
 

@@ -153,14 +153,7 @@ Result<std::string> pass_over_side_effects(const std::vector<std::string>& targe
                   " (" + name_list(named[i]) + "); --force reads them");
     }
   }
-  std::vector<Located> skipped;
-  std::erase_if(registers, [&](const Located& found) {
-    if (!read_has_side_effects(*found.reg)) return false;
-    skipped.push_back(found);
-    return true;
-  });
-  if (skipped.empty()) return std::string();
-  return skipped_message(skipped);
+  return pass_over_reads_with_side_effects(registers);
 }
 
 // "Cannot read UART0.STATE at 0x40004004: the target replied E14"
@@ -199,6 +192,25 @@ Result<remote::Client> connect_session(const remote::Endpoint& server,
   options.timeout = timeout;
   options.stop = {signals.flag(), signals.set()};
   return remote::Client::connect(server, options);
+}
+
+std::string pass_over_reads_with_side_effects(std::vector<Located>& registers) {
+  std::vector<Located> skipped;
+  std::erase_if(registers, [&](const Located& found) {
+    if (!read_has_side_effects(*found.reg)) return false;
+    skipped.push_back(found);
+    return true;
+  });
+  if (skipped.empty()) return std::string();
+  return skipped_message(skipped);
+}
+
+Error refused_reads_error(std::vector<Error> refusals) {
+  if (refusals.size() == 1) return std::move(refusals.front());
+  std::string message =
+      "Cannot read " + std::to_string(refusals.size()) + " registers\n\nCaused by:";
+  for (const Error& refusal : refusals) message += "\n    " + refusal.message();
+  return Error(std::move(message));
 }
 
 bool read_has_side_effects(const Register& reg) {

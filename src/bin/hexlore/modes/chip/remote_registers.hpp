@@ -50,6 +50,11 @@ bool read_has_side_effects(const Register& reg);
 // "that are write-only", or both joined; `one` gives the singular ("whose read changes it").
 std::string side_effects_of(const std::vector<Located>& registers, bool one);
 
+// Takes the registers whose read has side effects out of `registers`: the line that names
+// them ("Skipped 2 registers whose read changes them (UART0.RXD, UART0.STATE); --force reads
+// them"), or empty when there were none.
+std::string pass_over_reads_with_side_effects(std::vector<Located>& registers);
+
 // The registers a list of targets names, and the line that names those passed over.
 struct TargetRegisters {
   std::vector<Located> registers;
@@ -85,6 +90,10 @@ struct RegisterValue {
 
 // The error is one of the session: the server is gone or answers nonsense.
 Result<RegisterValue> read_register(remote::Client& client, const Located& found);
+
+// One error for every register the target refused to give: the first's text alone, or a line
+// over all of them with each one's text under it.
+silkmap::parsers::Error refused_reads_error(std::vector<silkmap::parsers::Error> refusals);
 
 // Writes `value` to the register; a refusal of the target is an error as well.
 Result<void> write_register(remote::Client& client, const Located& found, Word value);
