@@ -786,7 +786,7 @@ TEST(SvdReader, OnlyDocumentsStartingWithATagAreXml) {
 
 // "REG.FIELD access constraint" for every field, the constraint as kind and range.
 std::string accesses(const Hwio& hwio) {
-  static constexpr const char* kAccess[] = {"unstated",  "read-only", "write-only",
+  static constexpr const char* kAccess[] = {"unstated",   "read-only", "write-only",
                                             "read-write", "writeOnce", "read-writeOnce"};
   static constexpr const char* kConstraint[] = {"", " writeAsRead", " useEnumeratedValues",
                                                 " range"};
@@ -861,23 +861,27 @@ TEST(SvdReader, FieldAccessInheritsAndDerives) {
                   f + "</fields></register></registers></peripheral>",
               "<access>read-only</access>"),
        "P.R.F read-only\n"},
-      {"a field's own overrides it", reg("<access>read-only</access>",
-                                         "<field><name>F</name><bitRange>[0:0]</bitRange>"
-                                         "<access>read-write</access></field>"),
+      {"a field's own overrides it",
+       reg("<access>read-only</access>",
+           "<field><name>F</name><bitRange>[0:0]</bitRange>"
+           "<access>read-write</access></field>"),
        "P.R.F read-write\n"},
       {"a derived field copies its base's unless it gives its own", reg("", derived),
        "P.R.G read-only range 1..2\nP.R.H read-only range 1..2\nP.R.K write-only range 1..2\n"},
       {"a flag other than true constrains nothing",
-       reg("", "<field><name>F</name><bitRange>[0:0]</bitRange><writeConstraint>"
-               "<writeAsRead>false</writeAsRead></writeConstraint></field>"),
+       reg("",
+           "<field><name>F</name><bitRange>[0:0]</bitRange><writeConstraint>"
+           "<writeAsRead>false</writeAsRead></writeConstraint></field>"),
        "P.R.F read-write\n"},
       {"nor does a range without both bounds",
-       reg("", "<field><name>F</name><bitRange>[0:0]</bitRange><writeConstraint><range>"
-               "<minimum>0</minimum></range></writeConstraint></field>"),
+       reg("",
+           "<field><name>F</name><bitRange>[0:0]</bitRange><writeConstraint><range>"
+           "<minimum>0</minimum></range></writeConstraint></field>"),
        "P.R.F read-write\n"},
       {"a bound is a number",
-       reg("", "<field><name>F</name><bitRange>[0:0]</bitRange><writeConstraint><range>"
-               "<minimum>0</minimum><maximum>lots</maximum></range></writeConstraint></field>"),
+       reg("",
+           "<field><name>F</name><bitRange>[0:0]</bitRange><writeConstraint><range>"
+           "<minimum>0</minimum><maximum>lots</maximum></range></writeConstraint></field>"),
        "error: maximum of writeConstraint of field P.R.F is not a number: `lots`"},
   };
   for (const AccessCase& c : cases) {
