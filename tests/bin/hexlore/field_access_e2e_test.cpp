@@ -94,8 +94,8 @@ TEST(FieldAccess, EncodeBuildsTheValueAndNotesWhatAWriteWouldRefuse) {
     EXPECT_EQ(result.err, "note: " + c.why + "\n") << result;
   }
   // A refused assignment is the one thing said: no note goes before the error.
-  const RunResult several = run(hexlore(
-      {"-j", kChip, "encode", "UART0.CTRL", "DONE=1", "MODE=3", "SPEED=FAST", "MODE=4"}));
+  const RunResult several = run(
+      hexlore({"-j", kChip, "encode", "UART0.CTRL", "DONE=1", "MODE=3", "SPEED=FAST", "MODE=4"}));
   EXPECT_EQ(several.err, "Error: Field MODE is given twice\n") << several;
   // Each forbidden field is noted, in the order given; allowed values are not.
   const RunResult two =
