@@ -30,6 +30,29 @@ enum class RegisterPerm : std::uint8_t { Read, Write, ReadWrite };
 // such key: its registers are read without side effects.
 enum class ReadAction : std::uint8_t { None, Clear, Set, Modify, ModifyExternal };
 
+// What may be done with a register or a field, as an SVD `access` says; Unstated in a JSON
+// description, which has no such key. A field that says nothing takes its register's.
+enum class Access : std::uint8_t {
+  Unstated,
+  ReadOnly,
+  WriteOnly,
+  ReadWrite,
+  WriteOnce,
+  ReadWriteOnce,
+};
+
+// Which values an SVD `writeConstraint` lets a field be written with: those it reads
+// (writeAsRead), those its enumerated values name, or those of a range. None where nothing
+// is said, and always in a JSON description.
+struct WriteConstraint {
+  enum class Kind : std::uint8_t { None, WriteAsRead, EnumeratedValues, Range };
+  Kind kind = Kind::None;
+  Word minimum{};  // of a range, both inclusive
+  Word maximum{};
+
+  friend bool operator==(const WriteConstraint&, const WriteConstraint&) = default;
+};
+
 struct FieldValue {
   std::string_view name;
   Word value{};
@@ -40,6 +63,8 @@ struct Field {
   std::string_view name;
   Word mask{};
   std::span<const FieldValue> values;
+  Access access = Access::Unstated;  // the field's own; see access_of
+  WriteConstraint write_constraint{};
 };
 
 struct Register {
@@ -55,7 +80,14 @@ struct Register {
   // oneToClear, oneToSet or oneToToggle, of the register or of a field): writing back a 1
   // read there would clear, set or toggle something. None in a JSON description.
   Word write_one_acts{};
+  // The access as stated, with the values `perm` folds into ReadWrite told apart.
+  Access access = Access::Unstated;
 };
+
+// A field's access: its own, or when it states none, its register's.
+inline Access access_of(const Register& reg, const Field& field) {
+  return field.access != Access::Unstated ? field.access : reg.access;
+}
 
 struct Peripheral {
   std::string_view name;

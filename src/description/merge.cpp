@@ -24,11 +24,28 @@ bool same_field(const Field& a, const Field& b) {
          std::equal(a.values.begin(), a.values.end(), b.values.begin(), b.values.end(), same_value);
 }
 
+// Access and write constraints are told apart only where both registers state an access: a
+// JSON description says nothing of them, and its twin of an SVD register is the same one.
+bool same_access(const Register& a, const Register& b) {
+  if (a.access == Access::Unstated || b.access == Access::Unstated) return true;
+  if (a.access != b.access) return false;
+  for (std::size_t i = 0; i < a.fields.size(); ++i) {
+    const Field& fa = a.fields[i];
+    const Field& fb = b.fields[i];
+    if (access_of(a, fa) != access_of(b, fb) || fa.write_constraint != fb.write_constraint) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool same_register(const Register& a, const Register& b) {
   return a.name == b.name && a.addr == b.addr && a.offset == b.offset && a.width == b.width &&
          a.reset_value == b.reset_value && a.perm == b.perm && a.read_action == b.read_action &&
          a.write_one_acts == b.write_one_acts &&
-         std::equal(a.fields.begin(), a.fields.end(), b.fields.begin(), b.fields.end(), same_field);
+         std::equal(a.fields.begin(), a.fields.end(), b.fields.begin(), b.fields.end(),
+                    same_field) &&
+         same_access(a, b);
 }
 
 // The first peripheral of a name, and the part it is of.

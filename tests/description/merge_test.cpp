@@ -263,7 +263,8 @@ TEST(SameRecords, TellsEveryRecordOfTheSvdReaderApart) {
                      .addr = 0x1000,
                      .width = 32,
                      .perm = RegisterPerm::ReadWrite,
-                     .fields = std::span<const Field>(&field, 1)};
+                     .fields = std::span<const Field>(&field, 1),
+                     .access = Access::ReadWrite};
   const Peripheral base{"P", 0x1000, std::span<const Register>(&reg, 1)};
   EXPECT_TRUE(same_records(base, base));
 
@@ -271,12 +272,40 @@ TEST(SameRecords, TellsEveryRecordOfTheSvdReaderApart) {
   cleared_on_read.read_action = ReadAction::Clear;
   Register one_to_clear = reg;
   one_to_clear.write_one_acts = 1;
-  for (const Register* other : {&cleared_on_read, &one_to_clear}) {
+  Register write_once = reg;
+  write_once.access = Access::WriteOnce;
+  Field read_only = field;
+  read_only.access = Access::ReadOnly;
+  Register read_only_field = reg;
+  read_only_field.fields = std::span<const Field>(&read_only, 1);
+  Field ranged = field;
+  ranged.write_constraint = {WriteConstraint::Kind::Range, 0, 1};
+  Register ranged_field = reg;
+  ranged_field.fields = std::span<const Field>(&ranged, 1);
+  for (const Register* other :
+       {&cleared_on_read, &one_to_clear, &write_once, &read_only_field, &ranged_field}) {
     const Peripheral changed{"P", 0x1000, std::span<const Register>(other, 1)};
     EXPECT_FALSE(same_records(base, changed));
   }
   const Peripheral renamed{"Q", 0x1000, base.registers};
   EXPECT_FALSE(same_records(base, renamed));
+
+  // A field that states its register's access is the one that inherits it; a JSON twin,
+  // which states no access, is the same as either.
+  Field stated = field;
+  stated.access = Access::ReadWrite;
+  Register stating = reg;
+  stating.fields = std::span<const Field>(&stated, 1);
+  Register json_twin = reg;
+  json_twin.access = Access::Unstated;
+  for (const Register* same : {&stating, &json_twin}) {
+    const Peripheral twin{"P", 0x1000, std::span<const Register>(same, 1)};
+    EXPECT_TRUE(same_records(base, twin));
+  }
+  const Peripheral json_peripheral{"P", 0x1000, std::span<const Register>(&json_twin, 1)};
+  const Peripheral read_only_peripheral{"P", 0x1000,
+                                        std::span<const Register>(&read_only_field, 1)};
+  EXPECT_TRUE(same_records(json_peripheral, read_only_peripheral));
 }
 
 class LoadDescriptions : public ::testing::Test {

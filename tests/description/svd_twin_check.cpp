@@ -1,6 +1,8 @@
 // Compares two descriptions record by record, every field of every record, and names the
 // first difference: `svd_twin_check chip.svd chip.json`. Not a test of its own: the SVD
 // files it is meant for are too large for the repository; scripts/check-svd-twins runs it.
+// A register's and a field's access and a field's write constraint are left out: a JSON
+// description has no such keys, so its twin would differ in every field.
 #include <cstdint>
 #include <cstdio>
 #include <string>

@@ -25,6 +25,16 @@ void AlignedRows::clear() {
   texts_size_ = 0;
   rows_.clear();
   std::fill(std::begin(widest_), std::end(widest_), 0);
+  measures_meanings_ = false;
+}
+
+void AlignedRows::measure_meanings() {
+  measures_meanings_ = true;
+  for (Row& row : rows_) {
+    Text& meaning = row.texts[kMeaning];
+    meaning.width = static_cast<std::uint32_t>(width_of(text(meaning)));
+    widest_[kMeaning] = std::max<std::size_t>(widest_[kMeaning], meaning.width);
+  }
 }
 
 // Inlined into add(), so that a row's four texts cost one call.
@@ -35,7 +45,8 @@ void AlignedRows::clear() {
   kept.at = static_cast<std::uint32_t>(texts_size_);
   kept.size = static_cast<std::uint32_t>(text.size());
   texts_size_ += text.size();
-  if (column == kMeaning) return;  // the last column is not padded
+  // The last column is not padded; the meaning only where an access follows it.
+  if (column == kAccess || (column == kMeaning && !measures_meanings_)) return;
   // Labels are ASCII by their form; a value or a name is seldom anything else.
   const std::size_t width = column == kBits ? text.size() : width_of(text);
   kept.width = static_cast<std::uint32_t>(width);
@@ -44,12 +55,12 @@ void AlignedRows::clear() {
 
 void AlignedRows::add(bool marked, std::string_view bits, std::string_view name,
                       std::string_view value, Ink value_ink,
-                      std::optional<std::string_view> meaning) {
+                      std::optional<std::string_view> meaning, std::string_view access) {
   // As a table keeps its cells' texts (Table::keep_text): the buffer is used whole, its room
   // checked once for the row, so that texts of a few bytes go in without a call into the
   // library; and the row is filled in place.
   const std::size_t size =
-      bits.size() + name.size() + value.size() + (meaning ? meaning->size() : 0);
+      bits.size() + name.size() + value.size() + (meaning ? meaning->size() : 0) + access.size();
   if (texts_.size() - texts_size_ < size) {
     texts_.resize(std::max(2 * texts_.size(), texts_size_ + size));
   }
@@ -61,6 +72,13 @@ void AlignedRows::add(bool marked, std::string_view bits, std::string_view name,
   row.value_ink = value_ink;
   row.marked = marked;
   row.has_meaning = meaning.has_value();
+  if (!access.empty()) {
+    keep(kAccess, access, row);
+    row.has_access = true;
+    // An access pads the meanings before it: a row without a meaning has an empty one.
+    row.has_meaning = true;
+    if (!measures_meanings_) measure_meanings();
+  }
 }
 
 std::size_t AlignedRows::line_size(const Row& row, const CellSequences* cells) const {
@@ -76,6 +94,9 @@ std::size_t AlignedRows::line_size(const Row& row, const CellSequences* cells) c
     size += cells->reset.size();
   }
   if (row.has_meaning) size += padded(kValue) - row.texts[kValue].size + row.texts[kMeaning].size;
+  if (row.has_access) {
+    size += padded(kMeaning) - row.texts[kMeaning].size + row.texts[kAccess].size;
+  }
   return size;
 }
 
@@ -93,6 +114,7 @@ void AlignedRows::put_line(PresizedWriter& out, const Row& row, const CellSequen
     out.put(ink[0], ink[1], value, std::string_view(cells->reset));
   }
   if (row.has_meaning) out.put(fill(kValue), text(row.texts[kMeaning]));
+  if (row.has_access) out.put(fill(kMeaning), text(row.texts[kAccess]));
   out.put('\n');
 }
 

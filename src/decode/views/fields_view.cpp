@@ -12,6 +12,7 @@
 #include "decode/views/header_line.hpp"
 #include "decode/views/table/table.hpp"
 #include "decode/views/table/table_view.hpp"
+#include "description/access_name.hpp"
 #include "description/text/width.hpp"
 
 namespace hexlore {
@@ -88,6 +89,14 @@ void append_described_rows(std::string& out, const AlignedRows& aligned,
   }
 }
 
+// The access a row shows: its field's own, where it differs from the register's.
+std::string_view shown_access(const Register& reg, const BitSpan& row) {
+  if (row.field == nullptr) return {};
+  const silkmap::parsers::Access access = row.field->access;
+  if (access == silkmap::parsers::Access::Unstated || access == reg.access) return {};
+  return silkmap::parsers::access_name(access);
+}
+
 }  // namespace
 
 void append_register_details(std::string& out, const Located& found, ControlEscaper& escape) {
@@ -146,7 +155,8 @@ Result<void> FieldsView::print(const Located& found, Word value, Page& page) {
     std::optional<std::string_view> meaning;
     if (row.has_meaning) meaning = from_description ? escape(row.meaning) : row.meaning;
     aligned_.add(false, bit_label(row, label), from_description ? escape(row.name) : row.name,
-                 NumberText::short_hex(row.value), value_ink(from_description, row.value), meaning);
+                 NumberText::short_hex(row.value), value_ink(from_description, row.value), meaning,
+                 shown_access(reg, row));
   }
 
   if (described.descriptions == nullptr) {
@@ -181,7 +191,8 @@ std::string_view FieldsView::change_meaning(const PairedRow& row, ControlEscaper
   return after.has_meaning ? meaning_of(after) : std::string_view();
 }
 
-void FieldsView::add_change_row(const PairedRow& row, bool styled, ControlEscaper& escape) {
+void FieldsView::add_change_row(const Register& reg, const PairedRow& row, bool styled,
+                                ControlEscaper& escape) {
   const bool from_description = row.shape.kind == SpanKind::Bits;
   const NumberText now = NumberText::short_hex(row.shape.value);
   std::string_view value = now.view();
@@ -196,7 +207,8 @@ void FieldsView::add_change_row(const PairedRow& row, bool styled, ControlEscape
   aligned_.add(row.changed && !styled, bit_label(row.shape, label),
                from_description ? escape(row.shape.name) : row.shape.name, value,
                row.changed ? changed_ink(true) : value_ink(from_description, row.shape.value),
-               meaning.empty() ? std::nullopt : std::optional<std::string_view>(meaning));
+               meaning.empty() ? std::nullopt : std::optional<std::string_view>(meaning),
+               shown_access(reg, row.shape));
 }
 
 Result<void> FieldsView::print(const Located& found, const Change& change, Page& page) {
@@ -211,7 +223,7 @@ Result<void> FieldsView::print(const Located& found, const Change& change, Page&
   append_register_details(out, found, page.escape);
   aligned_.clear();
   for (const PairedRow& row : paired_.pair(*found.reg, change)) {
-    add_change_row(row, page.styling.cells != nullptr, page.escape);
+    add_change_row(*found.reg, row, page.styling.cells != nullptr, page.escape);
   }
   aligned_.append_lines(out, page.styling.cells);
   out += '\n';

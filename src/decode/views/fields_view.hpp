@@ -1,6 +1,7 @@
 // The fields view of a decoded register: the header line, a line with the peripheral, the
 // access, the width and the reset value, then one aligned line per row (layout.hpp) with its
-// bits, name, value and meaning, and a closing empty line. With one value, the other
+// bits, name, value and meaning, and the field's access where it differs from the register's,
+// and a closing empty line. With one value, the other
 // registers at the address and, when asked for, the descriptions follow the header; with two,
 // each changed row shows "before → after" of its value and its meaning.
 #pragma once
@@ -35,7 +36,8 @@ class FieldsView final : public View {
  private:
   // "  also at 0x…: A.X and B.Y", when other registers share the address.
   void append_others(std::string& out, const Located& found, ControlEscaper& escape);
-  void add_change_row(const PairedRow& row, bool styled, ControlEscaper& escape);
+  void add_change_row(const Register& reg, const PairedRow& row, bool styled,
+                      ControlEscaper& escape);
   // A changed row's meaning: "before → after" where it changed, else the one there is; empty
   // for none.
   std::string_view change_meaning(const PairedRow& row, ControlEscaper& escape);

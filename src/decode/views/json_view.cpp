@@ -2,6 +2,7 @@
 
 #include "decode/text/number_text.hpp"
 #include "decode/views/json_text.hpp"
+#include "description/access_name.hpp"
 
 namespace hexlore {
 
@@ -16,6 +17,13 @@ constexpr std::size_t kRowBytes = 112;
 // The same for the keys of a register besides its two quoted names, with "{", ",\"rows\":["
 // and "]}\n" around them, the width counted as twenty digits.
 constexpr std::size_t kRegisterBytes = 192;
+// The key "access", the longest access and the comma before it, on the rows of a register
+// whose fields have one.
+constexpr std::size_t kAccessBytes = 28;
+
+std::size_t access_bound(const Register& reg) {
+  return reg.access == silkmap::parsers::Access::Unstated ? 0 : kAccessBytes;
+}
 
 std::string_view kind_text(SpanKind kind) {
   switch (kind) {
@@ -89,6 +97,12 @@ void put_row_members(PresizedWriter& out, const BitSpan& row, bool for_terminal,
   }
 }
 
+void put_row_access(PresizedWriter& out, const Register& reg, const BitSpan& row) {
+  if (row.field == nullptr) return;
+  const std::string_view access = access_name(access_of(reg, *row.field));
+  if (!access.empty()) out.put(",\"access\":\"", access, '"');
+}
+
 std::size_t row_bound(const BitSpan& row, const silkmap::parsers::Descriptions* descriptions) {
   std::size_t bound = kRowBytes + json_string_room(row.name) + json_string_room(row.meaning);
   if (row.field != nullptr) bound += description_bound(descriptions, row.field);
@@ -119,7 +133,7 @@ Result<void> JsonView::print(const Located& found, Word value, Page& page) {
   const silkmap::parsers::Descriptions* descriptions = page.descriptions;
   register_rows(*found.reg, value, rows_);
   std::size_t bound = register_members_bound(found, descriptions);
-  for (const BitSpan& row : rows_) bound += row_bound(row, descriptions);
+  for (const BitSpan& row : rows_) bound += row_bound(row, descriptions) + access_bound(*found.reg);
   if (page.tally != nullptr) bound += kNoteBytes;
   PresizedWriter cursor(page.out.buffer(), bound);
   cursor.put('{');
@@ -134,6 +148,7 @@ Result<void> JsonView::print(const Located& found, Word value, Page& page) {
       cursor.put("},{");
     }
     put_row_members(cursor, rows_[i], for_terminal, descriptions);
+    put_row_access(cursor, *found.reg, rows_[i]);
   }
   if (rows_.empty()) {
     cursor.put("]}\n");
@@ -149,7 +164,8 @@ Result<void> JsonView::print(const Located& found, const Change& change, Page& p
   const Word shown = change.shown();
   std::size_t bound = register_members_bound(found) + 2 * 24;
   for (const PairedRow& row : rows) {
-    bound += row_bound(row.shape) + 48 + json_string_room(row.before.meaning);
+    bound +=
+        row_bound(row.shape) + 48 + json_string_room(row.before.meaning) + access_bound(*found.reg);
   }
   const auto put_side = [](PresizedWriter& cursor, const std::optional<Word>& value) {
     if (value) {
@@ -185,6 +201,7 @@ Result<void> JsonView::print(const Located& found, const Change& change, Page& p
         }
       }
     }
+    put_row_access(cursor, *found.reg, row.shape);
     cursor.put('}');
   }
   cursor.put("]}\n");

@@ -43,6 +43,9 @@ void put_register_members(PresizedWriter& out, const Located& found, const Word*
 // without the braces around them.
 void put_row_members(PresizedWriter& out, const BitSpan& row, bool for_terminal,
                      const silkmap::parsers::Descriptions* descriptions = nullptr);
+// The key "access" of a field row whose field has one (an SVD field's own or its register's);
+// nothing for the other rows.
+void put_row_access(PresizedWriter& out, const Register& reg, const BitSpan& row);
 // The room to make for a row in braces and the comma after it.
 std::size_t row_bound(const BitSpan& row,
                       const silkmap::parsers::Descriptions* descriptions = nullptr);

@@ -31,6 +31,10 @@ constexpr std::array<std::string_view, kTagCount> kNames = {
     "readAction",
     "modifiedWriteValues",
     "description",
+    "writeAsRead",
+    "useEnumeratedValues",
+    "minimum",
+    "maximum",
     "device",
     "peripherals",
     "peripheral",
@@ -41,10 +45,12 @@ constexpr std::array<std::string_view, kTagCount> kNames = {
     "field",
     "enumeratedValues",
     "enumeratedValue",
+    "writeConstraint",
+    "range",
 };
 
-using Tags = std::uint32_t;
-static_assert(kTagCount <= 32);
+using Tags = TagSet;
+static_assert(kTagCount <= 64);
 
 constexpr Tags set_of(std::initializer_list<Tag> tags) {
   Tags set = 0;
@@ -76,7 +82,9 @@ constexpr std::array<Tags, kTagCount> kKept = [] {
   set(Tag::Field,
       kHolders |
           set_of({Tag::Name, Tag::BitOffset, Tag::BitWidth, Tag::Lsb, Tag::Msb, Tag::BitRange}) |
-          kArray | kActions | kDescription);
+          kArray | kActions | kDescription | set_of({Tag::Access, Tag::WriteConstraint}));
+  set(Tag::WriteConstraint, set_of({Tag::WriteAsRead, Tag::UseEnumeratedValues, Tag::Range}));
+  set(Tag::Range, set_of({Tag::Minimum, Tag::Maximum}));
   set(Tag::EnumeratedValues, set_of({Tag::Name, Tag::EnumeratedValue}));
   set(Tag::EnumeratedValue, set_of({Tag::Name, Tag::Value}) | kDescription);
   return kept;
@@ -105,6 +113,7 @@ Tag tag_of(std::string_view name) {
     case 5:
       if (is(name, "field")) return Tag::Field;
       if (is(name, "value")) return Tag::Value;
+      if (is(name, "range")) return Tag::Range;
       break;
     case 6:
       if (is(name, "access")) return Tag::Access;
@@ -113,6 +122,8 @@ Tag tag_of(std::string_view name) {
       break;
     case 7:
       if (is(name, "cluster")) return Tag::Cluster;
+      if (is(name, "minimum")) return Tag::Minimum;
+      if (is(name, "maximum")) return Tag::Maximum;
       break;
     case 8:
       if (is(name, "register")) return Tag::Register;
@@ -131,6 +142,7 @@ Tag tag_of(std::string_view name) {
       break;
     case 11:
       if (is(name, "description")) return Tag::Description;
+      if (is(name, "writeAsRead")) return Tag::WriteAsRead;
       if (is(name, "baseAddress")) return Tag::BaseAddress;
       if (is(name, "peripherals")) return Tag::Peripherals;
       break;
@@ -142,12 +154,14 @@ Tag tag_of(std::string_view name) {
       break;
     case 15:
       if (is(name, "enumeratedValue")) return Tag::EnumeratedValue;
+      if (is(name, "writeConstraint")) return Tag::WriteConstraint;
       break;
     case 16:
       if (is(name, "enumeratedValues")) return Tag::EnumeratedValues;
       break;
     case 19:
       if (is(name, "modifiedWriteValues")) return Tag::ModifiedWriteValues;
+      if (is(name, "useEnumeratedValues")) return Tag::UseEnumeratedValues;
       break;
     default:
       break;
@@ -160,7 +174,7 @@ bool keeps(Tag parent, Tag child, bool descriptions) {
   return ((kKept[static_cast<std::size_t>(parent)] >> static_cast<unsigned>(child)) & 1) != 0;
 }
 
-std::uint32_t kept_in(Tag parent) {
+TagSet kept_in(Tag parent) {
   return kKept[static_cast<std::size_t>(parent)];
 }
 

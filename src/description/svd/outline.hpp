@@ -1,8 +1,8 @@
 // The elements of an SVD document that the conversion reads, and nothing else: each with its
 // tag, the text it holds and its derivedFrom attribute, in document order. Elements the
 // conversion never looks at are left out with all they hold: those of other names, those
-// inside an element that holds a text, and texts where they mean nothing (the access of a
-// field, a cluster's description). What is kept takes nine bytes an element, a fraction of
+// inside an element that holds a text, and texts where they mean nothing (a cluster's
+// description). What is kept takes nine bytes an element, a fraction of
 // a general XML tree, and the texts stay where they are in the document.
 //
 // An element's number is its place in document order (0 stands for no element, the root is
@@ -42,6 +42,10 @@ enum class Tag : std::uint8_t {
   ReadAction,
   ModifiedWriteValues,
   Description,
+  WriteAsRead,
+  UseEnumeratedValues,
+  Minimum,
+  Maximum,
   // Elements that hold elements; the root is the device.
   Device,
   Peripherals,
@@ -53,8 +57,13 @@ enum class Tag : std::uint8_t {
   Field,
   EnumeratedValues,
   EnumeratedValue,
+  WriteConstraint,
+  Range,
 };
-inline constexpr std::size_t kTagCount = static_cast<std::size_t>(Tag::EnumeratedValue) + 1;
+inline constexpr std::size_t kTagCount = static_cast<std::size_t>(Tag::Range) + 1;
+
+// Tags, one bit each.
+using TagSet = std::uint64_t;
 
 constexpr bool holds_elements(Tag tag) {
   return tag >= Tag::Device;
@@ -66,8 +75,8 @@ Tag tag_of(std::string_view local_name);
 // Whether an element of tag `child` inside one of tag `parent` is part of the outline: it is
 // read there, or it may hold an enumeratedValues block that a derivedFrom finds.
 bool keeps(Tag parent, Tag child, bool descriptions);
-// The tags `parent` keeps, one bit each; descriptions among them.
-std::uint32_t kept_in(Tag parent);
+// The tags `parent` keeps; descriptions among them.
+TagSet kept_in(Tag parent);
 // The local name of a tag's elements, as in messages ("enumeratedValues").
 std::string_view name_of(Tag tag);
 
@@ -151,7 +160,7 @@ class Outline {
   [[nodiscard]] bool set_root_name(std::string_view name, bool in_document);
 
  private:
-  static constexpr std::uint8_t kTagBits = 0x1F;
+  static constexpr std::uint8_t kTagBits = 0x3F;
   // A text element whose text is in spans_; an element that holds elements and derives.
   static constexpr std::uint8_t kElsewhere = 0x80;
 

@@ -269,7 +269,7 @@ class Reader {
     std::size_t length;
     Node node;
     Mode mode;
-    std::uint32_t kept;  // the tags kept inside, one bit each
+    TagSet kept;  // the tags kept inside
   };
 
   static constexpr OutlineReading kDeclined = OutlineReading::Declined;
@@ -458,10 +458,9 @@ class Reader {
     return open.node != kNoNode;
   }
 
-  std::uint32_t kept_inside(Tag tag) const {
-    constexpr std::uint32_t kDescription = std::uint32_t{1}
-                                           << static_cast<unsigned>(Tag::Description);
-    return kept_in(tag) & (descriptions_ ? ~std::uint32_t{0} : ~kDescription);
+  TagSet kept_inside(Tag tag) const {
+    constexpr TagSet kDescription = TagSet{1} << static_cast<unsigned>(Tag::Description);
+    return kept_in(tag) & (descriptions_ ? ~TagSet{0} : ~kDescription);
   }
 
   // `name="value"` or with single quotes, white space around the `=`; the first derivedFrom

@@ -225,12 +225,21 @@ class BuildingSink {
 struct Properties {
   std::uint32_t width = 32;
   std::uint64_t reset_value = 0;
-  RegisterPerm perm = RegisterPerm::ReadWrite;
+  Access access = Access::ReadWrite;
 };
 
-RegisterPerm perm_of(std::string_view access) {
-  if (access == "read-only") return RegisterPerm::Read;
-  if (access == "write-only") return RegisterPerm::Write;
+// A text that names no access is taken as read-write, as a register without one is.
+Access access_named(std::string_view access) {
+  if (access == "read-only") return Access::ReadOnly;
+  if (access == "write-only") return Access::WriteOnly;
+  if (access == "writeOnce") return Access::WriteOnce;
+  if (access == "read-writeOnce") return Access::ReadWriteOnce;
+  return Access::ReadWrite;
+}
+
+RegisterPerm perm_of(Access access) {
+  if (access == Access::ReadOnly) return RegisterPerm::Read;
+  if (access == Access::WriteOnly) return RegisterPerm::Write;
   return RegisterPerm::ReadWrite;
 }
 
@@ -259,7 +268,7 @@ struct Overrides {
   void apply(Properties& properties) const {
     if (size) properties.width = given.width;
     if (reset_value) properties.reset_value = given.reset_value;
-    if (access) properties.perm = given.perm;
+    if (access) properties.access = given.access;
   }
 };
 
@@ -485,7 +494,8 @@ class Walker {
       }
       record.width = properties.width;
       record.reset_value = properties.reset_value;
-      record.perm = properties.perm;
+      record.perm = perm_of(properties.access);
+      record.access = properties.access;
       record.read_action = reg.read_action != ReadAction::None ? reg.read_action : list.read_action;
       record.write_one_acts = reg.one_acts ? mask_of(0, properties.width) : list.write_one_acts;
       if (!sink_.add_register(record, list.count)) return out_of_memory();
@@ -557,18 +567,75 @@ class Walker {
       if (!enumerated_values(block)) return false;
     }
     const std::size_t value_count = sink_.value_count() - first_value;
+    WriteConstraint constraint;
+    if (!write_constraint(element, constraint)) return false;
+    const Access access =
+        element.has(Slot::Access) ? access_named(element.text(Slot::Access)) : Access::Unstated;
     const svd::NameParts parts = svd::split_at_placeholder(name);
     for (std::size_t i = 0; i < elements.count(); ++i) {
       if (i > 0 && !sink_.add_values_again(first_value, value_count)) return out_of_memory();
       Field record;
       if (!element_text({}, parts, elements, i, record.name)) return false;
       record.mask = mask_of(at.low + i * elements.increment, at.width);
+      record.access = access;
+      record.write_constraint = constraint;
       if (ones) list.write_one_acts |= record.mask;
       if (!sink_.add_field(record, static_cast<std::uint32_t>(value_count))) {
         return out_of_memory();
       }
       sink_.describe(HwioBuilder::Kind::Field, element.text(Slot::Description));
     }
+    return true;
+  }
+
+  // The first of writeAsRead, useEnumeratedValues and range that the constraint sets; a
+  // flag other than true, or a range that lacks a bound, constrains nothing.
+  bool write_constraint(const Element& field, WriteConstraint& out) {
+    const Node constraint = field[Slot::WriteConstraint];
+    for (Node child = outline_.first_child(constraint); child != kNoNode;
+         child = outline_.next_child(constraint, child)) {
+      switch (outline_.tag(child)) {
+        case Tag::WriteAsRead:
+          if (!is_true(outline_.text(child))) continue;
+          out.kind = WriteConstraint::Kind::WriteAsRead;
+          return true;
+        case Tag::UseEnumeratedValues:
+          if (!is_true(outline_.text(child))) continue;
+          out.kind = WriteConstraint::Kind::EnumeratedValues;
+          return true;
+        case Tag::Range:
+          return range(field, child, out);
+        default:
+          break;
+      }
+    }
+    return true;
+  }
+
+  static bool is_true(std::string_view flag) { return flag == "true" || flag == "1"; }
+
+  bool range(const Element& field, Node range, WriteConstraint& out) {
+    Node bounds[2] = {kNoNode, kNoNode};
+    for (Node child = outline_.first_child(range); child != kNoNode;
+         child = outline_.next_child(range, child)) {
+      const Tag tag = outline_.tag(child);
+      Node& bound = bounds[tag == Tag::Maximum ? 1 : 0];
+      if (bound == kNoNode) bound = child;
+    }
+    if (bounds[0] == kNoNode || bounds[1] == kNoNode) return true;
+    Word limits[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      const std::string_view text = outline_.text(bounds[i]);
+      const auto value = svd::parse_number(text);
+      if (!value) {
+        const std::string_view tag = i == 0 ? "minimum" : "maximum";
+        return svd::is_too_large_number(text)
+                   ? too_large(own_path(field), tag, text)
+                   : not_a_number(tag, "writeConstraint of " + path(field), text);
+      }
+      limits[i] = *value;
+    }
+    out = {WriteConstraint::Kind::Range, limits[0], limits[1]};
     return true;
   }
 
@@ -790,7 +857,7 @@ class Walker {
     }
     if (size == 0) return tree_.fail(own_path(element) + ": size 0 gives a register no bits");
     out.given.width = static_cast<std::uint32_t>(size);
-    if (out.access) out.given.perm = perm_of(element.text(Slot::Access));
+    if (out.access) out.given.access = access_named(element.text(Slot::Access));
     return true;
   }
 

@@ -43,6 +43,7 @@ constexpr std::array<Slot, kTagCount> kSlots = [] {
   set(Tag::ReadAction, Slot::ReadAction);
   set(Tag::ModifiedWriteValues, Slot::ModifiedWriteValues);
   set(Tag::Description, Slot::Description);
+  set(Tag::WriteConstraint, Slot::WriteConstraint);
   return slots;
 }();
 

@@ -41,6 +41,7 @@ enum class Slot : std::uint8_t {
   ReadAction,
   ModifiedWriteValues,
   Description,
+  WriteConstraint,
   None,
 };
 inline constexpr std::size_t kSlotCount = static_cast<std::size_t>(Slot::None);

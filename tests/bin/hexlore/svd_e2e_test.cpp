@@ -93,9 +93,11 @@ TEST(SvdFile, DescriptionsOnlyWithDescribe) {
             "\n");
   const std::string json_row =
       out_of({"-j", described, "-f", "json", "--describe", "decode", "0x40000000", "1"});
-  EXPECT_NE(json_row.find(R"("meaning":"ON","description":"Starts the counter; while it is )"
-                          R"(clear the counter keeps its value and no event is raised"})"),
-            std::string::npos)
+  EXPECT_NE(
+      json_row.find(
+          R"("meaning":"ON","description":"Starts the counter; while it is )"
+          R"(clear the counter keeps its value and no event is raised","access":"read-write"})"),
+      std::string::npos)
       << json_row;
 
   // Without --describe: not a word of them.

@@ -102,7 +102,9 @@ TEST(OutlineReader, ReadsAsPugixmlDoes) {
 
 TEST(OutlineReader, KeepsOnlyWhatTheConversionReads) {
   EXPECT_EQ(read(field("<name>F</name><access>read-only</access><description>d</description>"
-                       "<bitOffset><name>inner</name>1</bitOffset>")),
+                       "<bitOffset><name>inner</name>1</bitOffset>"
+                       "<writeConstraint><range><minimum>0</minimum><name>x</name>"
+                       "<maximum>3</maximum></range><usage>read</usage></writeConstraint>")),
             "root device\n"
             "device\n"
             " name [D]\n"
@@ -116,7 +118,12 @@ TEST(OutlineReader, KeepsOnlyWhatTheConversionReads) {
             "     fields\n"
             "      field\n"
             "       name [F]\n"
-            "       bitOffset [1]\n");
+            "       access [read-only]\n"
+            "       bitOffset [1]\n"
+            "       writeConstraint\n"
+            "        range\n"
+            "         minimum [0]\n"
+            "         maximum [3]\n");
   EXPECT_NE(read(field("<description>d</description>"), true).find("description [d]"),
             std::string::npos);
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -779,6 +781,112 @@ TEST(SvdReader, OnlyDocumentsStartingWithATagAreXml) {
   for (const std::string_view other :
        {"", "   ", "{\"name\":\"<\"}", "x<", "\xEF\xBB<", "\xEF\xBB\xBF\xEF\xBB\xBF<"}) {
     EXPECT_FALSE(looks_like_xml(other)) << other;
+  }
+}
+
+// "REG.FIELD access constraint" for every field, the constraint as kind and range.
+std::string accesses(const Hwio& hwio) {
+  static constexpr const char* kAccess[] = {"unstated",   "read-only", "write-only",
+                                            "read-write", "writeOnce", "read-writeOnce"};
+  static constexpr const char* kConstraint[] = {"", " writeAsRead", " useEnumeratedValues",
+                                                " range"};
+  std::string out;
+  for (const Peripheral& p : hwio.peripherals) {
+    for (const Register& r : p.registers) {
+      for (const Field& f : r.fields) {
+        out += std::string(p.name) + "." + std::string(r.name) + "." + std::string(f.name) + " " +
+               kAccess[static_cast<int>(access_of(r, f))];
+        const WriteConstraint& c = f.write_constraint;
+        out += kConstraint[static_cast<int>(c.kind)];
+        if (c.kind == WriteConstraint::Kind::Range) {
+          out += " " + std::to_string(c.minimum) + ".." + std::to_string(c.maximum);
+        }
+        out += "\n";
+      }
+    }
+  }
+  return out;
+}
+
+std::string accesses_of(const std::string& svd) {
+  const Result<Hwio> hwio = parse_svd(svd);
+  return hwio ? accesses(*hwio) : "error: " + hwio.error().message();
+}
+
+TEST(SvdReader, FieldsKeepTheirAccessAndWriteConstraint) {
+  std::ifstream file(HEXLORE_TEST_DATA "/svd/access.svd");
+  const std::string document((std::istreambuf_iterator<char>(file)),
+                             std::istreambuf_iterator<char>());
+  EXPECT_EQ(accesses_of(document),
+            "UART0.CTRL.EN read-write\n"
+            "UART0.CTRL.MODE read-write range 0..3\n"
+            "UART0.CTRL.SPEED read-write useEnumeratedValues\n"
+            "UART0.CTRL.KEEP read-write writeAsRead\n"
+            "UART0.CTRL.DONE read-only\n"
+            "UART0.STATUS.BUSY read-only\n"
+            "UART0.STATUS.ACK write-only\n"
+            "UART0.MISC.W write-only\n"
+            "UART0.MISC.ONCE writeOnce\n"
+            "UART0.MISC.RWONCE read-writeOnce\n"
+            "UART0.MISC.RW read-write\n"
+            "XOSC.STATUS.ENABLED read-write\n"
+            "XOSC.STATUS.STABLE read-only\n");
+}
+
+TEST(SvdReader, FieldAccessInheritsAndDerives) {
+  const auto reg = [](std::string_view access, std::string_view fields) {
+    return peripheral("<register><name>R</name><addressOffset>0</addressOffset>" +
+                      std::string(access) + "<fields>" + std::string(fields) +
+                      "</fields></register>");
+  };
+  const std::string f = "<field><name>F</name><bitRange>[0:0]</bitRange></field>";
+  const std::string derived =
+      "<field><name>G</name><bitRange>[1:1]</bitRange><access>read-only</access>"
+      "<writeConstraint><range><minimum>1</minimum><maximum>2</maximum></range>"
+      "</writeConstraint></field>"
+      "<field derivedFrom=\"G\"><name>H</name><bitRange>[2:2]</bitRange></field>"
+      "<field derivedFrom=\"G\"><name>K</name><bitRange>[3:3]</bitRange>"
+      "<access>write-only</access></field>";
+  struct AccessCase {
+    const char* rule;
+    std::string svd;
+    const char* fields;
+  };
+  const std::vector<AccessCase> cases = {
+      {"a field takes its register's access", reg("<access>writeOnce</access>", f),
+       "P.R.F writeOnce\n"},
+      {"which the register takes from the device",
+       device("<peripheral><name>P</name><baseAddress>0</baseAddress><registers><register>"
+              "<name>R</name><addressOffset>0</addressOffset><fields>" +
+                  f + "</fields></register></registers></peripheral>",
+              "<access>read-only</access>"),
+       "P.R.F read-only\n"},
+      {"a field's own overrides it",
+       reg("<access>read-only</access>",
+           "<field><name>F</name><bitRange>[0:0]</bitRange>"
+           "<access>read-write</access></field>"),
+       "P.R.F read-write\n"},
+      {"a derived field copies its base's unless it gives its own", reg("", derived),
+       "P.R.G read-only range 1..2\nP.R.H read-only range 1..2\nP.R.K write-only range 1..2\n"},
+      {"a flag other than true constrains nothing",
+       reg("",
+           "<field><name>F</name><bitRange>[0:0]</bitRange><writeConstraint>"
+           "<writeAsRead>false</writeAsRead></writeConstraint></field>"),
+       "P.R.F read-write\n"},
+      {"nor does a range without both bounds",
+       reg("",
+           "<field><name>F</name><bitRange>[0:0]</bitRange><writeConstraint><range>"
+           "<minimum>0</minimum></range></writeConstraint></field>"),
+       "P.R.F read-write\n"},
+      {"a bound is a number",
+       reg("",
+           "<field><name>F</name><bitRange>[0:0]</bitRange><writeConstraint><range>"
+           "<minimum>0</minimum><maximum>lots</maximum></range></writeConstraint></field>"),
+       "error: maximum of writeConstraint of field P.R.F is not a number: `lots`"},
+  };
+  for (const AccessCase& c : cases) {
+    SCOPED_TRACE(c.rule);
+    EXPECT_EQ(accesses_of(c.svd), c.fields);
   }
 }
 

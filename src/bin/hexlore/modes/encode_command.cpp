@@ -2,6 +2,7 @@
 
 #include "modes/field_assignments.hpp"
 #include "modes/register_argument.hpp"
+#include "reporter.hpp"
 
 namespace hexlore {
 
@@ -14,6 +15,8 @@ Result<void> run_encode(const silkmap::parsers::Hwio& description, const Encode&
   const Word start = encode.from_reset ? found->reg->reset_value : encode.from;
   Result<AssignedValue> value = assign_fields(*found, start, encode.assignments);
   if (!value) return pass_on(std::move(value));
+  // Nothing is written: what a write would be refused for is only said.
+  for (const std::string& forbidden : value->forbidden) report_line("note: " + forbidden);
   Decoder decoder(description.peripherals, out, settings);
   return decoder.show(*found, value->value);
 }

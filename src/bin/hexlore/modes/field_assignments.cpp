@@ -9,6 +9,7 @@
 #include "decode/layout.hpp"
 #include "decode/register_names.hpp"
 #include "decode/text/number_text.hpp"
+#include "description/access_name.hpp"
 #include "description/width_mask.hpp"
 #include "number_args.hpp"
 
@@ -131,6 +132,37 @@ Result<void> fits(const Field& field, Word value, std::string_view text) {
   return {};
 }
 
+std::string decimal(Word value) {
+  return std::string(NumberText::decimal(value).view());
+}
+
+// Why writing `value` (given as `text`) to the field goes against its access or its write
+// constraint; empty when it does not.
+std::string forbidden_write(const Located& found, const Field& field, Word value,
+                            std::string_view text) {
+  using silkmap::parsers::Access;
+  using Kind = silkmap::parsers::WriteConstraint::Kind;
+  const std::string name = qualified_name(found) + "." + std::string(field.name);
+  const Access access = silkmap::parsers::access_of(*found.reg, field);
+  if (access == Access::ReadOnly) return name + " is " + std::string(access_name(access));
+  const silkmap::parsers::WriteConstraint& constraint = field.write_constraint;
+  if (constraint.kind == Kind::Range &&
+      (value < constraint.minimum || value > constraint.maximum)) {
+    return std::string(text) + " is outside the range " + decimal(constraint.minimum) + " to " +
+           decimal(constraint.maximum) + " that " + name + " allows";
+  }
+  if (constraint.kind == Kind::EnumeratedValues &&
+      std::none_of(field.values.begin(), field.values.end(),
+                   [&](const FieldValue& named) { return named.value == value; })) {
+    std::string message =
+        std::string(text) + " is not one of " + std::string(field.name) + "'s values";
+    if (field.values.empty()) return message + "; it has no named values";
+    return message + "; they are " +
+           all_names(field.values, [](const FieldValue& named) { return named.name; });
+  }
+  return {};
+}
+
 }  // namespace
 
 Result<const Field*> find_field(const Located& found, std::string_view name) {
@@ -178,7 +210,7 @@ Result<Word> whole_value_of(const Located& found, std::string_view text) {
 
 Result<AssignedValue> assign_fields(const Located& found, Word start,
                                     std::span<const std::string> assignments) {
-  AssignedValue result{start, 0};
+  AssignedValue result{start, 0, {}};
   std::vector<const Field*> given;
   for (const std::string& assignment : assignments) {
     const std::size_t equals = assignment.find('=');
@@ -196,6 +228,9 @@ Result<AssignedValue> assign_fields(const Located& found, Word start,
     const Word bits = *number << low_bit((*field)->mask);
     result.value = (result.value & ~(*field)->mask) | bits;
     result.assigned |= (*field)->mask;
+    if (std::string why = forbidden_write(found, **field, *number, text); !why.empty()) {
+      result.forbidden.push_back(std::move(why));
+    }
   }
   return result;
 }

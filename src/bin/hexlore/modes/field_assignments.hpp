@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "decode/decode.hpp"
 
@@ -14,6 +15,10 @@ namespace hexlore {
 struct AssignedValue {
   Word value = 0;
   Word assigned = 0;  // the bits of the fields given
+  // What a write of the fields given would do against the description, one message each, in
+  // the order given: a field that is read-only ("XOSC.STATUS.STABLE is read-only"), a value
+  // that the field's write constraint does not allow. Written nowhere, they are no fault.
+  std::vector<std::string> forbidden;
 };
 
 // `start` with each assignment's field set to its value. Errors: a text without "=", a field

@@ -16,6 +16,14 @@ bool judged_by_read_back(const Register& reg) {
          reg.read_action == silkmap::parsers::ReadAction::None;
 }
 
+// A field is plain read-write by its own access or its register's; one of a JSON description
+// states none and is as its register is.
+bool plain_read_write(const Register& reg, const Field& field) {
+  const silkmap::parsers::Access access = silkmap::parsers::access_of(reg, field);
+  return access == silkmap::parsers::Access::ReadWrite ||
+         access == silkmap::parsers::Access::Unstated;
+}
+
 Word bits_of(Word value, Word mask) {
   return (value & mask) >> low_bit(mask);
 }
@@ -59,7 +67,9 @@ std::vector<UntakenField> untaken_fields(const Register& reg, Word written, Word
   }
   std::vector<const Field*> judged;
   for (const Field& field : reg.fields) {
-    if (field.mask != 0 && (field.mask & reg.write_one_acts) == 0) judged.push_back(&field);
+    if (field.mask != 0 && (field.mask & reg.write_one_acts) == 0 && plain_read_write(reg, field)) {
+      judged.push_back(&field);
+    }
   }
   std::stable_sort(judged.begin(), judged.end(), [](const Field* a, const Field* b) {
     return low_bit(a->mask) < low_bit(b->mask);

@@ -3,8 +3,9 @@
 // drops a debugger's writes to its devices), or keeps some bits as they were, shows so here.
 //
 // A read-back judges the fields that are plain read-write: their register is read-write with
-// no read action, and no bit of theirs acts on a written 1 (such a bit reads back other than
-// written by design). A register without fields is judged whole, as one field.
+// no read action, the field's own access (where the description gives one) is read-write,
+// and no bit of theirs acts on a written 1 (such a bit reads back other than written by
+// design). A register without fields is judged whole, as one field.
 #pragma once
 
 #include <span>

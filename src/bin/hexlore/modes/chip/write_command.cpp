@@ -57,6 +57,15 @@ Result<Word> planned_value(const Located& found, Word current, const Assignments
   return value->value & ~(found.reg->write_one_acts & ~(assigned | value->assigned));
 }
 
+// The first assignment the description forbids: to a read-only field, or of a value the
+// field's write constraint does not allow.
+Result<void> allowed_fields(const Located& found, const Assignments& assignments) {
+  Result<AssignedValue> value = assign_fields(found, 0, assignments.fields);
+  if (!value) return pass_on(std::move(value));
+  if (!value->forbidden.empty()) return fail(value->forbidden.front());
+  return {};
+}
+
 Result<Word> read_or_fail(remote::Client& client, const Located& found) {
   Result<RegisterValue> read = read_register(client, found);
   if (!read) return pass_on(std::move(read));
@@ -128,6 +137,7 @@ Result<void> run_write(const silkmap::parsers::Hwio& description, const Write& r
   if (Result<Word> valid = planned_value(*found, 0, *assignments); !valid) {
     return pass_on(std::move(valid));
   }
+  if (Result<void> allowed = allowed_fields(*found, *assignments); !allowed) return allowed;
 
   std::string untaken;
   Result<void> session =

@@ -13,7 +13,9 @@ namespace {
 
 // CTRL: MODE (9:8), A (4), FLAG (2, cleared by a written 1), B (0), listed highest first,
 // and DIV (23:16) last. RXD: a read clears it. WORD: 16 bits without fields. CLEAR: without
-// fields, every bit cleared by a written 1. SET: write-only.
+// fields, every bit cleared by a written 1. SET: write-only. LINE: a read-write register
+// with a read-only READY (0), a write-only GO (1), a writeOnce LOCK (2) and a read-write
+// DATA (7:4).
 constexpr std::string_view kChip = R"(<?xml version="1.0" encoding="utf-8"?>
 <device>
   <name>chip</name>
@@ -44,6 +46,15 @@ constexpr std::string_view kChip = R"(<?xml version="1.0" encoding="utf-8"?>
           <modifiedWriteValues>oneToClear</modifiedWriteValues>
         </register>
         <register><name>SET</name><addressOffset>0x10</addressOffset><access>write-only</access></register>
+        <register>
+          <name>LINE</name><addressOffset>0x14</addressOffset>
+          <fields>
+            <field><name>READY</name><bitRange>[0:0]</bitRange><access>read-only</access></field>
+            <field><name>GO</name><bitRange>[1:1]</bitRange><access>write-only</access></field>
+            <field><name>LOCK</name><bitRange>[2:2]</bitRange><access>writeOnce</access></field>
+            <field><name>DATA</name><bitRange>[7:4]</bitRange><access>read-write</access></field>
+          </fields>
+        </register>
       </registers>
     </peripheral>
   </peripherals>
@@ -81,6 +92,8 @@ TEST(UntakenFields, NameTheFieldsThatReadBackOtherThanWrittenLowestFirst) {
       // A register without fields is judged whole.
       {"P.WORD", 0xbeef, 0x0,
        "P.WORD reads back 0x00000000 after writing 0x0000beef: the write did not take"},
+      // Of fields with an access of their own, the read-write one is judged.
+      {"P.LINE", 0x37, 0x1, "P.LINE reads back DATA=0 after writing 3: the write did not take"},
   };
   for (const Case& c : cases) EXPECT_EQ(warning(c.name, c.written, c.read_back), c.warning);
 }
@@ -100,6 +113,9 @@ TEST(UntakenFields, JudgeOnlyFieldsThatArePlainReadWrite) {
       {"a read clears the register", "P.RXD", 0x5a, 0x0},
       {"every written 1 clears", "P.CLEAR", 0xff, 0x0},
       {"the register is write-only", "P.SET", 0x1, 0x0},
+      {"the field is read-only", "P.LINE", 0x0, 0x1},
+      {"the field is write-only", "P.LINE", 0x2, 0x0},
+      {"the field is written once", "P.LINE", 0x4, 0x0},
   };
   for (const Case& c : cases) EXPECT_EQ(warning(c.name, c.written, c.read_back), "") << c.why;
 }
