@@ -12,6 +12,7 @@
 #include <fstream>
 #include <regex>
 #include <thread>
+#include <utility>
 
 namespace hexlore::testing {
 
@@ -94,7 +95,10 @@ std::optional<std::string> QemuMachine::unavailable() {
 
 QemuMachine::QemuMachine(Start start) : QemuMachine(counting_image(), start) {}
 
-QemuMachine::QemuMachine(const std::string& image, Start start) {
+QemuMachine::QemuMachine(const std::string& image, Start start) : QemuMachine(image, {}, start) {}
+
+QemuMachine::QemuMachine(const std::string& image, std::vector<std::string> arguments, Start start)
+    : arguments_(std::move(arguments)) {
   if (!dir_.ok()) return;
   std::ofstream(dir_.path() / "image.bin", std::ios::binary) << image;
   if (launch(start) && start == Start::Running) wait_for_the_image();
@@ -131,6 +135,7 @@ bool QemuMachine::launch(Start start) {
                                    "-chardev", server, "-gdb",       "chardev:gdb", "-nographic",
                                    "-monitor", "none", "-serial",    "none",        "-nodefaults"};
   if (start == Start::Halted) args.push_back("-S");
+  args.insert(args.end(), arguments_.begin(), arguments_.end());
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

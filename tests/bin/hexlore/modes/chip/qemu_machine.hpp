@@ -47,6 +47,9 @@ class QemuMachine {
   // The same with an image of the test's own, which must store a word other than 0 at
   // kCounterAddress once it has got where the test wants it.
   explicit QemuMachine(const std::string& image, Start start = Start::Running);
+  // The same with more of QEMU's arguments after the test's own (a -trace and its -D file).
+  QemuMachine(const std::string& image, std::vector<std::string> arguments,
+              Start start = Start::Running);
   QemuMachine(const QemuMachine&) = delete;
   QemuMachine& operator=(const QemuMachine&) = delete;
   // Stops QEMU and waits for it.
@@ -73,6 +76,7 @@ class QemuMachine {
   void wait_for_the_image();
 
   ScratchDir dir_;
+  std::vector<std::string> arguments_;
   pid_t pid_ = -1;
   std::uint16_t port_ = 0;
   std::string log_;
