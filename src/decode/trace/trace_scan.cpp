@@ -1,6 +1,6 @@
 #include "decode/trace/trace_scan.hpp"
 
-#include <charconv>
+#include "description/text/digits.hpp"
 
 namespace hexlore::trace_scan {
 
@@ -11,19 +11,14 @@ bool is_blank(char c) {
 }
 
 bool all_digits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
+  return !text.empty() && silkmap::parsers::leading_digit_count(text, 10) == text.size();
 }
 
-std::optional<Word> whole_number(std::string_view text, int base) {
-  Word value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value, base);
-  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
-  return value;
+// Digits of `base` and nothing else, below 2^64: no sign, no blank.
+std::optional<Word> whole_number(std::string_view text, unsigned base) {
+  const silkmap::parsers::DigitsReading reading = silkmap::parsers::read_digits(text, base);
+  if (reading.fault != silkmap::parsers::DigitsFault::None) return std::nullopt;
+  return reading.value;
 }
 
 }  // namespace
@@ -48,7 +43,6 @@ std::optional<Word> hex_number(std::string_view text, HexPrefix prefix) {
   if (prefixed && prefix == HexPrefix::None) return std::nullopt;
   if (!prefixed && prefix == HexPrefix::Required) return std::nullopt;
   if (prefixed) text.remove_prefix(2);
-  // from_chars takes no sign, so "-1" and "+1" are refused with the rest.
   return whole_number(text, 16);
 }
 

@@ -134,12 +134,8 @@ Result<void> FieldsView::print(const Located& found, Word value, Page& page) {
   std::string& out = page.out.buffer();
   const Described described{page.descriptions,
                             page.descriptions == nullptr ? 0 : page.width.next_width()};
-  if (page.tally != nullptr) {
-    append_tally_header(out, *page.tally, escape(reg.name), reg.addr, value,
-                        page.styling.header_colour);
-  } else {
-    append_header(out, escape(reg.name), reg.addr, value, page.styling.header_colour);
-  }
+  append_value_header(out, page.tally, escape(reg.name), reg.addr, value,
+                      page.styling.header_colour);
   append_register_details(out, found, escape);
   append_others(out, found, escape);
   if (described.descriptions != nullptr) {
@@ -213,13 +209,8 @@ void FieldsView::add_change_row(const Register& reg, const PairedRow& row, bool 
 
 Result<void> FieldsView::print(const Located& found, const Change& change, Page& page) {
   std::string& out = page.out.buffer();
-  if (page.access != nullptr) {
-    append_access_header(out, *page.access, page.escape(found.reg->name), found.reg->addr, change,
-                         page.styling.header_colour);
-  } else {
-    append_change_header(out, page.escape(found.reg->name), found.reg->addr, change,
-                         page.styling.header_colour);
-  }
+  append_event_header(out, page.access, page.escape(found.reg->name), found.reg->addr, change,
+                      page.styling.header_colour);
   append_register_details(out, found, page.escape);
   aligned_.clear();
   for (const PairedRow& row : paired_.pair(*found.reg, change)) {

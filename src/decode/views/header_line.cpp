@@ -58,10 +58,10 @@ void append_tally_words(std::string& out, const AccessTally& tally) {
   out += ": ";
 }
 
-void append_access_header(std::string& out, const AccessNote& access, std::string_view name,
-                          Word address, const Change& change, bool colouring) {
-  append_access_words(out, access);
-  if (change.before) {
+void append_event_header(std::string& out, const AccessNote* access, std::string_view name,
+                         Word address, const Change& change, bool colouring) {
+  if (access != nullptr) append_access_words(out, *access);
+  if (access == nullptr || change.before) {
     append_change_header(out, name, address, change, colouring);
     return;
   }
@@ -70,9 +70,9 @@ void append_access_header(std::string& out, const AccessNote& access, std::strin
   out += " (before: unknown)\n";
 }
 
-void append_tally_header(std::string& out, const AccessTally& tally, std::string_view name,
+void append_value_header(std::string& out, const AccessTally* tally, std::string_view name,
                          Word address, Word value, bool colouring) {
-  append_tally_words(out, tally);
+  if (tally != nullptr) append_tally_words(out, *tally);
   append_header(out, name, address, value, colouring);
 }
 

@@ -19,16 +19,18 @@ void append_header(std::string& out, std::string_view name, Word address, Word v
 void append_change_header(std::string& out, std::string_view name, Word address,
                           const Change& change, bool colouring);
 
-// The header of an event of a trace, the change header after what the access was:
-// "12.345678 write, 4 bytes: CTRL // 0x40004008: 0x00000003 (before: 0x00000001)", the time
-// when the log has one; a value not known before the access says " (before: unknown)".
-void append_access_header(std::string& out, const AccessNote& access, std::string_view name,
-                          Word address, const Change& change, bool colouring);
-
-// The header of a register of a trace's summary, its last value after how often it was
-// accessed: "2 reads, 1 write: CTRL // 0x40004008: 0x00000003".
-void append_tally_header(std::string& out, const AccessTally& tally, std::string_view name,
+// The header of a register with one value as a page shows it: after how often it was accessed
+// when the page carries a trace summary's `tally` ("2 reads, 1 write: CTRL // 0x40004008:
+// 0x00000003"), else append_header's.
+void append_value_header(std::string& out, const AccessTally* tally, std::string_view name,
                          Word address, Word value, bool colouring);
+
+// The header of a register with two values as a page shows it: after what the access was when
+// the page carries a trace event's `access` ("12.345678 write, 4 bytes: CTRL // 0x40004008:
+// 0x00000003 (before: 0x00000001)", the time when the log has one; a value not known before
+// the access says " (before: unknown)"), else append_change_header's.
+void append_event_header(std::string& out, const AccessNote* access, std::string_view name,
+                         Word address, const Change& change, bool colouring);
 
 // "12.345678 write, 4 bytes: " and "2 reads, 1 write: ", the starts of those two headers.
 void append_access_words(std::string& out, const AccessNote& access);

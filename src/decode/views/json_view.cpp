@@ -133,7 +133,8 @@ Result<void> JsonView::print(const Located& found, Word value, Page& page) {
   const silkmap::parsers::Descriptions* descriptions = page.descriptions;
   register_rows(*found.reg, value, rows_);
   std::size_t bound = register_members_bound(found, descriptions);
-  for (const BitSpan& row : rows_) bound += row_bound(row, descriptions) + access_bound(*found.reg);
+  for (const BitSpan& row : rows_) bound += row_bound(row, descriptions);
+  bound += rows_.size() * access_bound(*found.reg);
   if (page.tally != nullptr) bound += kNoteBytes;
   PresizedWriter cursor(page.out.buffer(), bound);
   cursor.put('{');
@@ -164,9 +165,9 @@ Result<void> JsonView::print(const Located& found, const Change& change, Page& p
   const Word shown = change.shown();
   std::size_t bound = register_members_bound(found) + 2 * 24;
   for (const PairedRow& row : rows) {
-    bound +=
-        row_bound(row.shape) + 48 + json_string_room(row.before.meaning) + access_bound(*found.reg);
+    bound += row_bound(row.shape) + 48 + json_string_room(row.before.meaning);
   }
+  bound += rows.size() * access_bound(*found.reg);
   const auto put_side = [](PresizedWriter& cursor, const std::optional<Word>& value) {
     if (value) {
       put_hex_string(cursor, NumberText::padded_hex(*value));

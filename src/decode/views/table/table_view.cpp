@@ -95,13 +95,8 @@ void TableView::add_compared_row(std::span<const BitSpan> side, std::span<const 
 Result<void> TableView::print(const Located& found, Word value, Page& page) {
   const Register& reg = *found.reg;
   const std::uint64_t budget = page.width.next_width();
-  if (page.tally != nullptr) {
-    append_tally_header(page.out.buffer(), *page.tally, page.escape(reg.name), reg.addr, value,
-                        page.styling.header_colour);
-  } else {
-    append_header(page.out.buffer(), page.escape(reg.name), reg.addr, value,
-                  page.styling.header_colour);
-  }
+  append_value_header(page.out.buffer(), page.tally, page.escape(reg.name), reg.addr, value,
+                      page.styling.header_colour);
   const bool overlaps_shown = bound_.within(reg, budget);
   if (!overlaps_shown) {
     log::debug(
@@ -115,13 +110,8 @@ Result<void> TableView::print(const Located& found, Word value, Page& page) {
 Result<void> TableView::print(const Located& found, const Change& change, Page& page) {
   const Register& reg = *found.reg;
   const std::uint64_t budget = page.width.next_width();
-  if (page.access != nullptr) {
-    append_access_header(page.out.buffer(), *page.access, page.escape(reg.name), reg.addr, change,
-                         page.styling.header_colour);
-  } else {
-    append_change_header(page.out.buffer(), page.escape(reg.name), reg.addr, change,
-                         page.styling.header_colour);
-  }
+  append_event_header(page.out.buffer(), page.access, page.escape(reg.name), reg.addr, change,
+                      page.styling.header_colour);
   return print_tables(reg, change.shown(), &change, true, budget, page);
 }
 

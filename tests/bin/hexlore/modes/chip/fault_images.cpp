@@ -1,23 +1,11 @@
 #include "fault_images.hpp"
 
+#include "image_bytes.hpp"
 #include "qemu_machine.hpp"
 
 namespace hexlore::testing {
 
 namespace {
-
-void put_word(std::string& image, std::uint32_t word) {
-  for (int i = 0; i < 4; ++i) image += static_cast<char>((word >> (8 * i)) & 0xffU);
-}
-
-void put_half(std::string& image, std::uint16_t half) {
-  image += static_cast<char>(half & 0xffU);
-  image += static_cast<char>(half >> 8);
-}
-
-void pad_to(std::string& image, std::size_t offset) {
-  while (image.size() < offset) image += '\0';
-}
 
 std::uint32_t shcsr_of(Crash crash) {
   switch (crash) {

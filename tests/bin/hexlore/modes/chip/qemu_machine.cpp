@@ -14,20 +14,13 @@
 #include <thread>
 #include <utility>
 
+#include "image_bytes.hpp"
+
 namespace hexlore::testing {
 
 namespace {
 
 using namespace std::chrono_literals;
-
-void put_word(std::string& image, std::uint32_t word) {
-  for (int i = 0; i < 4; ++i) image += static_cast<char>((word >> (8 * i)) & 0xffU);
-}
-
-void put_half(std::string& image, std::uint16_t half) {
-  image += static_cast<char>(half & 0xffU);
-  image += static_cast<char>(half >> 8);
-}
 
 // A socket listening on 127.0.0.1 at a port of the system's choosing, and the port; fd -1
 // when there is none. It is QEMU's from the start, so that no other process can take the

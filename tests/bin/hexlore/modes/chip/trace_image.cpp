@@ -1,25 +1,9 @@
 #include "trace_image.hpp"
 
+#include "image_bytes.hpp"
 #include "qemu_machine.hpp"
 
 namespace hexlore::testing {
-
-namespace {
-
-void put_word(std::string& image, std::uint32_t word) {
-  for (int i = 0; i < 4; ++i) image += static_cast<char>((word >> (8 * i)) & 0xffU);
-}
-
-void put_half(std::string& image, std::uint16_t half) {
-  image += static_cast<char>(half & 0xffU);
-  image += static_cast<char>(half >> 8);
-}
-
-void pad_to(std::string& image, std::size_t offset) {
-  while (image.size() < offset) image += '\0';
-}
-
-}  // namespace
 
 std::string tracing_image() {
   std::string image;
