@@ -82,6 +82,8 @@ struct Register {
   Word write_one_acts{};
   // The access as stated, with the values `perm` folds into ReadWrite told apart.
   Access access = Access::Unstated;
+  // The bits whose reset value is known: an SVD `resetMask`, all ones where nothing says.
+  Word reset_mask = ~Word{0};
 };
 
 // A field's access: its own, or when it states none, its register's.

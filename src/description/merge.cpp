@@ -41,8 +41,8 @@ bool same_access(const Register& a, const Register& b) {
 
 bool same_register(const Register& a, const Register& b) {
   return a.name == b.name && a.addr == b.addr && a.offset == b.offset && a.width == b.width &&
-         a.reset_value == b.reset_value && a.perm == b.perm && a.read_action == b.read_action &&
-         a.write_one_acts == b.write_one_acts &&
+         a.reset_value == b.reset_value && a.reset_mask == b.reset_mask && a.perm == b.perm &&
+         a.read_action == b.read_action && a.write_one_acts == b.write_one_acts &&
          std::equal(a.fields.begin(), a.fields.end(), b.fields.begin(), b.fields.end(),
                     same_field) &&
          same_access(a, b);

@@ -35,6 +35,7 @@ constexpr std::array<std::string_view, kTagCount> kNames = {
     "useEnumeratedValues",
     "minimum",
     "maximum",
+    "resetMask",
     "device",
     "peripherals",
     "peripheral",
@@ -61,7 +62,7 @@ constexpr Tags set_of(std::initializer_list<Tag> tags) {
 // The elements that hold what a derivedFrom of a block may find, and the blocks.
 constexpr Tags kHolders = set_of({Tag::Peripherals, Tag::Peripheral, Tag::Registers, Tag::Register,
                                   Tag::Cluster, Tag::Fields, Tag::Field, Tag::EnumeratedValues});
-constexpr Tags kProperties = set_of({Tag::Size, Tag::ResetValue, Tag::Access});
+constexpr Tags kProperties = set_of({Tag::Size, Tag::ResetValue, Tag::ResetMask, Tag::Access});
 constexpr Tags kArray = set_of({Tag::Dim, Tag::DimIncrement, Tag::DimIndex});
 constexpr Tags kActions = set_of({Tag::ReadAction, Tag::ModifiedWriteValues});
 constexpr Tags kDescription = set_of({Tag::Description});
@@ -134,6 +135,7 @@ Tag tag_of(std::string_view name) {
     case 9:
       if (is(name, "bitOffset")) return Tag::BitOffset;
       if (is(name, "registers")) return Tag::Registers;
+      if (is(name, "resetMask")) return Tag::ResetMask;
       break;
     case 10:
       if (is(name, "peripheral")) return Tag::Peripheral;

@@ -46,6 +46,7 @@ enum class Tag : std::uint8_t {
   UseEnumeratedValues,
   Minimum,
   Maximum,
+  ResetMask,
   // Elements that hold elements; the root is the device.
   Device,
   Peripherals,

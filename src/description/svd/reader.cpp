@@ -225,6 +225,7 @@ class BuildingSink {
 struct Properties {
   std::uint32_t width = 32;
   std::uint64_t reset_value = 0;
+  std::uint64_t reset_mask = ~std::uint64_t{0};
   Access access = Access::ReadWrite;
 };
 
@@ -262,12 +263,14 @@ bool one_acts(std::string_view modified) {
 struct Overrides {
   bool size = false;
   bool reset_value = false;
+  bool reset_mask = false;
   bool access = false;
   Properties given;
 
   void apply(Properties& properties) const {
     if (size) properties.width = given.width;
     if (reset_value) properties.reset_value = given.reset_value;
+    if (reset_mask) properties.reset_mask = given.reset_mask;
     if (access) properties.access = given.access;
   }
 };
@@ -494,6 +497,7 @@ class Walker {
       }
       record.width = properties.width;
       record.reset_value = properties.reset_value;
+      record.reset_mask = properties.reset_mask;
       record.perm = perm_of(properties.access);
       record.access = properties.access;
       record.read_action = reg.read_action != ReadAction::None ? reg.read_action : list.read_action;
@@ -845,6 +849,7 @@ class Walker {
   bool read_overrides(const Element& element, Overrides& out) {
     out.size = element.has(Slot::Size);
     out.reset_value = element.has(Slot::ResetValue);
+    read_reset_mask(element, out);
     out.access = element.has(Slot::Access);
     std::uint64_t size = 32;
     if (!number(element, Slot::Size, "size", size) ||
@@ -859,6 +864,15 @@ class Walker {
     out.given.width = static_cast<std::uint32_t>(size);
     if (out.access) out.given.access = access_named(element.text(Slot::Access));
     return true;
+  }
+
+  // Files were loaded before their reset masks were read: one that is not a number leaves
+  // the mask inherited rather than refusing the file.
+  static void read_reset_mask(const Element& element, Overrides& out) {
+    if (!element.has(Slot::ResetMask)) return;
+    const auto mask = svd::parse_number(element.text(Slot::ResetMask));
+    out.reset_mask = mask.has_value();
+    if (mask) out.given.reset_mask = *mask;
   }
 
   bool required_name(const Element& element, std::string_view& name) {

@@ -25,6 +25,7 @@ constexpr std::array<Slot, kTagCount> kSlots = [] {
   set(Tag::Size, Slot::Size);
   set(Tag::Access, Slot::Access);
   set(Tag::ResetValue, Slot::ResetValue);
+  set(Tag::ResetMask, Slot::ResetMask);
   set(Tag::Dim, Slot::Dim);
   set(Tag::DimIncrement, Slot::DimIncrement);
   set(Tag::DimIndex, Slot::DimIndex);

@@ -42,6 +42,7 @@ enum class Slot : std::uint8_t {
   ModifiedWriteValues,
   Description,
   WriteConstraint,
+  ResetMask,
   None,
 };
 inline constexpr std::size_t kSlotCount = static_cast<std::size_t>(Slot::None);
