@@ -82,7 +82,8 @@ struct Register {
   Word write_one_acts{};
   // The access as stated, with the values `perm` folds into ReadWrite told apart.
   Access access = Access::Unstated;
-  // The bits whose reset value is known: an SVD `resetMask`, all ones where nothing says.
+  // The bits whose reset value is known: an SVD `resetMask` (all ones where none is given),
+  // none at all where no `resetValue` is given. All ones in a JSON description.
   Word reset_mask = ~Word{0};
 };
 

@@ -226,6 +226,7 @@ struct Properties {
   std::uint32_t width = 32;
   std::uint64_t reset_value = 0;
   std::uint64_t reset_mask = ~std::uint64_t{0};
+  bool reset_known = false;  // a resetValue was given here or above
   Access access = Access::ReadWrite;
 };
 
@@ -269,7 +270,10 @@ struct Overrides {
 
   void apply(Properties& properties) const {
     if (size) properties.width = given.width;
-    if (reset_value) properties.reset_value = given.reset_value;
+    if (reset_value) {
+      properties.reset_value = given.reset_value;
+      properties.reset_known = true;
+    }
     if (reset_mask) properties.reset_mask = given.reset_mask;
     if (access) properties.access = given.access;
   }
@@ -497,7 +501,7 @@ class Walker {
       }
       record.width = properties.width;
       record.reset_value = properties.reset_value;
-      record.reset_mask = properties.reset_mask;
+      record.reset_mask = properties.reset_known ? properties.reset_mask : 0;
       record.perm = perm_of(properties.access);
       record.access = properties.access;
       record.read_action = reg.read_action != ReadAction::None ? reg.read_action : list.read_action;

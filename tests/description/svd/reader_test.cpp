@@ -23,7 +23,7 @@ std::string hex(std::uint64_t value) {
 }
 
 // The records, one a line, each indented by its depth. A register shows its width, reset
-// value, reset mask and perm only where they are not 32, 0, all ones and ReadWrite.
+// value, reset mask and perm only where they are not 32, 0, all ones (or none) and ReadWrite.
 std::string listing(const Hwio& hwio) {
   std::string out;
   for (const Peripheral& p : hwio.peripherals) {
@@ -32,7 +32,7 @@ std::string listing(const Hwio& hwio) {
       out += " " + std::string(r.name) + " @" + hex(r.addr) + " +" + hex(r.offset);
       if (r.width != 32) out += " w" + std::to_string(r.width);
       if (r.reset_value != 0) out += " reset=" + hex(r.reset_value);
-      if (r.reset_mask != ~Word{0}) out += " mask=" + hex(r.reset_mask);
+      if (r.reset_mask != ~Word{0} && r.reset_mask != 0) out += " mask=" + hex(r.reset_mask);
       if (r.perm == RegisterPerm::Read) out += " Read";
       if (r.perm == RegisterPerm::Write) out += " Write";
       out += "\n";
@@ -338,15 +338,24 @@ TEST(SvdReader, RegisterPropertiesInheritFromDeviceToRegister) {
        peripheral(
            R"(<register><name>A</name></register><register><name>B</name><access>writeOnce</access></register>)"),
        "P @0x1000\n A @0x1000 +0x0\n B @0x1000 +0x0\n"},
-      {"a reset mask inherits as the reset value does; one that is no number is passed over",
+      {"a reset mask inherits as the reset value does, one that is no number is passed over; no reset value, no known bits",
        device(R"(<peripheral><name>P</name><baseAddress>0</baseAddress><registers>
                    <register><name>A</name></register>
                    <register><name>B</name><resetMask>0xff00</resetMask></register>
                    <register><name>C</name><resetMask>all</resetMask></register>
                  </registers></peripheral>)",
-              "<resetMask>0xffff</resetMask>"),
+              "<resetValue>0</resetValue><resetMask>0xffff</resetMask>"),
        "P @0x0\n A @0x0 +0x0 mask=0xffff\n B @0x0 +0x0 mask=0xff00\n C @0x0 +0x0 mask=0xffff\n"},
   });
+}
+
+TEST(SvdReader, ARegisterWithoutAResetValueHasNoKnownResetBits) {
+  const Result<Hwio> hwio = parse_svd(peripheral(
+      "<register><name>A</name><resetMask>0xff</resetMask></register>"
+      "<register><name>B</name><resetValue>0</resetValue></register>"));
+  ASSERT_TRUE(hwio) << hwio.error().message();
+  EXPECT_EQ(hwio->peripherals[0].registers[0].reset_mask, 0u);
+  EXPECT_EQ(hwio->peripherals[0].registers[1].reset_mask, ~Word{0});
 }
 
 TEST(SvdReader, FieldPositionsGiveMasks) {
