@@ -540,8 +540,9 @@ std::span<const Subcommand> subcommands() {
       subcommand<TraceCommand>(
           "trace", "Decode a log of register accesses into the changes they made",
           {.define = define_trace, .run = run_trace_command, .settle = settle_trace}),
-      subcommand<Check>("check", "Find the faults of the register description and report them",
-                        {.define = define_check, .run = run_check, .settle = settle_check}),
+      subcommand<Check>(
+          "check", "Find the faults of the register description and report them",
+          {.define = define_check, .run = run_check, .settle = settle_check, .record_facts = true}),
       subcommand<Fault>(
           "fault",
           "Halt a running Cortex-M chip and explain its fault from its registers and stack",

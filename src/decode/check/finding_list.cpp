@@ -9,8 +9,7 @@ FindingList::FindingList(const silkmap::parsers::Hwio& description,
                          std::vector<std::string> prefix_of)
     : description_(description), prefix_of_(std::move(prefix_of)) {}
 
-void FindingList::add(Place place, Severity severity, std::string_view code,
-                      std::string message) {
+void FindingList::add(Place place, Severity severity, std::string_view code, std::string message) {
   Finding finding;
   finding.severity = severity;
   finding.code = code;

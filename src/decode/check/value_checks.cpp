@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "decode/check/check_text.hpp"
 #include "decode/text/number_text.hpp"
 
 namespace hexlore {
@@ -13,19 +14,21 @@ namespace {
 
 using silkmap::parsers::Field;
 using silkmap::parsers::FieldValue;
-using silkmap::parsers::Peripheral;
 using silkmap::parsers::Register;
 using silkmap::parsers::Word;
 
 // A field's bits are counted, not spanned: the values of a field of scattered bits are
 // packed as the decode reads them.
-unsigned bits_of(const Field& field) { return static_cast<unsigned>(std::popcount(field.mask)); }
+unsigned bits_of(const Field& field) {
+  return static_cast<unsigned>(std::popcount(field.mask));
+}
 
-bool fits(Word value, unsigned bits) { return bits >= 64 || (value >> bits) == 0; }
+bool fits(Word value, unsigned bits) {
+  return bits >= 64 || (value >> bits) == 0;
+}
 
-std::string value_with_name(const FieldValue& value) {
-  return std::string(NumberText::decimal(value.value).view()) + " (" + std::string(value.name) +
-         ")";
+std::string decimal_text(Word number) {
+  return std::string(NumberText::decimal(number).view());
 }
 
 void check_fit(const Field& field, Place place, FindingList& findings) {
@@ -33,9 +36,8 @@ void check_fit(const Field& field, Place place, FindingList& findings) {
   for (const FieldValue& value : field.values) {
     if (fits(value.value, bits)) continue;
     findings.add(place, Severity::Warning, "W103",
-                 "enumerated value " + value_with_name(value) + " does not fit the field's " +
-                     std::string(NumberText::decimal(bits).view()) + " bit" +
-                     (bits == 1 ? "" : "s"));
+                 "enumerated value " + decimal_text(value.value) + " (" + std::string(value.name) +
+                     ") does not fit the field's " + count_text(bits, "bit"));
   }
 }
 
@@ -49,7 +51,7 @@ void check_repeats(std::span<const FieldValue> values, Place place, FindingList&
       if (a.value == b.value) {
         findings.add(place, Severity::Warning, "W104",
                      "enumerated values " + std::string(a.name) + " and " + std::string(b.name) +
-                         " are both " + std::string(NumberText::decimal(a.value).view()));
+                         " are both " + decimal_text(a.value));
       }
       if (a.name == b.name) {
         findings.add(place, Severity::Warning, "W105",
@@ -59,17 +61,38 @@ void check_repeats(std::span<const FieldValue> values, Place place, FindingList&
   }
 }
 
+// The field's values list by list, as its file gave them: one list for reading and one for
+// writing may well share values. One list where the reader kept no such facts.
+void check_lists(const Field& field, const silkmap::parsers::FieldFacts* facts, Place place,
+                 FindingList& findings) {
+  std::size_t listed = 0;
+  if (facts != nullptr) {
+    for (const std::uint32_t count : facts->value_lists) listed += count;
+  }
+  if (facts == nullptr || listed != field.values.size()) {
+    check_repeats(field.values, place, findings);
+    return;
+  }
+  std::size_t first = 0;
+  for (const std::uint32_t count : facts->value_lists) {
+    check_repeats(field.values.subspan(first, count), place, findings);
+    first += count;
+  }
+}
+
 }  // namespace
 
 void check_values(const silkmap::parsers::Hwio& description, FindingList& findings) {
+  const silkmap::parsers::RecordFacts* facts = description.facts();
   for (std::size_t p = 0; p < description.peripherals.size(); ++p) {
-    const Peripheral& peripheral = description.peripherals[p];
-    for (std::size_t r = 0; r < peripheral.registers.size(); ++r) {
-      const Register& reg = peripheral.registers[r];
+    const auto& registers = description.peripherals[p].registers;
+    for (std::size_t r = 0; r < registers.size(); ++r) {
+      const Register& reg = registers[r];
       for (std::size_t f = 0; f < reg.fields.size(); ++f) {
+        const Field& field = reg.fields[f];
         const Place place{p, r + 1, f + 1};
-        check_fit(reg.fields[f], place, findings);
-        check_repeats(reg.fields[f].values, place, findings);
+        check_fit(field, place, findings);
+        check_lists(field, facts == nullptr ? nullptr : facts->of_field(&field), place, findings);
       }
     }
   }
