@@ -48,14 +48,18 @@ struct FieldFacts {
 class RecordFacts {
  public:
   // The facts of a record of the Hwio that holds this; nullptr when there are none.
-  const PeripheralFacts* of_peripheral(const void* record) const { return find(peripherals_, record); }
+  const PeripheralFacts* of_peripheral(const void* record) const {
+    return find(peripherals_, record);
+  }
   const RegisterFacts* of_register(const void* record) const { return find(registers_, record); }
   const FieldFacts* of_field(const void* record) const { return find(fields_, record); }
 
   void add_peripheral(const void* record, PeripheralFacts facts) {
     peripherals_[record] = std::move(facts);
   }
-  void add_register(const void* record, RegisterFacts facts) { registers_[record] = std::move(facts); }
+  void add_register(const void* record, RegisterFacts facts) {
+    registers_[record] = std::move(facts);
+  }
   void add_field(const void* record, FieldFacts facts) { fields_[record] = std::move(facts); }
 
   // Of a merged description: the file of each of its peripherals, in their order ("a.svd").

@@ -11,10 +11,12 @@ namespace {
 
 using silkmap::parsers::Access;
 using silkmap::parsers::Field;
-using silkmap::parsers::Register;
 using silkmap::parsers::RecordFacts;
+using silkmap::parsers::Register;
 
-bool writes_only(Access access) { return access == Access::WriteOnly || access == Access::WriteOnce; }
+bool writes_only(Access access) {
+  return access == Access::WriteOnly || access == Access::WriteOnce;
+}
 
 void check_register(const Register& reg, const RecordFacts& facts, Place place,
                     FindingList& findings) {

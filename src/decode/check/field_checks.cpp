@@ -14,15 +14,14 @@ using silkmap::parsers::Field;
 using silkmap::parsers::Register;
 using silkmap::parsers::Word;
 
-void check_shared_bits(const Register& reg, std::size_t later, Place place,
-                       FindingList& findings) {
+void check_shared_bits(const Register& reg, std::size_t later, Place place, FindingList& findings) {
   const Field& field = reg.fields[later];
   for (std::size_t earlier = 0; earlier < later; ++earlier) {
     const Word shared = field.mask & reg.fields[earlier].mask;
     if (shared == 0) continue;
-    findings.add(place, Severity::Error, "E101",
-                 "shares " + bits_text(shared) + " with field " +
-                     std::string(reg.fields[earlier].name));
+    findings.add(
+        place, Severity::Error, "E101",
+        "shares " + bits_text(shared) + " with field " + std::string(reg.fields[earlier].name));
   }
 }
 

@@ -28,7 +28,9 @@ struct Span {
   const Register* reg = nullptr;
 };
 
-Word bytes_of(const Register& reg) { return reg.width <= 8 ? 1 : (Word{reg.width} + 7) / 8; }
+Word bytes_of(const Register& reg) {
+  return reg.width <= 8 ? 1 : (Word{reg.width} + 7) / 8;
+}
 
 Word end_of(Word start, Word bytes) {
   Word end = 0;
@@ -103,9 +105,9 @@ class LayoutChecker {
     if (alternates(*first.reg, *later.reg)) return;
     const std::string other(first.reg->name);
     if (one_way_each(*first.reg, *later.reg)) {
-      findings_.add(later.place, Severity::Note, "N302",
-                    "shares its address with register " + other +
-                        ": one is read-only, the other write-only");
+      findings_.add(
+          later.place, Severity::Note, "N302",
+          "shares its address with register " + other + ": one is read-only, the other write-only");
       return;
     }
     findings_.add(later.place, Severity::Error, "E301",

@@ -13,7 +13,9 @@ namespace {
 using silkmap::parsers::Register;
 using silkmap::parsers::Word;
 
-Word register_bits(const Register& reg) { return silkmap::parsers::width_mask(reg.width); }
+Word register_bits(const Register& reg) {
+  return silkmap::parsers::width_mask(reg.width);
+}
 
 void check_reset(const Register& reg, Place place, FindingList& findings) {
   if ((reg.reset_value & ~register_bits(reg)) != 0) {

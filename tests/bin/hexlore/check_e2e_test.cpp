@@ -33,7 +33,9 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-std::string fixture(const std::string& name) { return (kFixtures / name).string(); }
+std::string fixture(const std::string& name) {
+  return (kFixtures / name).string();
+}
 
 RunResult check(const std::vector<std::string>& descriptions, std::vector<std::string> after = {}) {
   std::vector<std::string> args;
@@ -84,10 +86,9 @@ TEST(Check, EachCraftedDescriptionGivesTheFindingsBesideIt) {
       codes.insert(stem.substr(0, 4));
     }
   }
-  EXPECT_EQ(codes, (std::set<std::string>{"E101", "E102", "W103", "W104", "W105", "E301",
-                                          "N302", "E303", "W304", "W401", "W402", "W501",
-                                          "W502", "W503", "W504", "N601", "W602", "W603",
-                                          "W604"}));
+  EXPECT_EQ(codes, (std::set<std::string>{"E101", "E102", "W103", "W104", "W105", "E301", "N302",
+                                          "E303", "W304", "W401", "W402", "W501", "W502", "W503",
+                                          "W504", "N601", "W602", "W603", "W604"}));
 }
 
 TEST(Check, CountsTheFindingsOnStandardErrorAndFailsOnAnErrorOrAWarning) {
@@ -146,8 +147,9 @@ TEST(Check, NamesTheFileOfEachPathWhenThereAreSeveral) {
   const std::string uart = fixture("several/uart.svd");
   const std::string timer = fixture("several/timer.json");
   const RunResult result = check({uart, timer});
-  EXPECT_EQ(result.out, "error E101 " + uart + ":UART0.DATA.LOW: shares bits 0-3 with field BYTE\n" +
-                            "error E303 " + timer + ":TIMER0.COUNT: overlaps register " + uart +
+  EXPECT_EQ(result.out, "error E101 " + uart +
+                            ":UART0.DATA.LOW: shares bits 0-3 with field BYTE\n" + "error E303 " +
+                            timer + ":TIMER0.COUNT: overlaps register " + uart +
                             ":UART0.DATA of another peripheral\n");
   EXPECT_EQ(result.err, "2 errors\n");
   EXPECT_EQ(result.exit_code, 1) << result;
@@ -157,9 +159,10 @@ TEST(Check, NamesTheFileOfEachPathWhenThereAreSeveral) {
 }
 
 TEST(Check, TakesTheOptionsOfASessionOnlyWithLive) {
-  for (const std::vector<std::string>& options :
-       {std::vector<std::string>{"--force"}, {"--halt"}, {"--remote", "localhost:1"},
-        {"--timeout", "1"}}) {
+  for (const std::vector<std::string>& options : {std::vector<std::string>{"--force"},
+                                                  {"--halt"},
+                                                  {"--remote", "localhost:1"},
+                                                  {"--timeout", "1"}}) {
     SCOPED_TRACE(options.front());
     const RunResult result = check({fixture("clean.svd")}, options);
     EXPECT_EQ(result.exit_code, 2) << result;
@@ -198,7 +201,8 @@ TEST(CheckVendorFiles, EachLoadsAndGivesAsManyFindingsAsItCounts) {
     EXPECT_EQ(lines.size(), counted(result.err)) << result.err;
     EXPECT_EQ(result.exit_code, fails_the_run(lines) ? 1 : 0) << result.err;
     for (const std::string& line : lines) {
-      EXPECT_TRUE(std::regex_match(line, std::regex("(error E|warning W|note N)[0-9]{3} [^ ]+: .+")))
+      EXPECT_TRUE(
+          std::regex_match(line, std::regex("(error E|warning W|note N)[0-9]{3} [^ ]+: .+")))
           << line;
     }
   }

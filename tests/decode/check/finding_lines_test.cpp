@@ -31,8 +31,8 @@ TEST(FindingLines, ShowEachFindingOnALineOfItsOwn) {
   Finding chip = finding(Severity::Warning, "R201", "UART0.CTRL", "reads 0x5, reset value 0x0");
   chip.expected = 0;
   chip.read = 5;
-  const Finding controls =
-      finding(Severity::Note, "N601", "UART0.\x1b[2J", "the name \"\x1b[2J\" is not a C identifier");
+  const Finding controls = finding(Severity::Note, "N601", "UART0.\x1b[2J",
+                                   "the name \"\x1b[2J\" is not a C identifier");
   struct Case {
     const Finding* made;
     FindingForm form;

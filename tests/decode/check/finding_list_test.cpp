@@ -40,8 +40,8 @@ TEST(FindingList, GivesTheFindingsBackInTheOrderOfTheDescription) {
   findings.add(Place{0, 0, 0}, Severity::Note, "N5", "a");
   findings.add(Place{0, 1, 0}, Severity::Note, "N6", "r0");
   EXPECT_EQ(lines(std::move(findings).in_description_order()),
-            (std::vector<std::string>{"N5 A a", "N6 A.R0 r0", "N3 A.R0.F f",
-                                      "N2 A.R1 first of R1", "N4 A.R1 second of R1", "N1 B b"}));
+            (std::vector<std::string>{"N5 A a", "N6 A.R0 r0", "N3 A.R0.F f", "N2 A.R1 first of R1",
+                                      "N4 A.R1 second of R1", "N1 B b"}));
 }
 
 TEST(FindingList, PutsTheFileOfEachPeripheralBeforeItsPath) {

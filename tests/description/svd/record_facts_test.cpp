@@ -27,7 +27,8 @@ std::string read_text(const std::filesystem::path& path) {
 
 std::string joined(const std::vector<std::uint32_t>& counts) {
   std::string text;
-  for (const std::uint32_t count : counts) text += (text.empty() ? "" : ",") + std::to_string(count);
+  for (const std::uint32_t count : counts)
+    text += (text.empty() ? "" : ",") + std::to_string(count);
   return text;
 }
 
@@ -72,8 +73,7 @@ std::string facts_listing(const Hwio& hwio) {
 }
 
 TEST(RecordFacts, AreKeptForEachRecordAsTheFileWritesThem) {
-  const Result<Hwio> hwio =
-      parse_svd(read_text(HEXLORE_TEST_DATA "/check/clean.svd"), kWithFacts);
+  const Result<Hwio> hwio = parse_svd(read_text(HEXLORE_TEST_DATA "/check/clean.svd"), kWithFacts);
   ASSERT_TRUE(hwio) << hwio.error().message();
   ASSERT_NE(hwio->facts(), nullptr);
   EXPECT_EQ(facts_listing(*hwio),
