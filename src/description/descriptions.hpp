@@ -13,6 +13,7 @@ namespace silkmap::parsers {
 // What a reader is asked to keep besides the records.
 struct ReadOptions {
   bool descriptions = false;
+  bool facts = false;  // the RecordFacts of a check (record_facts.hpp)
 };
 
 class Descriptions {

@@ -12,11 +12,13 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "description/descriptions.hpp"
 #include "description/diagnostics/error.hpp"
 #include "description/memory/flat_array.hpp"
+#include "description/record_facts.hpp"
 
 namespace silkmap::parsers {
 
@@ -117,6 +119,11 @@ class Hwio {
   // any; nullptr otherwise.
   const Descriptions* descriptions() const { return descriptions_.get(); }
 
+  // The facts that only a check of the description needs, when the reader was asked to keep
+  // them; nullptr otherwise.
+  const RecordFacts* facts() const { return facts_.get(); }
+  void keep_facts(std::unique_ptr<RecordFacts> facts) { facts_ = std::move(facts); }
+
  private:
   friend class HwioBuilder;
   friend class HwioMerger;
@@ -127,6 +134,7 @@ class Hwio {
   FlatArray<Field> field_storage_;
   FlatArray<FieldValue> value_storage_;
   std::unique_ptr<Descriptions> descriptions_;
+  std::unique_ptr<RecordFacts> facts_;
   std::vector<Hwio> parts_;  // of a merged description; empty for one read from one file
 };
 

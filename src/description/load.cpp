@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,7 +43,11 @@ Result<Hwio> parse_description(std::string_view document, const ReadOptions& opt
   if (const std::string_view wide = svd::wide_xml_encoding(document); !wide.empty()) {
     return fail(svd::wide_encoding_message(wide));
   }
-  return looks_like_xml(document) ? parse_svd(document, options) : parse_json(document);
+  if (looks_like_xml(document)) return parse_svd(document, options);
+  Result<Hwio> json = parse_json(document);
+  // Its records carry no facts of their own, but a merge gives each peripheral its file.
+  if (json && options.facts) json->keep_facts(std::make_unique<RecordFacts>());
+  return json;
 }
 
 Result<Hwio> load_description(const DescriptionSource& source, MappingGuard* guard,

@@ -78,6 +78,7 @@ class HwioMerger {
         if (!keep) return pass_on(std::move(keep));
         if (!*keep) continue;
         kept_from_.push_back(&peripheral);
+        kept_part_.push_back(part);
         if (!kept_.push_back(peripheral)) return fail(os_error_text(ENOMEM));
       }
     }
@@ -114,6 +115,7 @@ class HwioMerger {
     merged.peripheral_storage_ = std::move(kept_);
     merged.peripherals = merged.peripheral_storage_.view();
     merged.descriptions_ = merged_descriptions(merged);
+    merged.facts_ = merged_facts(merged);
     // The parts' storage stays where it is when they move: every view into it holds.
     merged.parts_.reserve(parts_.size());
     for (DescriptionPart& part : parts_) merged.parts_.push_back(std::move(part.description));
@@ -136,9 +138,30 @@ class HwioMerger {
     return descriptions;
   }
 
+  // The facts of every part, those of the peripherals given to the merged description's
+  // copies, with the file of each; nullptr when no part was read with them.
+  std::unique_ptr<RecordFacts> merged_facts(const Hwio& merged) {
+    std::unique_ptr<RecordFacts> facts;
+    for (DescriptionPart& part : parts_) {
+      if (part.description.facts_ == nullptr) continue;
+      if (facts == nullptr) facts = std::make_unique<RecordFacts>();
+      facts->take_over(*part.description.facts_);
+    }
+    if (facts == nullptr) return nullptr;
+    std::vector<std::string> origins;
+    origins.reserve(kept_from_.size());
+    for (std::size_t i = 0; i < kept_from_.size(); ++i) {
+      facts->move_peripheral(kept_from_[i], &merged.peripherals[i]);
+      origins.push_back(parts_[kept_part_[i]].origin);
+    }
+    facts->set_origins(std::move(origins));
+    return facts;
+  }
+
   std::vector<DescriptionPart>& parts_;
   FlatArray<Peripheral> kept_;
   std::vector<const Peripheral*> kept_from_;  // where each of kept_ was copied from
+  std::vector<std::size_t> kept_part_;        // the part each of kept_ is of
   std::unordered_map<std::string_view, FirstOfName> first_of_name_;
 };
 

@@ -24,6 +24,9 @@ class Invocation {
   // the command line, when it is to be rejected.
   virtual std::optional<std::string> settle(const ParsedLine& line) = 0;
 
+  // Whether the description is to be read with the facts that only a check of it needs.
+  virtual bool needs_record_facts() const { return false; }
+
   virtual silkmap::parsers::Result<void> run(const silkmap::parsers::Hwio& description,
                                              const DecodeSettings& settings, Output& out) const = 0;
 };

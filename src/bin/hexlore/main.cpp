@@ -98,7 +98,9 @@ Result<void> run(const RunSetting& setting) {
   // must be an error instead of the end of the process.
   hexlore::BusErrorGuard guard;
   Result<Hwio> hwio = silkmap::parsers::load_descriptions(
-      *sources, &guard, silkmap::parsers::ReadOptions{args.describe});
+      *sources, &guard,
+      silkmap::parsers::ReadOptions{args.describe,
+                                    args.command != nullptr && args.command->needs_record_facts()});
   if (!hwio) return pass_on(std::move(hwio));
   hexlore::log::trace("Done loading");
   Result<void> result = dispatch(*hwio, setting);

@@ -36,6 +36,7 @@ struct CommandFunctions {
                                         Output& out) = nullptr;
   // nullptr: the values need nothing more.
   std::optional<std::string> (*settle)(Values& values, const ParsedLine& line) = nullptr;
+  bool record_facts = false;  // the description is read with its RecordFacts
 };
 
 template <class Values>
@@ -47,6 +48,8 @@ class InvocationOf final : public Invocation {
     if (functions_.settle == nullptr) return std::nullopt;
     return functions_.settle(values, line);
   }
+
+  bool needs_record_facts() const override { return functions_.record_facts; }
 
   silkmap::parsers::Result<void> run(const silkmap::parsers::Hwio& description,
                                      const DecodeSettings& settings, Output& out) const override {

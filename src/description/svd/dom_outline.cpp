@@ -26,7 +26,7 @@ bool keep_derived_from(pugi::xml_node node, Node kept, Outline& out) {
 
 // Element by element in document order, with a stack rather than recursion: a document may
 // nest as deep as it likes.
-bool outline_of_tree(pugi::xml_node root, bool descriptions, Outline& out) {
+bool outline_of_tree(pugi::xml_node root, bool descriptions, Outline& out, bool facts) {
   struct Frame {
     pugi::xml_node next;  // the next child to look at
     Node node;
@@ -50,7 +50,7 @@ bool outline_of_tree(pugi::xml_node root, bool descriptions, Outline& out) {
       frame.next = child.next_sibling();
       if (child.type() != pugi::node_element) continue;
       const Tag tag = tag_of_element(child);
-      if (!keeps(out.tag(frame.node), tag, descriptions)) continue;
+      if (!keeps(out.tag(frame.node), tag, descriptions, facts)) continue;
       if (holds_elements(tag)) {
         const Node node = out.open(tag, frame.node);
         if (node == kNoNode || !keep_derived_from(child, node, out)) return false;

@@ -11,6 +11,6 @@ namespace silkmap::parsers::svd {
 
 // The outline of the tree under `root`, into an empty outline that keeps every text itself;
 // false when the memory is not there.
-bool outline_of_tree(pugi::xml_node root, bool descriptions, Outline& out);
+bool outline_of_tree(pugi::xml_node root, bool descriptions, Outline& out, bool facts = false);
 
 }  // namespace silkmap::parsers::svd

@@ -36,6 +36,11 @@ constexpr std::array<std::string_view, kTagCount> kNames = {
     "minimum",
     "maximum",
     "resetMask",
+    "alternateGroup",
+    "alternateRegister",
+    "alternateCluster",
+    "alternatePeripheral",
+    "offset",
     "device",
     "peripherals",
     "peripheral",
@@ -48,6 +53,7 @@ constexpr std::array<std::string_view, kTagCount> kNames = {
     "enumeratedValue",
     "writeConstraint",
     "range",
+    "addressBlock",
 };
 
 using Tags = TagSet;
@@ -66,6 +72,10 @@ constexpr Tags kProperties = set_of({Tag::Size, Tag::ResetValue, Tag::ResetMask,
 constexpr Tags kArray = set_of({Tag::Dim, Tag::DimIncrement, Tag::DimIndex});
 constexpr Tags kActions = set_of({Tag::ReadAction, Tag::ModifiedWriteValues});
 constexpr Tags kDescription = set_of({Tag::Description});
+// What only a check of the description reads: which records are alternates of others, and
+// where a peripheral's registers may lie.
+constexpr Tags kFacts = set_of({Tag::AlternateGroup, Tag::AlternateRegister, Tag::AlternateCluster,
+                                Tag::AlternatePeripheral, Tag::AddressBlock});
 
 // What each element holds that the conversion reads, descriptions included.
 constexpr std::array<Tags, kTagCount> kKept = [] {
@@ -73,12 +83,15 @@ constexpr std::array<Tags, kTagCount> kKept = [] {
   const auto set = [&](Tag tag, Tags tags) { kept[static_cast<std::size_t>(tag)] = tags; };
   set(Tag::Device, kHolders | set_of({Tag::Name}) | kProperties);
   set(Tag::Peripherals, kHolders);
-  set(Tag::Peripheral,
-      kHolders | set_of({Tag::Name, Tag::BaseAddress}) | kProperties | kArray | kDescription);
+  set(Tag::Peripheral, kHolders | set_of({Tag::Name, Tag::BaseAddress}) | kProperties | kArray |
+                           kDescription | set_of({Tag::AlternatePeripheral, Tag::AddressBlock}));
+  set(Tag::AddressBlock, set_of({Tag::Offset, Tag::Size}));
   set(Tag::Registers, kHolders);
-  set(Tag::Cluster, kHolders | set_of({Tag::Name, Tag::AddressOffset}) | kProperties | kArray);
+  set(Tag::Cluster, kHolders | set_of({Tag::Name, Tag::AddressOffset, Tag::AlternateCluster}) |
+                        kProperties | kArray);
   set(Tag::Register, kHolders | set_of({Tag::Name, Tag::AddressOffset}) | kProperties | kArray |
-                         kActions | kDescription);
+                         kActions | kDescription |
+                         set_of({Tag::AlternateGroup, Tag::AlternateRegister}));
   set(Tag::Fields, kHolders);
   set(Tag::Field,
       kHolders |
@@ -118,6 +131,7 @@ Tag tag_of(std::string_view name) {
       break;
     case 6:
       if (is(name, "access")) return Tag::Access;
+      if (is(name, "offset")) return Tag::Offset;
       if (is(name, "fields")) return Tag::Fields;
       if (is(name, "device")) return Tag::Device;
       break;
@@ -150,20 +164,29 @@ Tag tag_of(std::string_view name) {
       break;
     case 12:
       if (is(name, "dimIncrement")) return Tag::DimIncrement;
+      if (is(name, "addressBlock")) return Tag::AddressBlock;
       break;
     case 13:
       if (is(name, "addressOffset")) return Tag::AddressOffset;
+      break;
+    case 14:
+      if (is(name, "alternateGroup")) return Tag::AlternateGroup;
+      break;
+    case 16:
+      if (is(name, "enumeratedValues")) return Tag::EnumeratedValues;
+      if (is(name, "alternateCluster")) return Tag::AlternateCluster;
+      break;
+    case 17:
+      if (is(name, "alternateRegister")) return Tag::AlternateRegister;
       break;
     case 15:
       if (is(name, "enumeratedValue")) return Tag::EnumeratedValue;
       if (is(name, "writeConstraint")) return Tag::WriteConstraint;
       break;
-    case 16:
-      if (is(name, "enumeratedValues")) return Tag::EnumeratedValues;
-      break;
     case 19:
       if (is(name, "modifiedWriteValues")) return Tag::ModifiedWriteValues;
       if (is(name, "useEnumeratedValues")) return Tag::UseEnumeratedValues;
+      if (is(name, "alternatePeripheral")) return Tag::AlternatePeripheral;
       break;
     default:
       break;
@@ -171,9 +194,13 @@ Tag tag_of(std::string_view name) {
   return Tag::None;
 }
 
-bool keeps(Tag parent, Tag child, bool descriptions) {
-  if (child == Tag::Description && !descriptions) return false;
-  return ((kKept[static_cast<std::size_t>(parent)] >> static_cast<unsigned>(child)) & 1) != 0;
+bool keeps(Tag parent, Tag child, bool descriptions, bool facts) {
+  const TagSet kept = kKept[static_cast<std::size_t>(parent)] & ~left_out(descriptions, facts);
+  return ((kept >> static_cast<unsigned>(child)) & 1) != 0;
+}
+
+TagSet left_out(bool descriptions, bool facts) {
+  return (descriptions ? 0 : kDescription) | (facts ? 0 : kFacts);
 }
 
 TagSet kept_in(Tag parent) {

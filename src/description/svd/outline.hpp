@@ -47,6 +47,12 @@ enum class Tag : std::uint8_t {
   Minimum,
   Maximum,
   ResetMask,
+  // Read only for the facts a check of the description needs (record_facts.hpp).
+  AlternateGroup,
+  AlternateRegister,
+  AlternateCluster,
+  AlternatePeripheral,
+  Offset,
   // Elements that hold elements; the root is the device.
   Device,
   Peripherals,
@@ -60,8 +66,9 @@ enum class Tag : std::uint8_t {
   EnumeratedValue,
   WriteConstraint,
   Range,
+  AddressBlock,
 };
-inline constexpr std::size_t kTagCount = static_cast<std::size_t>(Tag::Range) + 1;
+inline constexpr std::size_t kTagCount = static_cast<std::size_t>(Tag::AddressBlock) + 1;
 
 // Tags, one bit each.
 using TagSet = std::uint64_t;
@@ -75,9 +82,13 @@ constexpr bool holds_elements(Tag tag) {
 Tag tag_of(std::string_view local_name);
 // Whether an element of tag `child` inside one of tag `parent` is part of the outline: it is
 // read there, or it may hold an enumeratedValues block that a derivedFrom finds.
-bool keeps(Tag parent, Tag child, bool descriptions);
-// The tags `parent` keeps; descriptions among them.
+// Descriptions, and the elements of the facts only a check needs, only when asked for.
+bool keeps(Tag parent, Tag child, bool descriptions, bool facts = false);
+// The tags `parent` keeps; descriptions and facts among them.
 TagSet kept_in(Tag parent);
+// The tags of the elements that only some reads keep, left out of the others: descriptions
+// unless `descriptions`, the facts of a check unless `facts`.
+TagSet left_out(bool descriptions, bool facts);
 // The local name of a tag's elements, as in messages ("enumeratedValues").
 std::string_view name_of(Tag tag);
 

@@ -229,8 +229,11 @@ bool decode(std::string_view raw, std::string& out) {
 
 class Reader {
  public:
-  Reader(std::string_view text, bool descriptions, Outline& out)
-      : p_(text.data()), end_(text.data() + text.size()), descriptions_(descriptions), out_(out) {}
+  Reader(std::string_view text, bool descriptions, bool facts, Outline& out)
+      : p_(text.data()),
+        end_(text.data() + text.size()),
+        left_out_(left_out(descriptions, facts)),
+        out_(out) {}
 
   OutlineReading read() {
     if (std::string_view(p_, static_cast<std::size_t>(end_ - p_)).starts_with(kByteOrderMark)) {
@@ -458,10 +461,7 @@ class Reader {
     return open.node != kNoNode;
   }
 
-  TagSet kept_inside(Tag tag) const {
-    constexpr TagSet kDescription = TagSet{1} << static_cast<unsigned>(Tag::Description);
-    return kept_in(tag) & (descriptions_ ? ~TagSet{0} : ~kDescription);
-  }
+  TagSet kept_inside(Tag tag) const { return kept_in(tag) & ~left_out_; }
 
   // `name="value"` or with single quotes, white space around the `=`; the first derivedFrom
   // of an element of the outline is kept.
@@ -515,7 +515,7 @@ class Reader {
 
   const char* p_;
   const char* const end_;
-  const bool descriptions_;
+  const TagSet left_out_;
   Outline& out_;
   std::vector<Open> stack_;
   std::string decoded_;
@@ -523,8 +523,8 @@ class Reader {
 
 }  // namespace
 
-OutlineReading read_outline(std::string_view text, bool descriptions, Outline& out) {
-  return Reader(text, descriptions, out).read();
+OutlineReading read_outline(std::string_view text, bool descriptions, Outline& out, bool facts) {
+  return Reader(text, descriptions, facts, out).read();
 }
 
 }  // namespace silkmap::parsers::svd

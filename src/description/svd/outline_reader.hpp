@@ -19,8 +19,10 @@ namespace silkmap::parsers::svd {
 
 enum class OutlineReading { Read, Declined, OutOfMemory };
 
-// The outline of `text`, an SVD document in UTF-8; descriptions are kept only when asked for.
+// The outline of `text`, an SVD document in UTF-8; descriptions and the facts of a check are
+// kept only when asked for.
 // `out` is an outline of `text` with nothing in it yet.
-OutlineReading read_outline(std::string_view text, bool descriptions, Outline& out);
+OutlineReading read_outline(std::string_view text, bool descriptions, Outline& out,
+                            bool facts = false);
 
 }  // namespace silkmap::parsers::svd

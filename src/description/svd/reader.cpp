@@ -21,6 +21,7 @@
 #include "description/svd/dom_outline.hpp"
 #include "description/svd/encoding.hpp"
 #include "description/svd/expansion.hpp"
+#include "description/svd/facts_in_order.hpp"
 #include "description/svd/node_map.hpp"
 #include "description/svd/number.hpp"
 #include "description/svd/outline.hpp"
@@ -100,6 +101,10 @@ class CountingSink {
     return true;
   }
   void describe(HwioBuilder::Kind, std::string_view) {}
+  bool keeps_facts() const { return false; }
+  void note(PeripheralFacts) {}
+  void note(RegisterFacts) {}
+  void note(FieldFacts) {}
 
   template <class Peripheral>
   bool add_peripheral(const Peripheral&, std::uint32_t) {
@@ -110,8 +115,14 @@ class CountingSink {
 
 class BuildingSink {
  public:
-  BuildingSink(HwioBuilder& out, bool descriptions)
-      : out_(out), next_(out.text()), descriptions_(descriptions) {}
+  BuildingSink(HwioBuilder& out, bool descriptions, svd::FactsInOrder* facts)
+      : out_(out), next_(out.text()), descriptions_(descriptions), facts_(facts) {}
+
+  // The facts of a check of the record added last, kept when they were asked for.
+  bool keeps_facts() const { return facts_ != nullptr; }
+  void note(PeripheralFacts facts) { facts_->add_peripheral(std::move(facts)); }
+  void note(RegisterFacts facts) { facts_->add_register(std::move(facts)); }
+  void note(FieldFacts facts) { facts_->add_field(std::move(facts)); }
 
   // The description of the record of `kind` added last.
   void describe(HwioBuilder::Kind kind, std::string_view text) {
@@ -164,6 +175,7 @@ class BuildingSink {
     const std::size_t to_field = out_.field_count();
     const std::size_t to_value = out_.value_count();
     if (!out_.add_fields_again(first, count, first_value, values)) return false;
+    if (facts_ != nullptr) facts_->add_fields_again(first, count);
     if (descriptions_) {
       out_.describe_again(HwioBuilder::Kind::Field, first, count, to_field);
       out_.describe_again(HwioBuilder::Kind::Value, first_value, values, to_value);
@@ -216,6 +228,7 @@ class BuildingSink {
   char* next_;
   bool full_ = false;
   bool descriptions_;
+  svd::FactsInOrder* facts_;  // nullptr: not asked for
 };
 
 // ---------------------------------------------------------------------------------------
@@ -297,6 +310,7 @@ struct Scope {
   Properties properties;
   std::size_t depth = 0;  // the enclosing clusters
   bool repeats = false;   // an enclosing peripheral or cluster is an array of more than one
+  std::string_view alternate_cluster;  // of the nearest enclosing cluster that names one
 };
 
 // A field's bits, which the walk has checked to lie within 64.
@@ -355,6 +369,11 @@ class Walker {
     Node fields = kNoNode;
     ReadAction read_action = ReadAction::None;
     bool one_acts = false;  // in every bit of the register
+    // As written, for the facts of a check.
+    std::string_view read_action_text;
+    std::string_view modified_write_values;
+    std::string_view alternate_group;
+    std::string_view alternate_register;
   };
   static constexpr std::uint32_t kNoArray = ~std::uint32_t{0};
   static constexpr std::uint32_t kOwnArray = kNoArray - 1;
@@ -392,6 +411,8 @@ class Walker {
     scope.repeats = elements.count() > 1;
     const Node first = tree_.first_in_slot(element[Slot::Registers], Slot::Members);
     const svd::NameParts parts = svd::split_at_placeholder(name);
+    PeripheralFacts facts;
+    if (sink_.keeps_facts()) facts = peripheral_facts(element);
     for (std::size_t i = 0; i < elements.count(); ++i) {
       if (!offset_sum(base, elements.increment, i, scope.base)) {
         return passes_2_64(element, base, elements.increment, i);
@@ -403,6 +424,7 @@ class Walker {
       record.addr = scope.base;
       if (!sink_.add_peripheral(record, registers)) return out_of_memory();
       sink_.describe(HwioBuilder::Kind::Peripheral, element.text(Slot::Description));
+      if (sink_.keeps_facts()) sink_.note(facts);
     }
     return true;
   }
@@ -432,6 +454,9 @@ class Walker {
     Scope scope = outer;
     ++scope.depth;
     if (!inherit(element, scope.properties)) return false;
+    if (element.has(Slot::AlternateCluster)) {
+      scope.alternate_cluster = element.text(Slot::AlternateCluster);
+    }
     // Elements that hold no register make no record: the first is walked for its errors.
     Elements elements;
     if (!array(element, elements, expansion_.holds_no_register(node) ? 1 : ~std::uint64_t{0})) {
@@ -508,6 +533,17 @@ class Walker {
       record.write_one_acts = reg.one_acts ? mask_of(0, properties.width) : list.write_one_acts;
       if (!sink_.add_register(record, list.count)) return out_of_memory();
       sink_.describe(HwioBuilder::Kind::Register, reg.description);
+      if (sink_.keeps_facts()) {
+        // The alternate is named as the register is within its cluster: its record has the
+        // clusters' names in front, as this one's has.
+        const std::string alternate =
+            reg.alternate_register.empty()
+                ? std::string()
+                : prefix_ + alternate_name(reg.alternate_register, elements, i);
+        sink_.note(RegisterFacts{
+            std::string(reg.alternate_group), alternate, std::string(scope.alternate_cluster),
+            std::string(reg.read_action_text), std::string(reg.modified_write_values)});
+      }
       ++registers;
     }
     return true;
@@ -528,8 +564,12 @@ class Walker {
       out.array = kOwnArray;
     }
     out.fields = element.slots[static_cast<std::size_t>(Slot::Fields)];
-    out.read_action = read_action_of(element.text(Slot::ReadAction));
-    out.one_acts = one_acts(element.text(Slot::ModifiedWriteValues));
+    out.read_action_text = element.text(Slot::ReadAction);
+    out.modified_write_values = element.text(Slot::ModifiedWriteValues);
+    out.read_action = read_action_of(out.read_action_text);
+    out.one_acts = one_acts(out.modified_write_values);
+    out.alternate_group = element.text(Slot::AlternateGroup);
+    out.alternate_register = element.text(Slot::AlternateRegister);
     out.description = element.text(Slot::Description);
     return true;
   }
@@ -570,9 +610,18 @@ class Walker {
     if (!fits(element, at, elements, reg, register_width)) return false;
 
     const std::size_t first_value = sink_.value_count();
+    FieldFacts facts;
     for (Node block = element[Slot::EnumeratedValues]; block != kNoNode;
          block = tree_.next_in_slot(block, Slot::EnumeratedValues)) {
+      const std::size_t before = sink_.value_count();
       if (!enumerated_values(block)) return false;
+      if (sink_.keeps_facts()) {
+        facts.value_lists.push_back(static_cast<std::uint32_t>(sink_.value_count() - before));
+      }
+    }
+    if (sink_.keeps_facts()) {
+      facts.read_action = element.text(Slot::ReadAction);
+      facts.modified_write_values = element.text(Slot::ModifiedWriteValues);
     }
     const std::size_t value_count = sink_.value_count() - first_value;
     WriteConstraint constraint;
@@ -592,6 +641,7 @@ class Walker {
         return out_of_memory();
       }
       sink_.describe(HwioBuilder::Kind::Field, element.text(Slot::Description));
+      if (sink_.keeps_facts()) sink_.note(facts);
     }
     return true;
   }
@@ -687,6 +737,34 @@ class Walker {
     if (!sink_.add_value(record)) return out_of_memory();
     sink_.describe(HwioBuilder::Kind::Value, outline_.text(description));
     return true;
+  }
+
+  // The alternate register that element `i` of an array names: an alternate of an array is
+  // named with its placeholder, which each element's index takes, as in its own name.
+  static std::string alternate_name(std::string_view name, const Elements& elements,
+                                    std::size_t i) {
+    std::string kept;
+    if (elements.is_array) {
+      const svd::NameParts parts = svd::split_at_placeholder(name);
+      kept.append(parts.before).append(elements.indices[i]).append(parts.after);
+    } else {
+      svd::append_plain_name(kept, name);
+    }
+    return kept;
+  }
+
+  // The alternate a peripheral names and its address blocks; a block whose offset or size is
+  // no number is passed over, since loading never read them.
+  PeripheralFacts peripheral_facts(const Element& element) {
+    PeripheralFacts facts;
+    facts.alternate_peripheral = element.text(Slot::AlternatePeripheral);
+    for (Node block = element[Slot::AddressBlocks]; block != kNoNode;
+         block = tree_.next_in_slot(block, Slot::AddressBlocks)) {
+      const auto offset = svd::parse_number(tree_.text(tree_.child_element(block, Tag::Offset)));
+      const auto size = svd::parse_number(tree_.text(tree_.child_element(block, Tag::Size)));
+      if (offset && size) facts.address_blocks.push_back({*offset, *size});
+    }
+    return facts;
   }
 
   // ----- parts -------------------------------------------------------------------------
@@ -978,11 +1056,19 @@ class Walker {
   std::vector<Elements> arrays_;  // of the register templates kept
 };
 
+// The Hwio of the records built, with the facts of a check when they were kept.
+Hwio finish(HwioBuilder&& builder, std::string_view name, svd::FactsInOrder* facts) {
+  Hwio hwio = std::move(builder).finish(name);
+  if (facts != nullptr) hwio.keep_facts(std::move(*facts).keyed_by(hwio));
+  return hwio;
+}
+
 // Converts in one walk, with the records reserved as the expansion counted them and texts in
 // an arena of the document's size. When the texts of the expanded arrays need more, or that
 // arena cannot be had, the walk is made twice: counting first, then adding into storage
 // reserved exactly.
-Result<Hwio> convert(const svd::Outline& outline, std::size_t document_size, bool descriptions) {
+Result<Hwio> convert(const svd::Outline& outline, std::size_t document_size, bool descriptions,
+                     bool facts) {
   svd::Tree tree(outline);
   svd::Expansion expansion(tree);
   if (!expansion.check()) return fail(tree.error());
@@ -992,9 +1078,10 @@ Result<Hwio> convert(const svd::Outline& outline, std::size_t document_size, boo
     HwioBuilder builder;
     if (builder.reserve({document_size, expanded.values, expanded.fields, expanded.registers,
                          expansion.peripherals()})) {
-      BuildingSink sink(builder, descriptions);
+      svd::FactsInOrder kept;
+      BuildingSink sink(builder, descriptions, facts ? &kept : nullptr);
       Walker<BuildingSink> build(tree, expansion, sink);
-      if (build.device(name)) return std::move(builder).finish(name);
+      if (build.device(name)) return finish(std::move(builder), name, facts ? &kept : nullptr);
       if (!sink.full()) return fail(build.error());
     }
   }
@@ -1003,10 +1090,11 @@ Result<Hwio> convert(const svd::Outline& outline, std::size_t document_size, boo
   if (!count.device(name)) return fail(count.error());
   HwioBuilder builder;
   if (!builder.reserve(counter.counts)) return fail(os_error_text(ENOMEM));
-  BuildingSink sink(builder, descriptions);
+  svd::FactsInOrder kept;
+  BuildingSink sink(builder, descriptions, facts ? &kept : nullptr);
   Walker<BuildingSink> build(tree, expansion, sink);
   if (!build.device(name)) return fail(build.error());
-  return std::move(builder).finish(name);
+  return finish(std::move(builder), name, facts ? &kept : nullptr);
 }
 
 std::string_view without_prefix(std::string_view name) {
@@ -1042,7 +1130,7 @@ Result<Hwio> parse_svd(std::string_view document, const ReadOptions& options) {
   }
 
   svd::Outline outline(text);
-  switch (svd::read_outline(text, options.descriptions, outline)) {
+  switch (svd::read_outline(text, options.descriptions, outline, options.facts)) {
     case svd::OutlineReading::Read:
       break;
     case svd::OutlineReading::OutOfMemory:
@@ -1059,7 +1147,7 @@ Result<Hwio> parse_svd(std::string_view document, const ReadOptions& options) {
       }
       const pugi::xml_node device = xml.document_element();
       outline = svd::Outline();
-      if (!svd::outline_of_tree(device, options.descriptions, outline)) {
+      if (!svd::outline_of_tree(device, options.descriptions, outline, options.facts)) {
         return fail(os_error_text(ENOMEM));
       }
       break;
@@ -1069,7 +1157,7 @@ Result<Hwio> parse_svd(std::string_view document, const ReadOptions& options) {
   if (root != "device")
     return fail("the root element is `" + std::string(root) + "`, not `device`");
 
-  return convert(outline, text.size(), options.descriptions);
+  return convert(outline, text.size(), options.descriptions, options.facts);
 }
 
 }  // namespace silkmap::parsers

@@ -45,6 +45,11 @@ constexpr std::array<Slot, kTagCount> kSlots = [] {
   set(Tag::ModifiedWriteValues, Slot::ModifiedWriteValues);
   set(Tag::Description, Slot::Description);
   set(Tag::WriteConstraint, Slot::WriteConstraint);
+  set(Tag::AlternateGroup, Slot::AlternateGroup);
+  set(Tag::AlternateRegister, Slot::AlternateRegister);
+  set(Tag::AlternateCluster, Slot::AlternateCluster);
+  set(Tag::AlternatePeripheral, Slot::AlternatePeripheral);
+  set(Tag::AddressBlock, Slot::AddressBlocks);
   return slots;
 }();
 

@@ -43,6 +43,11 @@ enum class Slot : std::uint8_t {
   Description,
   WriteConstraint,
   ResetMask,
+  AlternateGroup,
+  AlternateRegister,
+  AlternateCluster,
+  AlternatePeripheral,
+  AddressBlocks,  // the first `addressBlock` child
   None,
 };
 inline constexpr std::size_t kSlotCount = static_cast<std::size_t>(Slot::None);

@@ -39,18 +39,18 @@ std::string listing(const Outline& outline) {
   return out;
 }
 
-std::string read(std::string_view document, bool descriptions = false) {
+std::string read(std::string_view document, bool descriptions = false, bool facts = false) {
   Outline outline(document);
-  const OutlineReading reading = read_outline(document, descriptions, outline);
+  const OutlineReading reading = read_outline(document, descriptions, outline, facts);
   if (reading != OutlineReading::Read) return "declined";
   return listing(outline);
 }
 
-std::string from_tree(std::string_view document, bool descriptions = false) {
+std::string from_tree(std::string_view document, bool descriptions = false, bool facts = false) {
   pugi::xml_document xml;
   if (!xml.load_buffer(document.data(), document.size(), kReaderOptions)) return "refused";
   Outline outline;
-  if (!outline_of_tree(xml.document_element(), descriptions, outline)) return "no memory";
+  if (!outline_of_tree(xml.document_element(), descriptions, outline, facts)) return "no memory";
   return listing(outline);
 }
 
@@ -126,6 +126,56 @@ TEST(OutlineReader, KeepsOnlyWhatTheConversionReads) {
             "         maximum [3]\n");
   EXPECT_NE(read(field("<description>d</description>"), true).find("description [d]"),
             std::string::npos);
+}
+
+// Alternates and address blocks are read for a check only; both readers of the outline keep
+// them then, and leave them out of every other read.
+TEST(OutlineReader, KeepsTheFactsOfACheckOnlyWhenAskedFor) {
+  const std::string document =
+      "<device><name>D</name><peripherals><peripheral><name>P</name>"
+      "<alternatePeripheral>Q</alternatePeripheral><baseAddress>0</baseAddress>"
+      "<addressBlock><offset>0x0</offset><size>0x10</size><usage>registers</usage>"
+      "</addressBlock><registers><cluster><name>C</name><alternateCluster>B</alternateCluster>"
+      "<register><name>R</name><alternateGroup>G</alternateGroup>"
+      "<alternateRegister>S</alternateRegister><offset>9</offset></register></cluster>"
+      "</registers></peripheral></peripherals></device>";
+  const std::string with_facts =
+      "root device\n"
+      "device\n"
+      " name [D]\n"
+      " peripherals\n"
+      "  peripheral\n"
+      "   name [P]\n"
+      "   alternatePeripheral [Q]\n"
+      "   baseAddress [0]\n"
+      "   addressBlock\n"
+      "    offset [0x0]\n"
+      "    size [0x10]\n"
+      "   registers\n"
+      "    cluster\n"
+      "     name [C]\n"
+      "     alternateCluster [B]\n"
+      "     register\n"
+      "      name [R]\n"
+      "      alternateGroup [G]\n"
+      "      alternateRegister [S]\n";
+  EXPECT_EQ(read(document, false, true), with_facts);
+  EXPECT_EQ(from_tree(document, false, true), with_facts);
+  for (const std::string& outline : {read(document), from_tree(document)}) {
+    EXPECT_EQ(outline,
+              "root device\n"
+              "device\n"
+              " name [D]\n"
+              " peripherals\n"
+              "  peripheral\n"
+              "   name [P]\n"
+              "   baseAddress [0]\n"
+              "   registers\n"
+              "    cluster\n"
+              "     name [C]\n"
+              "     register\n"
+              "      name [R]\n");
+  }
 }
 
 // Each is declined, and pugixml either reads it or refuses it.
