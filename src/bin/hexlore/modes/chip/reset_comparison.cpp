@@ -73,8 +73,8 @@ std::optional<Finding> reset_difference(const Located& found, Word read) {
       !fields.empty()) {
     message += ": " + fields;
   }
-  return Finding{Severity::Warning, kResetDifference, qualified_name(found), std::move(message),
-                 expected, read};
+  return Finding{Severity::Warning,  kResetDifference, qualified_name(found),
+                 std::move(message), expected,         read};
 }
 
 }  // namespace hexlore

@@ -138,8 +138,10 @@ TEST(ResetComparison, KnowsTheResetBitsWithinTheWidth) {
     Word known;
   };
   const std::vector<Case> cases = {
-      {"UART.CTRL", 0xffffffff},         {"UART.BAUD", 0xff00},
-      {"UART.STAT", 0xffff},             {"UART.FREE", 0x0},
+      {"UART.CTRL", 0xffffffff},
+      {"UART.BAUD", 0xff00},
+      {"UART.STAT", 0xffff},
+      {"UART.FREE", 0x0},
       {"UART.STAMP", 0xffffffffffffffff},
   };
   for (const Case& c : cases) EXPECT_EQ(known_reset_bits(*named(c.name).reg), c.known) << c.name;
