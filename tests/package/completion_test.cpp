@@ -140,7 +140,7 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
   const std::vector<Case> cases = {
       {"hexlore ",
        {"decode", "parse", "print", "read", "write", "watch", "encode", "dump", "diff", "trace",
-        "fault", "help"}},
+        "check", "fault", "help"}},
       {"hexlore --core armv7m -j a.json fault --",
        {"--resume", "--force", "--remote", "--timeout", "--help"}},
       {"hexlore --core armv7m -j a.json fault --timeout ", {}},
@@ -172,7 +172,7 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
       {"hexlore -j a.json watch --interval ", {}},
       {"hexlore help ",
        {"decode", "parse", "print", "read", "write", "watch", "encode", "dump", "diff", "trace",
-        "fault", "help"}},
+        "check", "fault", "help"}},
       {"hexlore --core armv7m -j a.json fault --",
        {"--resume", "--force", "--remote", "--timeout", "--help"}},
       {"hexlore --core armv7m -j a.json fault --timeout ", {}},
@@ -189,6 +189,9 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
       {"hexlore -j a.json trace --from ", {"reset"}},
       {"hexlore -j a.json trace --summary", {"--summary", "--summary-only"}},
       {"hexlore -j a.json trace --device ", {}},
+      {"hexlore -j a.json check --",
+       {"--live", "--force", "--remote", "--timeout", "--halt", "--help"}},
+      {"hexlore -j a.json check --remote ", {}},
       {"hexlore -j a.json help pr", {"print"}},
       {"hexlore help parse ", {}},
   };

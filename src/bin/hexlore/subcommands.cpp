@@ -17,6 +17,7 @@
 #include "decode/input/dump_forms.hpp"
 #include "decode/register_names.hpp"
 #include "environment.hpp"
+#include "modes/check_command.hpp"
 #include "modes/chip/fault_command.hpp"
 #include "modes/chip/read_command.hpp"
 #include "modes/chip/session_options.hpp"
@@ -440,6 +441,24 @@ std::optional<std::string> settle_trace(TraceCommand& trace, const ParsedLine& l
   return "the description and the trace cannot both be standard input ('-')";
 }
 
+void define_check(CommandSyntax& syntax, Check& check) {
+  syntax.flag({.names = "--live",
+               .help = "Also read the chip through its debug server and compare its registers "
+                       "with their reset values"},
+              check.live);
+  syntax.flag({.names = "--force", .help = kForceHelp}, check.force);
+  define_session_options(syntax, check);
+}
+
+// The options of a session mean something with --live only.
+std::optional<std::string> settle_check(Check& check, const ParsedLine& line) {
+  if (check.live) return settle_session(check, line);
+  for (const std::string_view option : {"--force", "--remote", "--timeout", "--halt"}) {
+    if (line.syntax.given(option)) return std::string(option) + " needs --live";
+  }
+  return std::nullopt;
+}
+
 void define_fault(CommandSyntax& syntax, Fault& fault) {
   syntax.flag(
       {.names = "--resume", .help = "Let the target run on afterwards; by default it stays halted"},
@@ -521,6 +540,8 @@ std::span<const Subcommand> subcommands() {
       subcommand<TraceCommand>(
           "trace", "Decode a log of register accesses into the changes they made",
           {.define = define_trace, .run = run_trace_command, .settle = settle_trace}),
+      subcommand<Check>("check", "Find the faults of the register description and report them",
+                        {.define = define_check, .run = run_check, .settle = settle_check}),
       subcommand<Fault>(
           "fault",
           "Halt a running Cortex-M chip and explain its fault from its registers and stack",

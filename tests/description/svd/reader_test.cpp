@@ -338,7 +338,8 @@ TEST(SvdReader, RegisterPropertiesInheritFromDeviceToRegister) {
        peripheral(
            R"(<register><name>A</name></register><register><name>B</name><access>writeOnce</access></register>)"),
        "P @0x1000\n A @0x1000 +0x0\n B @0x1000 +0x0\n"},
-      {"a reset mask inherits as the reset value does, one that is no number is passed over; no reset value, no known bits",
+      {"a reset mask inherits as the reset value does, one that is no number is passed over; no "
+       "reset value, no known bits",
        device(R"(<peripheral><name>P</name><baseAddress>0</baseAddress><registers>
                    <register><name>A</name></register>
                    <register><name>B</name><resetMask>0xff00</resetMask></register>
@@ -350,9 +351,9 @@ TEST(SvdReader, RegisterPropertiesInheritFromDeviceToRegister) {
 }
 
 TEST(SvdReader, ARegisterWithoutAResetValueHasNoKnownResetBits) {
-  const Result<Hwio> hwio = parse_svd(peripheral(
-      "<register><name>A</name><resetMask>0xff</resetMask></register>"
-      "<register><name>B</name><resetValue>0</resetValue></register>"));
+  const Result<Hwio> hwio =
+      parse_svd(peripheral("<register><name>A</name><resetMask>0xff</resetMask></register>"
+                           "<register><name>B</name><resetValue>0</resetValue></register>"));
   ASSERT_TRUE(hwio) << hwio.error().message();
   EXPECT_EQ(hwio->peripherals[0].registers[0].reset_mask, 0u);
   EXPECT_EQ(hwio->peripherals[0].registers[1].reset_mask, ~Word{0});
