@@ -10,6 +10,7 @@
 #include "decode/check/finding.hpp"
 #include "decode/check/finding_lines.hpp"
 #include "decode/text/control_escape.hpp"
+#include "modes/chip/live_check.hpp"
 #include "reporter.hpp"
 
 namespace hexlore {
@@ -34,23 +35,6 @@ Result<FindingForm> finding_form_of(Format format) {
       "check finds no values for the pairs format to show; use table, fields, line or json");
 }
 
-// Every register of the description, in its order: what --live reads.
-std::vector<Located> every_register(const Hwio& description) {
-  std::vector<Located> registers;
-  for (const Peripheral& peripheral : description.peripherals) {
-    for (const Register& reg : peripheral.registers) registers.push_back({&peripheral, &reg});
-  }
-  return registers;
-}
-
-// The chip's part of check: what the chip holds in `registers`, held against the
-// description, appended to `findings`.
-Result<void> check_chip(const Hwio& /*description*/, const Check& /*request*/,
-                        std::span<const Located> /*registers*/,
-                        std::vector<Finding>& /*findings*/) {
-  return silkmap::parsers::fail("check --live cannot read a chip yet");
-}
-
 Result<void> print_findings(std::span<const Finding> findings, FindingForm form,
                             bool escape_controls, Output& out) {
   ControlEscaper escape(escape_controls);
@@ -71,8 +55,8 @@ Result<void> run_check(const Hwio& description, const Check& request,
   std::vector<Finding> findings = check_description(description);
   if (request.live) {
     // The one place where the chip joins in.
-    const std::vector<Located> registers = every_register(description);
-    if (Result<void> chip = check_chip(description, request, registers, findings); !chip) {
+    if (Result<void> chip = check_live(description, request, request.force, out, findings);
+        !chip) {
       return chip;
     }
   }

@@ -258,15 +258,15 @@ Result<std::vector<Located>> registers_of_targets(const silkmap::parsers::Hwio& 
 
 Result<RegisterValue> read_register(remote::Client& client, const Located& found) {
   if (const auto reason = too_wide(found)) {
-    return RegisterValue{0, Error(cannot("read", found, *reason))};
+    return RegisterValue{0, Error(cannot("read", found, *reason)), *reason};
   }
   Result<remote::MemoryReply> reply =
       client.read_memory(found.reg->addr, register_byte_size(found.reg->width));
   if (!reply) return pass_on(std::move(reply));
   if (reply->refused()) {
-    return RegisterValue{0, Error(cannot("read", found, reply->refusal))};
+    return RegisterValue{0, Error(cannot("read", found, reply->refusal)), reply->refusal};
   }
-  return RegisterValue{value_of(reply->bytes), std::nullopt};
+  return RegisterValue{value_of(reply->bytes), std::nullopt, {}};
 }
 
 Result<void> write_register(remote::Client& client, const Located& found, Word value) {

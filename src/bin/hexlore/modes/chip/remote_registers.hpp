@@ -86,6 +86,7 @@ Result<std::vector<Located>> registers_of_targets(const silkmap::parsers::Hwio& 
 struct RegisterValue {
   Word value = 0;
   std::optional<silkmap::parsers::Error> refusal;
+  std::string reason;  // of a refusal, the part after the register: "the target replied E14"
 };
 
 // The error is one of the session: the server is gone or answers nonsense.

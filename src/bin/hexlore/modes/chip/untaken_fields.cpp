@@ -6,6 +6,7 @@
 #include "decode/register_names.hpp"
 #include "decode/text/number_text.hpp"
 #include "decode/word/register_word.hpp"
+#include "modes/chip/field_number.hpp"
 
 namespace hexlore {
 
@@ -26,13 +27,6 @@ bool plain_read_write(const Register& reg, const Field& field) {
 
 Word bits_of(Word value, Word mask) {
   return (value & mask) >> low_bit(mask);
-}
-
-// A field's value as an assignment gives it: small ones in decimal ("TXEN=1"), the rest in
-// hexadecimal ("DIV=0x2a").
-std::string field_number(Word value) {
-  return std::string(value < 10 ? NumberText::decimal(value).view()
-                                : NumberText::short_hex(value).view());
 }
 
 // "TXEN=0, RXEN=0", or, with `written`, the values written to the same fields.
