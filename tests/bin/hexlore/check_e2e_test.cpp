@@ -208,9 +208,9 @@ TEST(CheckVendorFiles, EachLoadsAndGivesAsManyFindingsAsItCounts) {
   }
 }
 
+// The board's file is kept with the tests, so this one runs wherever they do.
 TEST(CheckVendorFiles, TheFindingsOfTheCmsdkFileAreThoseCheckedByHand) {
-  if (!std::filesystem::exists(kVendor)) GTEST_SKIP() << kVendor << " is not there";
-  const RunResult result = check({(kVendor / "CMSDK_CM3.svd").string()});
+  const RunResult result = check({HEXLORE_TEST_DATA "/remote/CMSDK_CM3.svd"});
   EXPECT_EQ(result.out, read_text(kFixtures / "vendor" / "CMSDK_CM3.expected"));
   EXPECT_EQ(result.err, "12 notes\n");
   EXPECT_EQ(result.exit_code, 0) << result;

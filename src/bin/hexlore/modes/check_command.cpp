@@ -55,8 +55,7 @@ Result<void> run_check(const Hwio& description, const Check& request,
   std::vector<Finding> findings = check_description(description);
   if (request.live) {
     // The one place where the chip joins in.
-    if (Result<void> chip = check_live(description, request, request.force, out, findings);
-        !chip) {
+    if (Result<void> chip = check_live(description, request, request.force, out, findings); !chip) {
       return chip;
     }
   }

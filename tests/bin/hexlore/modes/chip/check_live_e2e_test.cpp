@@ -65,13 +65,14 @@ std::optional<std::uint64_t> hex_member(const JsonValue& object, std::string_vie
 }
 
 // The findings of check's json view, one object a line.
-std::vector<Found> found_in_json(const std::string& out) {
+// The findings against the chip (their codes start with R) among those of the json view.
+std::vector<Found> chip_findings_in_json(const std::string& out) {
   std::vector<Found> found;
   std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);) {
     const std::optional<JsonValue> object = parse_json_value(line);
     EXPECT_TRUE(object) << line;
-    if (!object) continue;
+    if (!object || object->find("code")->text.rfind('R', 0) != 0) continue;
     found.push_back({object->find("code")->text, object->find("path")->text,
                      object->find("message")->text, hex_member(*object, "expected"),
                      hex_member(*object, "read")});
@@ -112,9 +113,10 @@ class CheckLiveAtReset : public ::testing::Test {
 TEST_F(CheckLiveAtReset, FindsTheBoardsDifferencesAsGdbReadsThem) {
   const RunResult result = check_live(kBoardSvd, {"-f", "json"});
   EXPECT_EQ(result.exit_code, 1) << result;
-  const std::vector<Found> found = found_in_json(result.out);
+  const std::vector<Found> found = chip_findings_in_json(result.out);
   ASSERT_FALSE(found.empty()) << result;
-  EXPECT_NE(result.err.find("\n" + std::to_string(found.size()) + " warnings\n"), std::string::npos)
+  // The file's own findings are notes, so the warnings are the chip's.
+  EXPECT_NE(result.err.find("\n" + std::to_string(found.size()) + " warnings, "), std::string::npos)
       << result.err;
 
   const RunResult listed = run(hexlore({"-j", kBoardSvd, "-f", "json", "read", "--list", "."}));
@@ -163,6 +165,10 @@ TEST_F(CheckLiveAtReset, ReportsEachDifferenceByFieldAndReadsAsReadReads) {
       "warning R201 SCB.CPUID: reads 0x410fc231, reset value 0x410fc230 (mask 0xffffffff): "
       "REVISION 1, not 0\n";
   const std::string uncompared = "1 register has no reset value and is not compared\n";
+  // The file's own finding comes before those of the chip.
+  const std::string outside_mask =
+      "warning W402 UART0.INTSTATUS: reset value 0x0000ff00 has bits 0x0000ff00 outside its "
+      "reset mask 0x000000ff\n";
   struct Case {
     std::vector<std::string> arguments;
     std::string out;
@@ -170,14 +176,15 @@ TEST_F(CheckLiveAtReset, ReportsEachDifferenceByFieldAndReadsAsReadReads) {
   };
   const std::vector<Case> cases = {
       {{},
-       ctrl + refused + cpuid,
+       outside_mask + ctrl + refused + cpuid,
        "Skipped 1 register whose read changes it (UART0.DATA); --force reads it\n" + uncompared +
-           "3 warnings\n"},
+           "4 warnings\n"},
       {{"--force"},
-       "warning R201 UART0.DATA: reads 0x00000000, reset value 0x0000005a (mask 0xffffffff): "
-       "DATA 0, not 0x5a\n" +
+       outside_mask +
+           "warning R201 UART0.DATA: reads 0x00000000, reset value 0x0000005a (mask 0xffffffff): "
+           "DATA 0, not 0x5a\n" +
            ctrl + refused + cpuid,
-       uncompared + "4 warnings\n"},
+       uncompared + "5 warnings\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.empty() ? "careful" : "forced");
@@ -200,7 +207,7 @@ TEST_F(CheckLiveAtReset, ReportsEachDifferenceByFieldAndReadsAsReadReads) {
             std::string::npos);
 
   const RunResult json = check_live(kResetSvd, {"-f", "json"});
-  const std::vector<Found> found = found_in_json(json.out);
+  const std::vector<Found> found = chip_findings_in_json(json.out);
   ASSERT_EQ(found.size(), 3U) << json;
   EXPECT_EQ(found[0].path, "UART0.CTRL");
   EXPECT_EQ(found[0].expected, 0x13U);
