@@ -8,12 +8,10 @@
 
 #include "decode/output/output.hpp"
 #include "decode/register_names.hpp"
-#include "description/diagnostics/log.hpp"
 #include "description/text/control_text.hpp"
+#include "modes/kept_history.hpp"
 #include "modes/register_completion.hpp"
 #include "modes/typed_pairs.hpp"
-#include "prompt/history.hpp"
-#include "prompt/history_file.hpp"
 #include "prompt/prompt.hpp"
 #include "reporter.hpp"
 
@@ -89,35 +87,6 @@ class Answers {
   bool escape_controls_;
   TypedPairs pairs_;
 };
-
-// The lines of earlier sessions. Anything but a regular file at the history's place is passed
-// over with a warning, and the session keeps none of its lines there either.
-History earlier_lines(std::optional<std::filesystem::path>& path) {
-  if (!path) {
-    log::debug("No history: neither XDG_STATE_HOME nor HOME is set");
-    return History();
-  }
-  Result<EarlierLines> earlier = read_history_file(*path);
-  if (!earlier) {
-    log::debug("History not read: {}", earlier.error().message());
-    return History();
-  }
-  if (earlier->place == HistoryPlace::NotAFile) {
-    report_line("warning: the history at " + path->string() +
-                " is not a regular file; it is not read or kept");
-    path.reset();
-    return History();
-  }
-  return History(std::move(earlier->lines));
-}
-
-void keep(History& history, const std::optional<std::filesystem::path>& path,
-          std::string_view line) {
-  if (!history.add(line) || !path) return;
-  if (Result<void> appended = append_history_file(*path, line); !appended) {
-    log::debug("History not written: {}", appended.error().message());
-  }
-}
 
 }  // namespace
 

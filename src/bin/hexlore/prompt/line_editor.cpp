@@ -174,8 +174,8 @@ EditOutcome LineEditor::complete(bool again) {
     case TabAction::Nothing:
       return EditOutcome::Unchanged;
     case TabAction::Replace:
-      text_.replace(0, cursor_, tab.word);
-      cursor_ = tab.word.size();
+      text_.replace(tab.word_start, cursor_ - tab.word_start, tab.word);
+      cursor_ = tab.word_start + tab.word.size();
       return EditOutcome::Changed;
     case TabAction::List:
       candidates_ = std::move(tab.candidates);

@@ -3,7 +3,7 @@
 //
 // Given a history, Up and Down walk through it (the text being typed comes back after the
 // newest line) and Ctrl-R searches back through it. Given a completer, Tab completes the
-// first word of the line as completion.hpp says; a second Tab asks for the candidates to be
+// word at the cursor as completion.hpp says; a second Tab asks for the candidates to be
 // listed.
 #pragma once
 
