@@ -73,6 +73,12 @@ Result<After> carry_out(ConsoleWork& work, ConsoleSession& session, std::string_
   return After::GoOn;
 }
 
+// A line that quits is not kept in the history, as at the decode prompt.
+bool quits(std::string_view line) {
+  Result<console::Command> command = console::parse_command(line);
+  return command && *command == console::Command(console::Bare::Quit);
+}
+
 // Asks for lines and carries them out until the user quits or the lines end; a signal other
 // than SIGINT that came during a command ends the console after it.
 Result<void> run_lines(ConsoleWork& work, ConsoleSession& session, SessionSignals& signals,
@@ -85,7 +91,7 @@ Result<void> run_lines(ConsoleWork& work, ConsoleSession& session, SessionSignal
     signals.watch_again();
     if (!line) return pass_on(std::move(line));
     if (!*line) return {};
-    if (typed) keep(history, kept_at, **line);
+    if (typed && !quits(**line)) keep(history, kept_at, **line);
     Result<After> after = carry_out(work, session, **line, out);
     if (!after) return pass_on(std::move(after));
     if (*after == After::Quit || signals.ending()) return {};
