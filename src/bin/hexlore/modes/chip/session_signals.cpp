@@ -73,6 +73,10 @@ bool SessionSignals::ending() const {
   return ending_count != 0;
 }
 
+bool SessionSignals::came() const {
+  return arrived != 0;
+}
+
 bool SessionSignals::forget_interrupts() {
   const Held held(set_);
   if (ending_count != 0) return false;

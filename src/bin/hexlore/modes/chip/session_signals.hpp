@@ -32,6 +32,8 @@ class SessionSignals {
   const volatile std::sig_atomic_t* ending_flag() const;
   // Whether one of those has come.
   bool ending() const;
+  // Whether any of the signals has come since the start or since forget_interrupts().
+  bool came() const;
   // Whether the signals that came were SIGINT alone; if so, they are forgotten, and a sleep
   // sleeps again.
   bool forget_interrupts();

@@ -95,6 +95,8 @@ Result<void> run_lines(ConsoleWork& work, ConsoleSession& session, SessionSignal
     Result<After> after = carry_out(work, session, **line, out);
     if (!after) return pass_on(std::move(after));
     if (*after == After::Quit || signals.ending()) return {};
+    // The terminal echoed the Ctrl-C that ended the command: the prompt starts below it.
+    if (typed && signals.came()) out.append("\n");
     (void)signals.forget_interrupts();
   }
 }
@@ -114,7 +116,8 @@ Result<void> run_console(const silkmap::parsers::Hwio& description, const Consol
   const std::string message = std::string(description.name) + " console";
   const Question question{
       message, settings.styling.header_colour, settings.styling.escape_controls, &history,
-      console::console_completion([&work]() -> const RegisterNames& { return work.names(); })};
+      console::console_completion([&work]() -> const RegisterNames& { return work.names(); }),
+      true};
   if (typed) {
     out.append("Connected to " + request.remote.text() + "; 'help' lists the commands\n");
   }
