@@ -37,12 +37,12 @@ struct DiffCommand : SessionOptions {
 struct LiveSnapshot {
   std::string name;  // as messages name the file
   std::vector<Located> registers;
-  std::vector<AddrVal> values;      // the snapshot's, one for each register
+  std::vector<AddrVal> values;     // the snapshot's, one for each register
   std::vector<std::string> notes;  // of reading the snapshot, for standard error
 };
 
-silkmap::parsers::Result<LiveSnapshot> read_live_snapshot(
-    const silkmap::parsers::Hwio& description, const DiffCommand& diff);
+silkmap::parsers::Result<LiveSnapshot> read_live_snapshot(const silkmap::parsers::Hwio& description,
+                                                          const DiffCommand& diff);
 
 // The snapshot against the chip, in a session whose target is stopped: the registers that
 // differ shown, the snapshot's notes on standard error, and the registers the server

@@ -55,7 +55,9 @@ Result<std::string> next_line(const Question& question, Output& out) {
 class Answers {
  public:
   Answers(const silkmap::parsers::Hwio& description, const DecodeSettings& settings, Output& out)
-      : out_(out), escape_controls_(settings.styling.escape_controls), pairs_(description, settings, out) {}
+      : out_(out),
+        escape_controls_(settings.styling.escape_controls),
+        pairs_(description, settings, out) {}
 
   // One typed answer that is not a quit: a pair, or a register's name and a value, is
   // decoded; anything else is reported on standard output and the session goes on. Only a

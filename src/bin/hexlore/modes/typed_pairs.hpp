@@ -16,8 +16,7 @@ namespace hexlore {
 
 class TypedPairs {
  public:
-  TypedPairs(const silkmap::parsers::Hwio& description, const DecodeSettings& settings,
-             Output& out)
+  TypedPairs(const silkmap::parsers::Hwio& description, const DecodeSettings& settings, Output& out)
       : peripherals_(description.peripherals), decoder_(description.peripherals, out, settings) {}
 
   // Decodes the line; why a line is neither a pair nor a name and a value goes to

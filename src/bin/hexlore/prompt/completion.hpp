@@ -1,8 +1,8 @@
 // Tab completion at the prompt: what a Tab does to the line, given the words the caller offers
 // for a start and the characters that end a word. The first word of the line is completed,
-// and a later one where the caller offers words for it, only with the cursor at its end. What the words are (register names, say) and
-// where a word ends (where a pair's pieces do) is the caller's: nothing here knows the syntax
-// of the lines typed.
+// and a later one where the caller offers words for it, only with the cursor at its end. What the
+// words are (register names, say) and where a word ends (where a pair's pieces do) is the caller's:
+// nothing here knows the syntax of the lines typed.
 #pragma once
 
 #include <cstddef>

@@ -366,21 +366,21 @@ Result<std::optional<std::string>> Client::read_target_file(std::string_view ann
 Result<MonitorReply> Client::monitor(std::string_view command) {
   const std::string request = "qRcmd," + to_hex(command);
   if (!fits_one_packet(request.size())) {
-    return MonitorReply{{}, fmt::format("the server's packets (at most {} bytes) cannot carry a "
-                                        "command of {} bytes",
-                                        packet_size_, command.size())};
+    return MonitorReply{{},
+                        fmt::format("the server's packets (at most {} bytes) cannot carry a "
+                                    "command of {} bytes",
+                                    packet_size_, command.size())};
   }
   MonitorReply done;
-  Result<std::string> reply =
-      exchange(request, bounds(kSessionReplyBytes), false, &done.output);
+  Result<std::string> reply = exchange(request, bounds(kSessionReplyBytes), false, &done.output);
   if (!reply) return pass_on(std::move(reply));
   if (reply->empty()) {
     done.refusal = "the server takes no monitor commands";
   } else if (is_error_reply(*reply)) {
     done.refusal = "the server replied " + *reply;
   } else if (*reply != "OK") {
-    return Unexpected(
-        failure(Error(fmt::format("the reply to a monitor command is {:?}", reply->substr(0, 32)))));
+    return Unexpected(failure(
+        Error(fmt::format("the reply to a monitor command is {:?}", reply->substr(0, 32)))));
   }
   return done;
 }

@@ -12,8 +12,8 @@ namespace {
 
 constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
 
-volatile std::sig_atomic_t arrived = 0;  // the signal that came last, or 0
-volatile std::sig_atomic_t count = 0;    // of the signals that came
+volatile std::sig_atomic_t arrived = 0;       // the signal that came last, or 0
+volatile std::sig_atomic_t count = 0;         // of the signals that came
 volatile std::sig_atomic_t ending_count = 0;  // of those but SIGINT
 std::array<struct sigaction, kSignals.size()> previous{};
 

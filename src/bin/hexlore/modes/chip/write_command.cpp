@@ -143,8 +143,7 @@ Result<std::string> write_planned(remote::Client& client, const silkmap::parsers
                                   const DecodeSettings& settings, Output& out) {
   Result<Written> written = write_through(client, plan.found, plan.assignments, dry_run);
   if (!written) return pass_on(std::move(written));
-  if (Result<void> shown = show_written(description, plan.found, *written, settings, out);
-      !shown) {
+  if (Result<void> shown = show_written(description, plan.found, *written, settings, out); !shown) {
     return pass_on(std::move(shown));
   }
   return untaken_warning(plan.found, written->outcome);

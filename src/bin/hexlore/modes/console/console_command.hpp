@@ -62,8 +62,8 @@ struct MonitorLine {
 // The commands that take nothing.
 enum class Bare : std::uint8_t { Halt, Continue, Help, Quit, Blank };
 
-using Command = std::variant<ReadLine, WriteLine, WatchLine, DiffLine, SaveLine, DecodeLine,
-                             MonitorLine, Bare>;
+using Command =
+    std::variant<ReadLine, WriteLine, WatchLine, DiffLine, SaveLine, DecodeLine, MonitorLine, Bare>;
 
 // A command word, how it is used and what it does: the list that `help` shows and Tab
 // completes the first word with.

@@ -63,8 +63,7 @@ class ConsoleLines {
 Result<After> carry_out(ConsoleWork& work, ConsoleSession& session, std::string_view line,
                         Output& out) {
   Result<console::Command> command = console::parse_command(line);
-  Result<After> after =
-      command ? work.run(*command) : Result<After>(pass_on(std::move(command)));
+  Result<After> after = command ? work.run(*command) : Result<After>(pass_on(std::move(command)));
   Result<void> flushed = out.flush();
   if (!flushed) return pass_on(std::move(flushed));
   if (after) return after;
@@ -115,7 +114,10 @@ Result<void> run_console(const silkmap::parsers::Hwio& description, const Consol
   History history = typed ? earlier_lines(kept_at) : History();
   const std::string message = std::string(description.name) + " console";
   const Question question{
-      message, settings.styling.header_colour, settings.styling.escape_controls, &history,
+      message,
+      settings.styling.header_colour,
+      settings.styling.escape_controls,
+      &history,
       console::console_completion([&work]() -> const RegisterNames& { return work.names(); }),
       true};
   if (typed) {

@@ -21,12 +21,12 @@
 namespace hexlore {
 
 struct Console : SessionOptions {
-  bool force = false;  // read also registers whose read changes them
+  bool force = false;                            // read also registers whose read changes them
   std::optional<std::filesystem::path> history;  // the file of the typed lines, if any
 };
 
 silkmap::parsers::Result<void> run_console(const silkmap::parsers::Hwio& description,
-                                           const Console& request,
-                                           const DecodeSettings& settings, Output& out);
+                                           const Console& request, const DecodeSettings& settings,
+                                           Output& out);
 
 }  // namespace hexlore

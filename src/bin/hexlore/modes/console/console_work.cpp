@@ -79,8 +79,7 @@ Result<After> ConsoleWork::run(const Command& command) {
 }
 
 Result<void> ConsoleWork::read(const ReadLine& line) {
-  Result<std::vector<Located>> registers =
-      registers_of_targets(description_, line.targets, force_);
+  Result<std::vector<Located>> registers = registers_of_targets(description_, line.targets, force_);
   if (!registers) return pass_on(std::move(registers));
   return session_.with_target_stopped([&](remote::Client& client) {
     return read_and_show(client, description_, *registers, settings_, out_);
@@ -96,7 +95,8 @@ Result<void> ConsoleWork::write(const WriteLine& line) {
   if (!plan) return pass_on(std::move(plan));
   std::string untaken;
   Result<void> written = session_.with_target_stopped([&](remote::Client& client) {
-    Result<std::string> warning = write_planned(client, description_, *plan, false, settings_, out_);
+    Result<std::string> warning =
+        write_planned(client, description_, *plan, false, settings_, out_);
     if (!warning) return Result<void>(pass_on(std::move(warning)));
     untaken = std::move(*warning);
     return out_.flush();

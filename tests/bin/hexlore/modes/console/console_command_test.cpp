@@ -111,7 +111,8 @@ TEST(ConsoleCommand, TheHelpListsEveryCommandWordOnceEachLineAligned) {
     EXPECT_TRUE(is_command_word(each.word));
     const std::size_t at = help.find("  " + std::string(each.usage) + " ");
     ASSERT_NE(at, std::string::npos) << each.word;
-    const std::size_t line_start = help.rfind('\n', at) == std::string::npos ? 0 : help.rfind('\n', at) + 1;
+    const std::size_t line_start =
+        help.rfind('\n', at) == std::string::npos ? 0 : help.rfind('\n', at) + 1;
     const std::size_t column = help.find(each.about, at) - line_start;
     if (about_column == std::string::npos) about_column = column;
     EXPECT_EQ(column, about_column) << each.word;

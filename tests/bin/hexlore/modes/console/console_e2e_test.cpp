@@ -42,17 +42,17 @@ class ConsoleAtQemu : public QemuTest {
   // The console with `lines` piped in, in the json view.
   static RunResult console(const std::string& description, const std::vector<std::string>& lines,
                            const std::vector<std::string>& options = {}) {
-    std::vector<std::string> args = {"-j", description, "-f", "json", "console", "--remote",
-                                     machine_->remote()};
+    std::vector<std::string> args = {"-j",       description,       "-f", "json", "console",
+                                     "--remote", machine_->remote()};
     args.insert(args.end(), options.begin(), options.end());
     return run(hexlore(args).with_input(lines_of(lines)));
   }
 };
 
 TEST_F(ConsoleAtQemu, ReadsWritesAndReadsBackOnOneConnection) {
-  RunResult result = console(kRamSvd, {"write PORT.CTRL =0", "write PORT.CTRL EN=ON MODE=FAST",
-                                       "read PORT.CTRL", "decode PORT.CTRL 0x1", "quit",
-                                       "read PORT.CTRL"});
+  RunResult result =
+      console(kRamSvd, {"write PORT.CTRL =0", "write PORT.CTRL EN=ON MODE=FAST", "read PORT.CTRL",
+                        "decode PORT.CTRL 0x1", "quit", "read PORT.CTRL"});
   ASSERT_EQ(result.exit_code, 0) << result;
   EXPECT_EQ(result.err, "");
   const std::vector<Shown> shown = shown_in_json(result.out);
@@ -118,7 +118,8 @@ TEST_F(ConsoleAtQemu, SavesSnapshotsThatDiffToNothingAgainstTheChip) {
 }
 
 TEST_F(ConsoleAtQemu, HandsMonitorCommandsToTheServerAndShowsTheirOutput) {
-  RunResult result = console(kBoardJson, {"halt", "monitor system_reset", "monitor info registers"});
+  RunResult result =
+      console(kBoardJson, {"halt", "monitor system_reset", "monitor info registers"});
   ASSERT_EQ(result.exit_code, 0) << result;
   EXPECT_EQ(result.err, "");
   // Reset and halted: the core stands at the image's first instruction.
@@ -126,9 +127,9 @@ TEST_F(ConsoleAtQemu, HandsMonitorCommandsToTheServerAndShowsTheirOutput) {
 }
 
 TEST_F(ConsoleAtQemu, AFailedOrUnknownCommandIsOneErrorLineAndTheConsoleGoesOn) {
-  RunResult result = console(kBoardJson, {"raed RAM.COUNTER", "read NOWHERE.STATE", "read",
-                                          "write RAM.NOTHING =1", "diff /no/such/file",
-                                          "read RAM.COUNTER"});
+  RunResult result =
+      console(kBoardJson, {"raed RAM.COUNTER", "read NOWHERE.STATE", "read", "write RAM.NOTHING =1",
+                           "diff /no/such/file", "read RAM.COUNTER"});
   ASSERT_EQ(result.exit_code, 0) << result;
   const std::vector<std::string> errors = {
       "Error: Unknown command 'raed'; did you mean read? ('help' lists the commands)\n",
@@ -175,10 +176,11 @@ TEST(ConsoleRunState, StopsTheTargetForEachCommandAndLeavesItAsItIsAtTheEnd) {
     std::string requests;
   };
   const std::vector<Case> cases = {
-      {"read, then the end of the input", {"read RAM.COUNTER"}, {},
-       "c ^C m20000100,4 c ^C D"},
+      {"read, then the end of the input", {"read RAM.COUNTER"}, {}, "c ^C m20000100,4 c ^C D"},
       {"quit", {"quit", "read RAM.COUNTER"}, {}, "c ^C D"},
-      {"halt, read, continue", {"halt", "read RAM.COUNTER", "continue", "decode RAM.COUNTER 1"}, {},
+      {"halt, read, continue",
+       {"halt", "read RAM.COUNTER", "continue", "decode RAM.COUNTER 1"},
+       {},
        "c ^C m20000100,4 c ^C D"},
       {"halted at the end", {"halt", "read RAM.COUNTER"}, {}, "c ^C m20000100,4"},
       {"--halt", {"monitor reset"}, {"--halt"}, "c ^C qRcmd,7265736574 c ^C"},
