@@ -68,14 +68,18 @@ TEST_F(ConsoleAtQemu, ReadsWritesAndReadsBackOnOneConnection) {
 
 TEST_F(ConsoleAtQemu, HaltedByTheUserTheTargetStaysHaltedUntilContinue) {
   RunResult result = console(kBoardJson, {"halt", "read RAM.COUNTER", "read RAM.COUNTER",
-                                          "continue", "read RAM.COUNTER", "read RAM.COUNTER"});
+                                          "watch --interval 0.1 --count 2 RAM.COUNTER", "continue",
+                                          "watch --interval 0.1 --count 2 RAM.COUNTER"});
   ASSERT_EQ(result.exit_code, 0) << result;
   const std::vector<Shown> shown = shown_in_json(result.out);
-  ASSERT_EQ(shown.size(), 4U) << result;
-  // The counting image did not move while halted, and does again once let run.
-  EXPECT_EQ(shown[0].value, shown[1].value);
-  EXPECT_GT(shown[2].value, shown[1].value);
-  EXPECT_GT(shown[3].value, shown[2].value);
+  // Halted, the counting image does not move: the reads agree, and a watch shows its first
+  // read alone. Let run, it counts between the watch's reads.
+  ASSERT_EQ(shown.size(), 5U) << result;
+  EXPECT_EQ(shown[1].value, shown[0].value);
+  EXPECT_EQ(shown[2].value, shown[0].value);
+  EXPECT_EQ(shown[2].before, std::nullopt);
+  EXPECT_EQ(shown[4].before, shown[3].value);
+  EXPECT_GT(shown[4].value, shown[3].value);
 }
 
 std::string file_text(const std::string& path) {
