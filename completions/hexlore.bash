@@ -14,7 +14,7 @@ _hexlore()
     local cur prev words cword split
     _init_completion -s || return
 
-    local subcommands='decode parse print read write watch encode dump diff trace check fault help'
+    local subcommands='decode parse print read write watch console encode dump diff trace check fault help'
     local options='-j --json -d --debug -w --max-width -f --format --color --describe --core -h --help -V --version'
 
     # The subcommand is the first word that is neither an option nor an option's value.
@@ -86,6 +86,12 @@ _hexlore()
                 --interval | --count | --until | --timeout-after | --remote | --timeout) return ;;
             esac
             [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--interval --count --until --timeout-after --timestamps --force --remote --timeout --halt -h --help' -- "$cur"))
+            ;;
+        console)
+            case $prev in
+                --remote | --timeout) return ;;
+            esac
+            [[ $cur == -* ]] && COMPREPLY=($(compgen -W '--force --remote --timeout --halt -h --help' -- "$cur"))
             ;;
         check)
             case $prev in

@@ -52,6 +52,7 @@ complete -c hexlore -n $top -a print -d 'Print a list of addresses of registers 
 complete -c hexlore -n $top -a read -d 'Read registers from a running chip through its debug server and decode them'
 complete -c hexlore -n $top -a write -d 'Write fields of a register of a running chip through its debug server'
 complete -c hexlore -n $top -a watch -d 'Read registers of a running chip again and again and show what changes'
+complete -c hexlore -n $top -a console -d 'Read, write and watch a running chip at a prompt, on one connection to its debug server'
 complete -c hexlore -n $top -a encode -d 'Print the register value that the given field values make, decoded'
 complete -c hexlore -n $top -a dump -d 'Decode every register that lies in a memory dump'
 complete -c hexlore -n $top -a diff -d 'Show the registers whose values differ between two memory dumps'
@@ -79,6 +80,10 @@ complete -c hexlore -n '__hexlore_in fault' -l force -d 'Also read fault registe
 complete -c hexlore -n '__hexlore_in write; or __hexlore_in watch; or __hexlore_in fault' -l remote -x -d 'The debug server'
 complete -c hexlore -n '__hexlore_in write; or __hexlore_in watch; or __hexlore_in fault' -l timeout -x -d 'Seconds to wait for each answer of the server'
 complete -c hexlore -n '__hexlore_in write; or __hexlore_in watch' -l halt -d 'Leave the target halted at the end instead of letting it run on'
+complete -c hexlore -n '__hexlore_in console' -l force -d 'Also read registers whose read changes them, and write-only ones'
+complete -c hexlore -n '__hexlore_in console' -l remote -x -d 'The debug server'
+complete -c hexlore -n '__hexlore_in console' -l timeout -x -d 'Seconds to wait for each answer of the server'
+complete -c hexlore -n '__hexlore_in console' -l halt -d 'Leave the target halted at the end instead of letting it run on'
 complete -c hexlore -n '__hexlore_in encode' -l from -x -a reset -d "The value to start from, or 'reset' for the register's reset value"
 complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -F
 complete -c hexlore -n '__hexlore_in dump; or __hexlore_in diff' -l input -x -a 'openocd gdb jlink xxd xxd-e hexdump ihex srec jsonl binary pairs' -d 'The form of the dump (default: chosen by its text)'
@@ -106,5 +111,5 @@ complete -c hexlore -n '__hexlore_in check' -l force -d 'Also read registers who
 complete -c hexlore -n '__hexlore_in check' -l remote -x -d 'The debug server'
 complete -c hexlore -n '__hexlore_in check' -l timeout -x -d 'Seconds to wait for each answer of the server'
 complete -c hexlore -n '__hexlore_in check' -l halt -d 'Leave the target halted at the end instead of letting it run on'
-complete -c hexlore -n '__hexlore_in decode; or __hexlore_in parse; or __hexlore_in print; or __hexlore_in read; or __hexlore_in write; or __hexlore_in watch; or __hexlore_in encode; or __hexlore_in dump; or __hexlore_in diff; or __hexlore_in trace; or __hexlore_in check; or __hexlore_in fault; or __hexlore_in help' -s h -l help -d 'Print help information'
-complete -c hexlore -n '__hexlore_in help; and test (commandline -opc)[-1] = help' -a 'decode parse print read write watch encode dump diff trace check fault help'
+complete -c hexlore -n '__hexlore_in decode; or __hexlore_in parse; or __hexlore_in print; or __hexlore_in read; or __hexlore_in write; or __hexlore_in watch; or __hexlore_in console; or __hexlore_in encode; or __hexlore_in dump; or __hexlore_in diff; or __hexlore_in trace; or __hexlore_in check; or __hexlore_in fault; or __hexlore_in help' -s h -l help -d 'Print help information'
+complete -c hexlore -n '__hexlore_in help; and test (commandline -opc)[-1] = help' -a 'decode parse print read write watch console encode dump diff trace check fault help'

@@ -139,8 +139,8 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
   };
   const std::vector<Case> cases = {
       {"hexlore ",
-       {"decode", "parse", "print", "read", "write", "watch", "encode", "dump", "diff", "trace",
-        "check", "fault", "help"}},
+       {"decode", "parse", "print", "read", "write", "watch", "console", "encode", "dump", "diff",
+        "trace", "check", "fault", "help"}},
       {"hexlore --core armv7m -j a.json fault --",
        {"--resume", "--force", "--remote", "--timeout", "--help"}},
       {"hexlore --core armv7m -j a.json fault --timeout ", {}},
@@ -170,9 +170,11 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
        {"--interval", "--count", "--until", "--timeout-after", "--timestamps", "--force",
         "--remote", "--timeout", "--halt", "--help"}},
       {"hexlore -j a.json watch --interval ", {}},
+      {"hexlore -j a.json console --", {"--force", "--remote", "--timeout", "--halt", "--help"}},
+      {"hexlore -j a.json console --remote ", {}},
       {"hexlore help ",
-       {"decode", "parse", "print", "read", "write", "watch", "encode", "dump", "diff", "trace",
-        "check", "fault", "help"}},
+       {"decode", "parse", "print", "read", "write", "watch", "console", "encode", "dump", "diff",
+        "trace", "check", "fault", "help"}},
       {"hexlore --core armv7m -j a.json fault --",
        {"--resume", "--force", "--remote", "--timeout", "--help"}},
       {"hexlore --core armv7m -j a.json fault --timeout ", {}},
@@ -205,7 +207,7 @@ TEST_P(Completion, OffersTheWordsThatFitWhereTheCursorIs) {
 // Whatever the tool's help lists, the completion offers: a new option cannot be forgotten.
 TEST_P(Completion, OffersEveryOptionOfTheHelp) {
   for (const std::string subcommand : {"", "parse", "print", "decode", "read", "write", "watch",
-                                       "encode", "dump", "diff", "trace"}) {
+                                       "console", "encode", "dump", "diff", "trace"}) {
     std::vector<std::string> args = {"--help"};
     std::string line = "hexlore -";
     if (!subcommand.empty()) {

@@ -23,4 +23,10 @@ std::optional<std::filesystem::path> history_location(const Environment& env) {
   return history_location(value_or_empty(env.state_home), value_or_empty(env.terminal.home));
 }
 
+std::optional<std::filesystem::path> console_history_location(const Environment& env) {
+  std::optional<std::filesystem::path> path = history_location(env);
+  if (path) path->replace_filename("console-history");
+  return path;
+}
+
 }  // namespace hexlore

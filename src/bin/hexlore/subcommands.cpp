@@ -17,12 +17,14 @@
 #include "decode/input/dump_forms.hpp"
 #include "decode/register_names.hpp"
 #include "environment.hpp"
+#include "history_location.hpp"
 #include "modes/check_command.hpp"
 #include "modes/chip/fault_command.hpp"
 #include "modes/chip/read_command.hpp"
 #include "modes/chip/session_options.hpp"
 #include "modes/chip/watch_command.hpp"
 #include "modes/chip/write_command.hpp"
+#include "modes/console/console_mode.hpp"
 #include "modes/decode_command.hpp"
 #include "modes/diff_command.hpp"
 #include "modes/dump_command.hpp"
@@ -264,6 +266,17 @@ std::optional<std::string> settle_watch(Watch& watch, const ParsedLine& line) {
     return "--timeout-after needs --until";
   }
   return settle_session(watch, line);
+}
+
+void define_console(CommandSyntax& syntax, Console& console) {
+  syntax.flag({.names = "--force", .help = kForceHelp}, console.force);
+  define_session_options(syntax, console);
+}
+
+// The console keeps its typed lines apart from the decode prompt's.
+std::optional<std::string> settle_console(Console& console, const ParsedLine& line) {
+  console.history = console_history_location(line.env);
+  return settle_session(console, line);
 }
 
 void define_encode(CommandSyntax& syntax, Encode& encode) {
@@ -528,6 +541,11 @@ std::span<const Subcommand> subcommands() {
       subcommand<Watch>("watch",
                         "Read registers of a running chip again and again and show what changes",
                         {.define = define_watch, .run = run_watch, .settle = settle_watch}),
+      subcommand<Console>(
+          "console",
+          "Read, write and watch a running chip at a prompt, on one connection to its debug "
+          "server",
+          {.define = define_console, .run = run_console, .settle = settle_console}),
       subcommand<Encode>("encode",
                          "Print the register value that the given field values make, decoded",
                          {.define = define_encode, .run = run_encode}),

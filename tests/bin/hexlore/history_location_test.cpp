@@ -34,12 +34,14 @@ TEST(HistoryLocation, TakesBothVariablesFromTheEnvironmentItIsHanded) {
   struct Case {
     std::optional<std::string> state_home, home;
     std::optional<std::string> expected;
+    std::optional<std::string> console;  // the console's, apart from the decode prompt's
   };
   const std::vector<Case> cases = {
-      {"/state", "/home/me", "/state/hexlore/history"},
-      {std::nullopt, "/home/me", "/home/me/.local/state/hexlore/history"},
-      {"/state", std::nullopt, "/state/hexlore/history"},
-      {std::nullopt, std::nullopt, std::nullopt},
+      {"/state", "/home/me", "/state/hexlore/history", "/state/hexlore/console-history"},
+      {std::nullopt, "/home/me", "/home/me/.local/state/hexlore/history",
+       "/home/me/.local/state/hexlore/console-history"},
+      {"/state", std::nullopt, "/state/hexlore/history", "/state/hexlore/console-history"},
+      {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
     Environment env;
@@ -47,6 +49,9 @@ TEST(HistoryLocation, TakesBothVariablesFromTheEnvironmentItIsHanded) {
     env.terminal.home = c.home;
     const auto found = history_location(env);
     EXPECT_EQ(found ? std::optional(found->string()) : std::nullopt, c.expected)
+        << c.state_home.value_or("(unset)") << " " << c.home.value_or("(unset)");
+    const auto console = console_history_location(env);
+    EXPECT_EQ(console ? std::optional(console->string()) : std::nullopt, c.console)
         << c.state_home.value_or("(unset)") << " " << c.home.value_or("(unset)");
   }
 }

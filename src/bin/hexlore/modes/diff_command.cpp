@@ -106,21 +106,14 @@ Result<void> diff_files(const silkmap::parsers::Hwio& description, const DiffCom
   return {};
 }
 
-// The registers of a snapshot that are read from the chip, with their values in the
-// snapshot, both in address order.
-struct SnapshotRegisters {
-  std::vector<Located> registers;
-  std::vector<AddrVal> values;
-};
-
 // The register the lookup gives at each address of the snapshot, as its values were found;
 // without --force, those whose read has side effects are left out, and named on standard
 // error, or are the error when nothing else is left.
-Result<SnapshotRegisters> registers_to_read(const silkmap::parsers::Hwio& description,
-                                            std::vector<AddrVal> values, bool force,
-                                            std::string_view name) {
+Result<LiveSnapshot> registers_to_read(const silkmap::parsers::Hwio& description,
+                                       std::vector<AddrVal> values, bool force,
+                                       std::string_view name) {
   const AddressIndex index(description.peripherals);
-  SnapshotRegisters snapshot;
+  LiveSnapshot snapshot;
   for (const AddrVal& value : values) {
     Result<Located> found = index.find(value.address);
     if (found) snapshot.registers.push_back(*found);
@@ -149,7 +142,7 @@ struct LiveSides {
 
 // Reads each register of the snapshot; those the target refuses go to `refusals` and are left
 // out of both sides.
-Result<void> read_chip(remote::Client& client, const SnapshotRegisters& snapshot, LiveSides& sides,
+Result<void> read_chip(remote::Client& client, const LiveSnapshot& snapshot, LiveSides& sides,
                        std::vector<Error>& refusals) {
   for (std::size_t i = 0; i < snapshot.registers.size(); ++i) {
     Result<RegisterValue> read = read_register(client, snapshot.registers[i]);
@@ -176,30 +169,46 @@ Side snapshot_side(const DiffCommand& diff) {
 
 Result<void> diff_live(const silkmap::parsers::Hwio& description, const DiffCommand& diff,
                        const DecodeSettings& settings, Output& out) {
+  Result<LiveSnapshot> snapshot = read_live_snapshot(description, diff);
+  if (!snapshot) return pass_on(std::move(snapshot));
+  return in_session(diff, out, [&](remote::Client& client, const SessionSignals&) {
+    return diff_with_chip(client, description, *snapshot, settings, out);
+  });
+}
+
+}  // namespace
+
+Result<LiveSnapshot> read_live_snapshot(const silkmap::parsers::Hwio& description,
+                                        const DiffCommand& diff) {
   const Side before = snapshot_side(diff);
   Result<Dump> then = read_dump_file(before.file, before.options, before.name);
   if (!then) return pass_on(std::move(then));
   Result<DumpValues> values =
       dump_values(description, std::move(*then), diff.options.endian, before.name);
   if (!values) return pass_on(std::move(values));
-  Result<SnapshotRegisters> snapshot =
+  Result<LiveSnapshot> snapshot =
       registers_to_read(description, std::move(values->values), diff.force, before.name);
   if (!snapshot) return pass_on(std::move(snapshot));
+  snapshot->name = before.name;
+  snapshot->notes = std::move(values->notes);
+  return snapshot;
+}
 
+Result<void> diff_with_chip(remote::Client& client, const silkmap::parsers::Hwio& description,
+                            const LiveSnapshot& snapshot, const DecodeSettings& settings,
+                            Output& out) {
   std::vector<Error> refusals;
-  Result<void> compared = in_session(diff, out, [&](remote::Client& client, const SessionSignals&) {
-    LiveSides sides;
-    if (Result<void> read = read_chip(client, *snapshot, sides, refusals); !read) return read;
-    return show_changes(description, sides.then, sides.now, "the snapshot and on the chip",
-                        settings, out);
-  });
-  if (!compared) return compared;
-  for (const std::string& note : values->notes) report_line(before.name + ": " + note);
+  LiveSides sides;
+  if (Result<void> read = read_chip(client, snapshot, sides, refusals); !read) return read;
+  if (Result<void> shown = show_changes(description, sides.then, sides.now,
+                                        "the snapshot and on the chip", settings, out);
+      !shown) {
+    return shown;
+  }
+  for (const std::string& note : snapshot.notes) report_line(snapshot.name + ": " + note);
   if (!refusals.empty()) return Unexpected(refused_reads_error(std::move(refusals)));
   return {};
 }
-
-}  // namespace
 
 Result<void> run_diff(const silkmap::parsers::Hwio& description, const DiffCommand& diff,
                       const DecodeSettings& settings, Output& out) {

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "decode/decode.hpp"
 #include "decode/input/dump.hpp"
@@ -15,6 +17,7 @@
 #include "description/diagnostics/error.hpp"
 #include "description/hwio.hpp"
 #include "modes/chip/session_options.hpp"
+#include "remote/client.hpp"
 
 namespace hexlore {
 
@@ -28,6 +31,26 @@ struct DiffCommand : SessionOptions {
   bool live = false;   // the chip is after
   bool force = false;  // --live reads also registers whose read changes them
 };
+
+// The snapshot of a live diff read, and the registers of it that are read from the chip,
+// before the server is asked anything.
+struct LiveSnapshot {
+  std::string name;  // as messages name the file
+  std::vector<Located> registers;
+  std::vector<AddrVal> values;     // the snapshot's, one for each register
+  std::vector<std::string> notes;  // of reading the snapshot, for standard error
+};
+
+silkmap::parsers::Result<LiveSnapshot> read_live_snapshot(const silkmap::parsers::Hwio& description,
+                                                          const DiffCommand& diff);
+
+// The snapshot against the chip, in a session whose target is stopped: the registers that
+// differ shown, the snapshot's notes on standard error, and the registers the server
+// refused to give the error at the end.
+silkmap::parsers::Result<void> diff_with_chip(remote::Client& client,
+                                              const silkmap::parsers::Hwio& description,
+                                              const LiveSnapshot& snapshot,
+                                              const DecodeSettings& settings, Output& out);
 
 silkmap::parsers::Result<void> run_diff(const silkmap::parsers::Hwio& description,
                                         const DiffCommand& diff, const DecodeSettings& settings,

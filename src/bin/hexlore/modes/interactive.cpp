@@ -6,14 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "decode/input/pair.hpp"
 #include "decode/output/output.hpp"
 #include "decode/register_names.hpp"
-#include "description/diagnostics/log.hpp"
 #include "description/text/control_text.hpp"
+#include "modes/kept_history.hpp"
 #include "modes/register_completion.hpp"
-#include "prompt/history.hpp"
-#include "prompt/history_file.hpp"
+#include "modes/typed_pairs.hpp"
 #include "prompt/prompt.hpp"
 #include "reporter.hpp"
 
@@ -52,44 +50,28 @@ Result<std::string> next_line(const Question& question, Output& out) {
   }
 }
 
-// What the session decodes: pairs, and registers by name, whose index is built at the first
-// line that may hold a name.
+// What the session decodes: pairs, and registers by name (typed_pairs.hpp); a line that is
+// neither is reported on standard output.
 class Answers {
  public:
   Answers(const silkmap::parsers::Hwio& description, const DecodeSettings& settings, Output& out)
-      : peripherals_(description.peripherals),
-        out_(out),
+      : out_(out),
         escape_controls_(settings.styling.escape_controls),
-        decoder_(description.peripherals, out, settings) {}
+        pairs_(description, settings, out) {}
 
   // One typed answer that is not a quit: a pair, or a register's name and a value, is
   // decoded; anything else is reported on standard output and the session goes on. Only a
   // failed decode or write ends it.
   Result<void> handle(std::string_view answer) {
-    Result<AddrVal> pair = parse_addr_val(answer);
-    if (pair) return decoder_.decode(pair->address, pair->value);
-    const PairWords words = pair_words(answer);
-    if (!words.second.empty() && looks_like_register_name(words.first) &&
-        names().knows(words.first)) {
-      return by_name(words);
-    }
-    return reject(pair.error());
+    std::optional<silkmap::parsers::Error> rejected;
+    if (Result<void> decoded = pairs_.decode(answer, rejected); !decoded) return decoded;
+    if (rejected) return reject(*rejected);
+    return {};
   }
 
-  const RegisterNames& names() {
-    if (!names_) names_.emplace(peripherals_);
-    return *names_;
-  }
+  const RegisterNames& names() { return pairs_.names(); }
 
  private:
-  Result<void> by_name(const PairWords& words) {
-    Result<Located> found = names().find(words.first);
-    if (!found) return reject(found.error());
-    Result<Word> value = parse_hex_piece(words.second);
-    if (!value) return reject(value.error());
-    return decoder_.show(*found, *value);
-  }
-
   // The message may quote register names, whose controls a terminal is shown, not made to
   // obey, as in the decode views.
   Result<void> reject(const silkmap::parsers::Error& error) {
@@ -103,41 +85,10 @@ class Answers {
     return say(out_, line);
   }
 
-  std::span<const Peripheral> peripherals_;
   Output& out_;
   bool escape_controls_;
-  Decoder decoder_;
-  std::optional<RegisterNames> names_;
+  TypedPairs pairs_;
 };
-
-// The lines of earlier sessions. Anything but a regular file at the history's place is passed
-// over with a warning, and the session keeps none of its lines there either.
-History earlier_lines(std::optional<std::filesystem::path>& path) {
-  if (!path) {
-    log::debug("No history: neither XDG_STATE_HOME nor HOME is set");
-    return History();
-  }
-  Result<EarlierLines> earlier = read_history_file(*path);
-  if (!earlier) {
-    log::debug("History not read: {}", earlier.error().message());
-    return History();
-  }
-  if (earlier->place == HistoryPlace::NotAFile) {
-    report_line("warning: the history at " + path->string() +
-                " is not a regular file; it is not read or kept");
-    path.reset();
-    return History();
-  }
-  return History(std::move(earlier->lines));
-}
-
-void keep(History& history, const std::optional<std::filesystem::path>& path,
-          std::string_view line) {
-  if (!history.add(line) || !path) return;
-  if (Result<void> appended = append_history_file(*path, line); !appended) {
-    log::debug("History not written: {}", appended.error().message());
-  }
-}
 
 }  // namespace
 

@@ -27,18 +27,27 @@ std::size_t common_start(const std::vector<std::string>& words) {
 TabResult complete_first_word(const Completer& completer, std::string_view text, std::size_t cursor,
                               bool again) {
   const std::string_view before = text.substr(0, cursor);
-  const bool in_first_word = before.find_first_of(completer.word_ends) == std::string_view::npos;
+  const std::size_t last_end = before.find_last_of(completer.word_ends);
+  const bool in_first_word = last_end == std::string_view::npos;
   const bool at_word_end =
       cursor == text.size() || completer.word_ends.find(text[cursor]) != std::string_view::npos;
-  if (!in_first_word || !at_word_end) return {};
-  std::vector<std::string> found = completer.words(before);
+  if (!at_word_end || (!in_first_word && !completer.later_words)) return {};
+  const std::size_t start = in_first_word ? 0 : last_end + 1;
+  std::vector<std::string> found =
+      in_first_word ? completer.words(before)
+                    : completer.later_words(before.substr(0, start), before.substr(start));
   if (found.empty()) return {};
-  if (found.size() == 1) return {TabAction::Replace, found.front() + " ", {}};
-  if (const std::size_t common = common_start(found); common > cursor) {
-    return {TabAction::Replace, found.front().substr(0, common), {}};
+  if (found.size() == 1) {
+    const std::string& only = found.front();
+    const bool ends_itself =
+        !only.empty() && completer.word_ends.find(only.back()) != std::string_view::npos;
+    return {TabAction::Replace, ends_itself ? only : only + " ", start, {}};
+  }
+  if (const std::size_t common = common_start(found); common > cursor - start) {
+    return {TabAction::Replace, found.front().substr(0, common), start, {}};
   }
   if (!again) return {};
-  return {TabAction::List, {}, std::move(found)};
+  return {TabAction::List, {}, 0, std::move(found)};
 }
 
 }  // namespace hexlore

@@ -69,7 +69,8 @@ EditOutcome LineEditor::apply_editing(const Key& key) {
       return changed_if(move_left());
     case 0x03:  // Ctrl-C
       return EditOutcome::Interrupt;
-    case 0x04:  // Ctrl-D deletes; it never ends the input
+    case 0x04:  // Ctrl-D deletes; it ends the input only where the caller asks so
+      if (ctrl_d_ends_ && text_.empty()) return EditOutcome::End;
       return changed_if(delete_under());
     case 0x05:  // Ctrl-E
       return changed_if(move_end());
@@ -174,8 +175,8 @@ EditOutcome LineEditor::complete(bool again) {
     case TabAction::Nothing:
       return EditOutcome::Unchanged;
     case TabAction::Replace:
-      text_.replace(0, cursor_, tab.word);
-      cursor_ = tab.word.size();
+      text_.replace(tab.word_start, cursor_ - tab.word_start, tab.word);
+      cursor_ = tab.word_start + tab.word.size();
       return EditOutcome::Changed;
     case TabAction::List:
       candidates_ = std::move(tab.candidates);

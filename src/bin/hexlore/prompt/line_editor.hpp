@@ -3,7 +3,7 @@
 //
 // Given a history, Up and Down walk through it (the text being typed comes back after the
 // newest line) and Ctrl-R searches back through it. Given a completer, Tab completes the
-// first word of the line as completion.hpp says; a second Tab asks for the candidates to be
+// word at the cursor as completion.hpp says; a second Tab asks for the candidates to be
 // listed.
 #pragma once
 
@@ -19,14 +19,15 @@
 
 namespace hexlore {
 
-// What a key asks of the prompt. List: show candidates() under the line.
-enum class EditOutcome { Unchanged, Changed, Submit, Interrupt, List };
+// What a key asks of the prompt. List: show candidates() under the line. End: no more lines.
+enum class EditOutcome { Unchanged, Changed, Submit, Interrupt, List, End };
 
 class LineEditor {
  public:
   LineEditor() = default;
-  LineEditor(const History* history, Completer completer)
-      : history_(history), completer_(std::move(completer)) {}
+  // `ctrl_d_ends`: Ctrl-D on an empty line ends the input, as a shell's does.
+  LineEditor(const History* history, Completer completer, bool ctrl_d_ends = false)
+      : history_(history), completer_(std::move(completer)), ctrl_d_ends_(ctrl_d_ends) {}
 
   const std::string& text() const { return text_; }
   std::size_t cursor() const { return cursor_; }  // a byte offset into text()
@@ -86,6 +87,7 @@ class LineEditor {
   std::optional<Search> search_;
 
   Completer completer_;
+  bool ctrl_d_ends_ = false;
   bool tab_before_ = false;
   std::vector<std::string> candidates_;
 };

@@ -27,7 +27,7 @@ class PromptRun {
  public:
   PromptRun(const Question& question, const PromptIo& io)
       : io_(io),
-        editor_(question.history, question.completer),
+        editor_(question.history, question.completer, question.ctrl_d_ends),
         screen_(question.message, question.colour, question.escape_controls) {}
 
   Result<Answer> run();
@@ -39,6 +39,7 @@ class PromptRun {
   Result<void> list();
   Result<Answer> submit();
   Result<Answer> interrupt(bool undrawn_edits);
+  Result<Answer> end_of_keys();
   Result<void> write_out() { return as_io_failure(write_pending(io_.out)); }
   Result<void> leave_raw_mode() { return as_io_failure(raw_.leave()); }
 
@@ -78,6 +79,7 @@ Result<Answer> PromptRun::run() {
       const EditOutcome outcome = editor_.apply(*key);
       if (outcome == EditOutcome::Submit) return submit();
       if (outcome == EditOutcome::Interrupt) return interrupt(changed);
+      if (outcome == EditOutcome::End) return end_of_keys();
       if (outcome == EditOutcome::List) {
         if (Result<void> listed = list(); !listed) return pass_on(std::move(listed));
         changed = false;
@@ -134,6 +136,14 @@ Result<Answer> PromptRun::interrupt(bool undrawn_edits) {
   if (Result<void> moved = write_out(); !moved) return pass_on(std::move(moved));
   if (Result<void> left = leave_raw_mode(); !left) return pass_on(std::move(left));
   return Answer{AnswerKind::Interrupted, {}};
+}
+
+// As at a hang-up, with the cursor on a fresh line below the prompt.
+Result<Answer> PromptRun::end_of_keys() {
+  screen_.move_below(io_.out.buffer());
+  if (Result<void> moved = write_out(); !moved) return pass_on(std::move(moved));
+  if (Result<void> left = leave_raw_mode(); !left) return pass_on(std::move(left));
+  return Answer{AnswerKind::EndOfInput, {}};
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ struct Question {
   // "\x1b", not obeyed: the drawing goes to a terminal.
   bool escape_controls = true;
   const History* history = nullptr;  // what Up, Down and Ctrl-R walk through, if anything
-  Completer completer = {};          // what Tab completes the first word with, if anything
+  Completer completer = {};          // what Tab completes words with, if anything
+  bool ctrl_d_ends = false;          // Ctrl-D on an empty line ends the keys
 };
 
 // How a question ended: with a line, or without one because the keys ended (the terminal

@@ -124,7 +124,8 @@ Client::~Client() {
   if (transport_ != nullptr && attached_) (void)detach();
 }
 
-Error Client::failure(const Error& cause) const {
+Error Client::failure(const Error& cause) {
+  broken_ = true;
   return Error(server_ + ": " + cause.message());
 }
 
@@ -258,13 +259,18 @@ Result<std::string> Client::receive_packet(const Bounds& bounds) {
 }
 
 Result<std::string> Client::exchange(std::string_view payload, const Bounds& bounds,
-                                     bool wants_stop_reply) {
+                                     bool wants_stop_reply, std::string* console_output) {
   if (Result<void> sent = send_packet(payload, bounds); !sent) return pass_on(std::move(sent));
   for (;;) {
     Result<std::string> reply = receive_packet(bounds);
     if (!reply) return reply;
     if (is_console_output(*reply)) {
-      log::debug("Console output of the target: {:?}", from_hex(reply->substr(1)).value_or(""));
+      const std::string text = from_hex(reply->substr(1)).value_or("");
+      if (console_output != nullptr) {
+        console_output->append(text);
+      } else {
+        log::debug("Console output of the target: {:?}", text);
+      }
     } else if (!wants_stop_reply && is_stop_reply(*reply)) {
       log::debug("Passed over a stop reply that answers nothing asked");
     } else {
@@ -355,6 +361,28 @@ Result<std::optional<std::string>> Client::read_target_file(std::string_view ann
           fmt::format("the server's {} does not end within {} bytes", annex, kLargestTargetFile))));
     }
   }
+}
+
+Result<MonitorReply> Client::monitor(std::string_view command) {
+  const std::string request = "qRcmd," + to_hex(command);
+  if (!fits_one_packet(request.size())) {
+    return MonitorReply{{},
+                        fmt::format("the server's packets (at most {} bytes) cannot carry a "
+                                    "command of {} bytes",
+                                    packet_size_, command.size())};
+  }
+  MonitorReply done;
+  Result<std::string> reply = exchange(request, bounds(kSessionReplyBytes), false, &done.output);
+  if (!reply) return pass_on(std::move(reply));
+  if (reply->empty()) {
+    done.refusal = "the server takes no monitor commands";
+  } else if (is_error_reply(*reply)) {
+    done.refusal = "the server replied " + *reply;
+  } else if (*reply != "OK") {
+    return Unexpected(failure(
+        Error(fmt::format("the reply to a monitor command is {:?}", reply->substr(0, 32)))));
+  }
+  return done;
 }
 
 Result<void> Client::interrupt() {

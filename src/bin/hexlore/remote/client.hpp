@@ -13,6 +13,10 @@
 // request asks for or than the server's packets, whichever is larger. A reply `Enn` to a
 // memory request is not a failure of the session: it comes back as the refusal it is, and
 // the session goes on. The packets in both directions are logged at trace level.
+//
+// Once a request has failed (the server gone, an answer that makes no sense, a wait cut
+// short by a signal or the timeout, after which the answer may still come) the session is
+// broken: what comes next may answer the request before, so nothing more is to be asked.
 #pragma once
 
 #include <csignal>
@@ -46,6 +50,16 @@ struct ClientOptions {
 struct MemoryReply {
   std::string bytes;
   std::string refusal;  // empty when the bytes are there
+
+  bool refused() const { return !refusal.empty(); }
+};
+
+// What a command for the server itself (a monitor command) got: the text the server wrote on
+// the way, and why it did not carry the command out ("the server replied E01", or that it
+// takes no such commands), empty when it did.
+struct MonitorReply {
+  std::string output;
+  std::string refusal;
 
   bool refused() const { return !refusal.empty(); }
 };
@@ -86,6 +100,11 @@ class Client {
   // fit its packets; nothing when the server has no target description.
   Result<std::optional<std::string>> read_target_file(std::string_view annex);
 
+  // Hands `command` to the server itself (`qRcmd`), as a debugger's `monitor` does, and waits
+  // until it has carried it out: its output comes in console output packets before the
+  // answer. A server that says nothing of the command takes no monitor commands.
+  Result<MonitorReply> monitor(std::string_view command);
+
   // Stops the running target and waits for it to say so.
   Result<void> interrupt();
 
@@ -103,6 +122,8 @@ class Client {
   const std::string& server() const { return server_; }
   std::size_t packet_size() const { return packet_size_; }
   bool acknowledged() const { return acknowledged_; }
+  // Whether a request has failed, which leaves nothing more to ask.
+  bool broken() const { return broken_; }
 
  private:
   // The packet size taken until the server offers one: what a debugger assumes of a server
@@ -141,11 +162,13 @@ class Client {
   Result<void> end_session(bool detach);
   Result<void> ask_to_detach(const Bounds& bounds);
   Result<void> stop_target(const Bounds& bounds);
-  // Sends the packet and waits for its reply, passing over console output and, unless the
-  // reply is one, stop replies: a server may announce the stop that a debugger's arrival
-  // caused after it has answered the first requests.
+  // Sends the packet and waits for its reply, passing over console output (kept in
+  // `console_output` when it is given) and, unless the reply is one, stop replies: a server
+  // may announce the stop that a debugger's arrival caused after it has answered the first
+  // requests.
   Result<std::string> exchange(std::string_view payload, const Bounds& bounds,
-                               bool wants_stop_reply = false);
+                               bool wants_stop_reply = false,
+                               std::string* console_output = nullptr);
   Result<void> send_packet(std::string_view payload, const Bounds& bounds);
   Result<std::string> receive_packet(const Bounds& bounds);
   // The next '+', '-' or packet from the server.
@@ -153,8 +176,9 @@ class Client {
   // More bytes from the server.
   Result<void> fill(const Deadline& deadline);
   Result<void> send_bytes(std::string_view bytes, const Deadline& deadline);
-  // The error of the session: "localhost:3333: the server closed the connection".
-  Error failure(const Error& cause) const;
+  // The error of the session, which it breaks: "localhost:3333: the server closed the
+  // connection".
+  Error failure(const Error& cause);
 
   std::unique_ptr<Transport> transport_;
   std::string server_;
@@ -171,6 +195,7 @@ class Client {
   bool acknowledged_ = true;
   bool attached_ = false;
   bool running_ = false;
+  bool broken_ = false;
 };
 
 }  // namespace hexlore::remote

@@ -95,6 +95,50 @@ TEST(Completion, AWordEndsWhereTheCallerSays) {
   }
 }
 
+// A caller that offers words for later ones gets the line before the word, and the word is
+// replaced where it stands; a candidate that ends in a word end takes no blank after it.
+TEST(Completion, CompletesALaterWordWithWhatTheLineBeforeItOffers) {
+  const std::string left = "\x1b[D";
+  std::vector<std::string> asked;
+  const auto later = [&asked](std::string_view before, std::string_view start) {
+    asked.emplace_back(before);
+    if (before.starts_with("write ") && before.size() > 6) {
+      Names fields;
+      for (const std::string field : {"RXEN=", "TXEN=", "TXIRQ="}) {
+        if (field.starts_with(start)) fields.push_back(field);
+      }
+      return fields;
+    }
+    return starting_with(start);
+  };
+  struct Case {
+    std::string keys;
+    std::string text;
+    std::size_t cursor;
+    std::string before;  // what the caller was handed last
+  };
+  const std::vector<Case> cases = {
+      {"read U\t", "read UART0.", 11, "read "},
+      {"read UART0.B\t", "read UART0.BAUD ", 16, "read "},
+      {"read SPI0.CTRL  T\t", "read SPI0.CTRL  TIMER", 21, "read SPI0.CTRL  "},
+      {"write UART0.CTRL R\t", "write UART0.CTRL RXEN=", 22, "write UART0.CTRL "},
+      {"write UART0.CTRL TXI\t", "write UART0.CTRL TXIRQ=", 23, "write UART0.CTRL "},
+      // In the middle of the line, the word before the cursor is replaced alone.
+      {"read B 1" + left + left + "\t", "read BAUD  1", 10, "read "},
+  };
+  for (const Case& c : cases) {
+    asked.clear();
+    Completer completer{starting_with, " ="};
+    completer.later_words = later;
+    LineEditor editor(nullptr, completer);
+    type(editor, c.keys);
+    EXPECT_EQ(editor.text(), c.text) << ::testing::PrintToString(c.keys);
+    EXPECT_EQ(editor.cursor(), c.cursor) << ::testing::PrintToString(c.keys);
+    ASSERT_FALSE(asked.empty()) << ::testing::PrintToString(c.keys);
+    EXPECT_EQ(asked.back(), c.before) << ::testing::PrintToString(c.keys);
+  }
+}
+
 TEST(Completion, ListsAsManyAsFitOneScreen) {
   const Names three = {"TIMER0.COUNT", "TIMER0.CTRL", "TIMER1.CTRL"};
   // 14 columns each: two fit 30 columns, one fits 20.

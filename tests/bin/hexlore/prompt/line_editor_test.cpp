@@ -77,6 +77,21 @@ TEST(LineEditor, TellsWhatAKeyAsksFor) {
   EXPECT_EQ(editor.text(), "a");
 }
 
+// Where the caller asks so, Ctrl-D ends the input on an empty line alone, and deletes elsewhere.
+TEST(LineEditor, EndsTheInputAtCtrlDOnAnEmptyLineWhenAskedTo) {
+  for (const bool ends : {false, true}) {
+    LineEditor editor(nullptr, Completer{}, ends);
+    KeyDecoder decoder;
+    const auto apply = [&](unsigned char byte) { return editor.apply(decoder.feed(byte).value()); };
+    EXPECT_EQ(apply(0x04), ends ? EditOutcome::End : EditOutcome::Unchanged) << ends;
+    EXPECT_EQ(apply('a'), EditOutcome::Changed);
+    EXPECT_EQ(apply(0x01), EditOutcome::Changed);  // Ctrl-A
+    EXPECT_EQ(apply(0x04), EditOutcome::Changed) << ends;
+    EXPECT_EQ(editor.text(), "");
+    EXPECT_EQ(apply(0x04), ends ? EditOutcome::End : EditOutcome::Unchanged) << ends;
+  }
+}
+
 // Feeds `keys` to `editor`, giving the outcome of the last key.
 EditOutcome type(LineEditor& editor, const std::string& keys) {
   KeyDecoder decoder;

@@ -330,6 +330,88 @@ TEST(Client, AfterASignalEveryRequestFailsAtOnceButTheDetachStillEnds) {
   EXPECT_EQ(requests, "m20000000,4 D");
 }
 
+TEST(Client, HandsAMonitorCommandToTheServerWithTheOutputItWrites) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> replies;  // to the qRcmd, in order
+    std::string output;
+    std::string refusal;
+  };
+  const std::vector<Case> cases = {
+      // "reset\n", in two packets, then done.
+      {"carried out", {"O7265", "O7365740a", "OK"}, "reset\n", ""},
+      {"silent", {"OK"}, "", ""},
+      {"refused", {"O6e6f0a", "E01"}, "no\n", "the server replied E01"},
+      {"unknown to the server", {""}, "", "the server takes no monitor commands"},
+      // A stop reply that comes meanwhile answers nothing asked.
+      {"stop reply between", {"T05thread:01;", "O6f6b", "OK"}, "ok", ""},
+  };
+  for (const Case& c : cases) {
+    PipeServer server([&](ServerSide& side) {
+      open_session(side);
+      side.expect("qRcmd,73797374656d5f7265736574");  // "system_reset"
+      for (const std::string& reply : c.replies) side.reply(reply);
+      // The session goes on after it.
+      side.expect("m0,1");
+      side.reply("00");
+      side.expect("D");
+      side.reply("OK");
+    });
+    Result<Client> client = open(server);
+    ASSERT_TRUE(client) << client.error().message();
+    Result<MonitorReply> done = client->monitor("system_reset");
+    ASSERT_TRUE(done) << c.name << ": " << done.error().message();
+    EXPECT_EQ(done->output, c.output) << c.name;
+    EXPECT_EQ(done->refusal, c.refusal) << c.name;
+    EXPECT_TRUE(client->read_memory(0, 1)) << c.name;
+    EXPECT_FALSE(client->broken()) << c.name;
+  }
+}
+
+TEST(Client, AReplyThatMakesNoSenseBreaksTheSession) {
+  struct Case {
+    const char* name;
+    std::function<bool(Client&)> request;  // whether it succeeded
+    std::string reply;
+  };
+  const std::vector<Case> cases = {
+      {"monitor", [](Client& client) { return client.monitor("info").has_value(); }, "m00"},
+      {"memory read", [](Client& client) { return client.read_memory(0, 1).has_value(); }, "zz"},
+  };
+  for (const Case& c : cases) {
+    PipeServer server([&](ServerSide& side) {
+      open_session(side);
+      (void)side.next_packet();
+      side.reply(c.reply);
+      hexlore::testing::requests_until_gone(side);
+    });
+    Result<Client> client = open(server);
+    ASSERT_TRUE(client) << client.error().message();
+    EXPECT_FALSE(client->broken()) << c.name;
+    EXPECT_FALSE(c.request(*client)) << c.name;
+    EXPECT_TRUE(client->broken()) << c.name;
+  }
+}
+
+TEST(Client, AMonitorCommandLongerThanThePacketsIsNotSent) {
+  std::string requests;
+  PipeServer server([&](ServerSide& side) {
+    open_session(side, "PacketSize=20");
+    requests = hexlore::testing::requests_until_gone(side);
+  });
+  Result<Client> client = open(server);
+  ASSERT_TRUE(client) << client.error().message();
+  // "qRcmd," and 20 hex digits are 26 bytes, 30 once framed; 16 hex digits more are past 32.
+  EXPECT_FALSE(client->broken());
+  Result<MonitorReply> done = client->monitor("0123456789abcdef");
+  ASSERT_TRUE(done) << done.error().message();
+  EXPECT_EQ(done->refusal,
+            "the server's packets (at most 32 bytes) cannot carry a command of 16 bytes");
+  EXPECT_TRUE(client->detach());
+  server.wait();
+  EXPECT_EQ(requests, "D");
+}
+
 TEST(Client, EndsWithAnErrorNamingTheServer) {
   struct Case {
     const char* name;

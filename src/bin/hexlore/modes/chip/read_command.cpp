@@ -33,6 +33,16 @@ Result<void> read_each(remote::Client& client, const std::vector<Located>& regis
 
 }  // namespace
 
+Result<void> read_and_show(remote::Client& client, const silkmap::parsers::Hwio& description,
+                           const std::vector<Located>& registers, const DecodeSettings& settings,
+                           Output& out) {
+  std::vector<Error> refusals;
+  Decoder decoder(description.peripherals, out, settings);
+  if (Result<void> read = read_each(client, registers, decoder, refusals); !read) return read;
+  if (!refusals.empty()) return Unexpected(refused_reads_error(std::move(refusals)));
+  return {};
+}
+
 Result<void> run_read(const silkmap::parsers::Hwio& description, const Read& request,
                       const DecodeSettings& settings, Output& out) {
   Result<std::vector<Located>> registers =
@@ -42,14 +52,9 @@ Result<void> run_read(const silkmap::parsers::Hwio& description, const Read& req
     return list_registers(*registers, settings.format, settings.styling.escape_controls, out);
   }
 
-  std::vector<Error> refusals;
-  Result<void> read = in_session(request, out, [&](remote::Client& client, const SessionSignals&) {
-    Decoder decoder(description.peripherals, out, settings);
-    return read_each(client, *registers, decoder, refusals);
+  return in_session(request, out, [&](remote::Client& client, const SessionSignals&) {
+    return read_and_show(client, description, *registers, settings, out);
   });
-  if (!read) return read;
-  if (!refusals.empty()) return Unexpected(refused_reads_error(std::move(refusals)));
-  return {};
 }
 
 }  // namespace hexlore

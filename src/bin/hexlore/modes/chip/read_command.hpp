@@ -13,6 +13,7 @@
 #include "description/diagnostics/error.hpp"
 #include "description/hwio.hpp"
 #include "modes/chip/session_options.hpp"
+#include "remote/client.hpp"
 
 namespace hexlore {
 
@@ -21,6 +22,13 @@ struct Read : SessionOptions {
   bool force = false;                // also registers whose read changes them
   bool list = false;                 // list the registers (register_list.hpp), read none
 };
+
+// Reads each register in a session whose target is stopped and shows it; a register the
+// server refused to give is left out, and all of them make the error at the end.
+silkmap::parsers::Result<void> read_and_show(remote::Client& client,
+                                             const silkmap::parsers::Hwio& description,
+                                             const std::vector<Located>& registers,
+                                             const DecodeSettings& settings, Output& out);
 
 silkmap::parsers::Result<void> run_read(const silkmap::parsers::Hwio& description,
                                         const Read& request, const DecodeSettings& settings,

@@ -12,23 +12,43 @@ namespace {
 
 constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
 
-volatile std::sig_atomic_t arrived = 0;  // the signal that came last, or 0
-volatile std::sig_atomic_t count = 0;    // of the signals that came
+volatile std::sig_atomic_t arrived = 0;       // the signal that came last, or 0
+volatile std::sig_atomic_t count = 0;         // of the signals that came
+volatile std::sig_atomic_t ending_count = 0;  // of those but SIGINT
 std::array<struct sigaction, kSignals.size()> previous{};
 
 // The handler runs with the other signals held (sa_mask), so the count is never raced.
 extern "C" void note_signal(int number) {
   arrived = number;
   count = count + 1;
+  if (number != SIGINT) ending_count = ending_count + 1;
 }
+
+// Holds the signals back for as long as it lives, so that the handler's state is read and
+// changed in one piece.
+class Held {
+ public:
+  explicit Held(const sigset_t& signals) { ::pthread_sigmask(SIG_BLOCK, &signals, &before_); }
+  ~Held() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+
+ private:
+  sigset_t before_{};
+};
 
 }  // namespace
 
 SessionSignals::SessionSignals() {
   arrived = 0;
   count = 0;
+  ending_count = 0;
   sigemptyset(&set_);
   for (const int number : kSignals) sigaddset(&set_, number);
+  install();
+}
+
+void SessionSignals::install() {
   for (std::size_t i = 0; i < kSignals.size(); ++i) {
     struct sigaction action {};
     action.sa_handler = note_signal;
@@ -43,6 +63,35 @@ SessionSignals::SessionSignals() {
 
 const volatile std::sig_atomic_t* SessionSignals::flag() const {
   return &count;
+}
+
+const volatile std::sig_atomic_t* SessionSignals::ending_flag() const {
+  return &ending_count;
+}
+
+bool SessionSignals::ending() const {
+  return ending_count != 0;
+}
+
+bool SessionSignals::came() const {
+  return arrived != 0;
+}
+
+bool SessionSignals::forget_interrupts() {
+  const Held held(set_);
+  if (ending_count != 0) return false;
+  arrived = 0;
+  return true;
+}
+
+void SessionSignals::stand_aside() {
+  if (!watching_) return;
+  watching_ = false;
+  for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &previous[i], nullptr);
+}
+
+void SessionSignals::watch_again() {
+  if (!watching_) install();
 }
 
 bool SessionSignals::sleep_for(std::chrono::nanoseconds duration) const {

@@ -4,6 +4,12 @@
 // comes during that end ends it too. Once the session is over, finish() gives each signal
 // its previous disposition again and, when one came, raises it anew, so that the process
 // ends by it with the status a shell expects. Signals that were ignored stay ignored.
+//
+// For a session that outlives its commands (the console), SIGINT can end the command under
+// way alone: the waits on the server then look at ending_flag(), which SIGINT leaves alone,
+// a sleep is cut short by any of the signals, and forget_interrupts() lets the session go on
+// after a SIGINT. While the session waits for a line, stand_aside() gives the signals their
+// previous dispositions, for the prompt to take them as it does anywhere.
 #pragma once
 
 #include <signal.h>
@@ -22,6 +28,19 @@ class SessionSignals {
 
   // The count of the signals that came, which the client's waits look at.
   const volatile std::sig_atomic_t* flag() const;
+  // The count of the signals other than SIGINT, which end the session whatever it does.
+  const volatile std::sig_atomic_t* ending_flag() const;
+  // Whether one of those has come.
+  bool ending() const;
+  // Whether any of the signals has come since the start or since forget_interrupts().
+  bool came() const;
+  // Whether the signals that came were SIGINT alone; if so, they are forgotten, and a sleep
+  // sleeps again.
+  bool forget_interrupts();
+  // The previous dispositions for a while, nothing raised; watch_again() takes them back.
+  void stand_aside();
+  void watch_again();
+
   // The signals themselves, which the client's waits hold back but within their polls.
   const sigset_t* set() const { return &set_; }
 
@@ -32,6 +51,8 @@ class SessionSignals {
   void finish();
 
  private:
+  void install();
+
   bool watching_ = false;
   sigset_t set_;
 };

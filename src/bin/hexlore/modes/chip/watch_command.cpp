@@ -96,15 +96,17 @@ std::string reads_said(std::uint64_t reads) {
 class Watcher {
  public:
   Watcher(remote::Client& client, const ReadSet& set, const silkmap::parsers::Hwio& description,
-          const DecodeSettings& settings, bool timestamps, Output& out)
+          const DecodeSettings& settings, bool timestamps, bool runs_between, Output& out)
       : client_(client),
         set_(set),
         decoder_(description.peripherals, record_, settings),
         json_(settings.format == Format::Json),
         timestamps_(timestamps),
+        runs_between_(runs_between),
         out_(out) {}
 
   Result<void> first_read() {
+    if (Result<void> stopped = client_.interrupt(); !stopped) return stopped;
     first_ = Clock::now();
     Result<std::vector<Word>> values = read_all(client_, set_.registers);
     if (!values) return pass_on(std::move(values));
@@ -113,11 +115,13 @@ class Watcher {
     return show(before, std::chrono::nanoseconds(0));
   }
 
-  // Lets the target run for `pause`, then stops it and shows what changed; false in
-  // `went_on` when a signal ended the pause.
+  // Lets the target run for `pause` (unless it is to stay stopped), then stops it and shows
+  // what changed; false in `went_on` when a signal ended the pause.
   Result<void> next_read(std::chrono::nanoseconds pause, const SessionSignals& signals,
                          bool& went_on) {
-    if (Result<void> resumed = client_.resume(); !resumed) return resumed;
+    if (runs_between_) {
+      if (Result<void> resumed = client_.resume(); !resumed) return resumed;
+    }
     went_on = signals.sleep_for(pause);
     if (!went_on) return {};
     if (Result<void> stopped = client_.interrupt(); !stopped) return stopped;
@@ -167,6 +171,7 @@ class Watcher {
   Decoder decoder_;
   bool json_;
   bool timestamps_;
+  bool runs_between_;
   Output& out_;
   Clock::time_point first_;
   std::vector<Word> last_;
@@ -182,8 +187,8 @@ Unexpected<silkmap::parsers::Error> still(const Watcher& watcher, const Conditio
 
 Result<void> watch(remote::Client& client, const ReadSet& set, const Watch& request,
                    const silkmap::parsers::Hwio& description, const DecodeSettings& settings,
-                   Output& out, const SessionSignals& signals) {
-  Watcher watcher(client, set, description, settings, request.timestamps, out);
+                   Output& out, const SessionSignals& signals, bool runs_between) {
+  Watcher watcher(client, set, description, settings, request.timestamps, runs_between, out);
   if (Result<void> first = watcher.first_read(); !first) return first;
   const bool waits = !set.conditions.empty();
   for (std::uint64_t reads = 1;; ++reads) {
@@ -207,19 +212,32 @@ Result<void> watch(remote::Client& client, const ReadSet& set, const Watch& requ
   }
 }
 
-}  // namespace
-
-Result<void> run_watch(const silkmap::parsers::Hwio& description, const Watch& request,
-                       const DecodeSettings& settings, Output& out) {
+// The registers of the targets and the conditions, as the description has them.
+Result<ReadSet> read_set_of(const silkmap::parsers::Hwio& description, const Watch& request) {
   Result<std::vector<Located>> registers =
       registers_of_targets(description, request.targets, request.force);
   if (!registers) return pass_on(std::move(registers));
   Result<std::vector<Condition>> conditions = conditions_of(description, request);
   if (!conditions) return pass_on(std::move(conditions));
-  const ReadSet set = read_set(std::move(*registers), std::move(*conditions));
+  return read_set(std::move(*registers), std::move(*conditions));
+}
 
+}  // namespace
+
+Result<void> watch_in_session(remote::Client& client, const SessionSignals& signals,
+                              const silkmap::parsers::Hwio& description, const Watch& request,
+                              const DecodeSettings& settings, Output& out, bool runs_between) {
+  Result<ReadSet> set = read_set_of(description, request);
+  if (!set) return pass_on(std::move(set));
+  return watch(client, *set, request, description, settings, out, signals, runs_between);
+}
+
+Result<void> run_watch(const silkmap::parsers::Hwio& description, const Watch& request,
+                       const DecodeSettings& settings, Output& out) {
+  Result<ReadSet> set = read_set_of(description, request);
+  if (!set) return pass_on(std::move(set));
   return in_session(request, out, [&](remote::Client& client, const SessionSignals& signals) {
-    return watch(client, set, request, description, settings, out, signals);
+    return watch(client, *set, request, description, settings, out, signals, true);
   });
 }
 

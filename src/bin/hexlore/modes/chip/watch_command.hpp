@@ -21,6 +21,8 @@
 #include "description/diagnostics/error.hpp"
 #include "description/hwio.hpp"
 #include "modes/chip/session_options.hpp"
+#include "modes/chip/session_signals.hpp"
+#include "remote/client.hpp"
 
 namespace hexlore {
 
@@ -34,6 +36,16 @@ struct Watch : SessionOptions {
   std::chrono::nanoseconds timeout_after{0};
   bool timestamps = false;  // each read's time since the first (read_time.hpp)
 };
+
+// The watch in a session already open: the target is stopped for the first read and, when
+// `runs_between`, let run between two reads, stopped for each; otherwise it stays stopped
+// throughout. A signal ends the watch with the target as the pause left it: running.
+silkmap::parsers::Result<void> watch_in_session(remote::Client& client,
+                                                const SessionSignals& signals,
+                                                const silkmap::parsers::Hwio& description,
+                                                const Watch& request,
+                                                const DecodeSettings& settings, Output& out,
+                                                bool runs_between = true);
 
 silkmap::parsers::Result<void> run_watch(const silkmap::parsers::Hwio& description,
                                          const Watch& request, const DecodeSettings& settings,

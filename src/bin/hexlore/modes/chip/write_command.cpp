@@ -21,11 +21,7 @@ namespace {
 using silkmap::parsers::fail;
 using silkmap::parsers::Unexpected;
 
-// The assignments split: "=VALUE" for the whole register, the rest for its fields.
-struct Assignments {
-  std::optional<std::string> whole;
-  std::vector<std::string> fields;
-};
+using Assignments = PlannedWrite::Assignments;
 
 Result<Assignments> split(const std::vector<std::string>& assignments) {
   Assignments split;
@@ -123,8 +119,7 @@ std::string untaken_warning(const Located& found, const WriteOutcome& outcome) {
 
 }  // namespace
 
-Result<void> run_write(const silkmap::parsers::Hwio& description, const Write& request,
-                       const DecodeSettings& settings, Output& out) {
+Result<PlannedWrite> plan_write(const silkmap::parsers::Hwio& description, const Write& request) {
   Result<Located> found = register_of_argument(description.peripherals, request.name, request.addr);
   if (!found) return pass_on(std::move(found));
   if (found->reg->perm == silkmap::parsers::RegisterPerm::Read) {
@@ -137,15 +132,36 @@ Result<void> run_write(const silkmap::parsers::Hwio& description, const Write& r
   if (Result<Word> valid = planned_value(*found, 0, *assignments); !valid) {
     return pass_on(std::move(valid));
   }
-  if (Result<void> allowed = allowed_fields(*found, *assignments); !allowed) return allowed;
+  if (Result<void> allowed = allowed_fields(*found, *assignments); !allowed) {
+    return pass_on(std::move(allowed));
+  }
+  return PlannedWrite{*found, std::move(*assignments)};
+}
+
+Result<std::string> write_planned(remote::Client& client, const silkmap::parsers::Hwio& description,
+                                  const PlannedWrite& plan, bool dry_run,
+                                  const DecodeSettings& settings, Output& out) {
+  Result<Written> written = write_through(client, plan.found, plan.assignments, dry_run);
+  if (!written) return pass_on(std::move(written));
+  if (Result<void> shown = show_written(description, plan.found, *written, settings, out); !shown) {
+    return pass_on(std::move(shown));
+  }
+  return untaken_warning(plan.found, written->outcome);
+}
+
+Result<void> run_write(const silkmap::parsers::Hwio& description, const Write& request,
+                       const DecodeSettings& settings, Output& out) {
+  Result<PlannedWrite> plan = plan_write(description, request);
+  if (!plan) return pass_on(std::move(plan));
 
   std::string untaken;
   Result<void> session =
       in_session(request, out, [&](remote::Client& client, const SessionSignals&) {
-        Result<Written> written = write_through(client, *found, *assignments, request.dry_run);
-        if (!written) return Result<void>(pass_on(std::move(written)));
-        untaken = untaken_warning(*found, written->outcome);
-        return show_written(description, *found, *written, settings, out);
+        Result<std::string> warning =
+            write_planned(client, description, *plan, request.dry_run, settings, out);
+        if (!warning) return Result<void>(pass_on(std::move(warning)));
+        untaken = std::move(*warning);
+        return Result<void>();
       });
   // After the change it is about, which the session has written out.
   if (!untaken.empty()) report_line("warning: " + untaken);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "description/diagnostics/error.hpp"
 #include "description/hwio.hpp"
 #include "modes/chip/session_options.hpp"
+#include "remote/client.hpp"
 
 namespace hexlore {
 
@@ -26,6 +28,28 @@ struct Write : SessionOptions {
   std::vector<std::string> assignments;  // FIELD=VALUE, or =VALUE for the whole register
   bool dry_run = false;                  // show what would be written, write nothing
 };
+
+// A write checked against the description before the server is asked anything.
+struct PlannedWrite {
+  // The assignments split: "=VALUE" for the whole register, the rest for its fields.
+  struct Assignments {
+    std::optional<std::string> whole;
+    std::vector<std::string> fields;
+  };
+  Located found;
+  Assignments assignments;
+};
+
+// The register and the assignments, or the fault of the request that nothing is written for.
+silkmap::parsers::Result<PlannedWrite> plan_write(const silkmap::parsers::Hwio& description,
+                                                  const Write& request);
+
+// The write carried out in a session whose target is stopped, and shown; the warning that
+// it did not take ("UART0.CTRL reads back ..."), or empty.
+silkmap::parsers::Result<std::string> write_planned(remote::Client& client,
+                                                    const silkmap::parsers::Hwio& description,
+                                                    const PlannedWrite& plan, bool dry_run,
+                                                    const DecodeSettings& settings, Output& out);
 
 silkmap::parsers::Result<void> run_write(const silkmap::parsers::Hwio& description,
                                          const Write& request, const DecodeSettings& settings,
