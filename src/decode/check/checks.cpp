@@ -26,6 +26,15 @@ std::vector<std::string> file_prefixes(const silkmap::parsers::Hwio& description
 
 }  // namespace
 
+std::string file_prefix(const silkmap::parsers::Hwio& description,
+                        const silkmap::parsers::Peripheral& peripheral) {
+  const silkmap::parsers::RecordFacts* facts = description.facts();
+  if (facts == nullptr) return std::string();
+  const std::size_t index = static_cast<std::size_t>(&peripheral - description.peripherals.data());
+  const auto origins = facts->origins();
+  return index < origins.size() ? origins[index] + ":" : std::string();
+}
+
 std::vector<Finding> check_description(const silkmap::parsers::Hwio& description) {
   FindingList findings(description, file_prefixes(description));
   check_fields(description, findings);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "decode/check/checks.hpp"
 #include "decode/register_names.hpp"
 #include "decode/text/number_text.hpp"
 #include "modes/chip/remote_registers.hpp"
@@ -47,18 +48,16 @@ LiveTargets live_targets(const silkmap::parsers::Hwio& description, bool force) 
   return targets;
 }
 
-Result<void> compare_with_chip(remote::Client& client, std::span<const Located> registers,
-                               std::vector<Finding>& findings) {
+Result<void> compare_with_chip(remote::Client& client, const silkmap::parsers::Hwio& description,
+                               std::span<const Located> registers, std::vector<Finding>& findings) {
   for (const Located& found : registers) {
     Result<RegisterValue> read = read_register(client, found);
     if (!read) return pass_on(std::move(read));
-    if (read->refusal) {
-      findings.push_back(unread_finding(found, read->reason));
-      continue;
-    }
-    if (std::optional<Finding> differs = reset_difference(found, read->value)) {
-      findings.push_back(std::move(*differs));
-    }
+    std::optional<Finding> finding =
+        read->refusal ? unread_finding(found, read->reason) : reset_difference(found, read->value);
+    if (!finding) continue;
+    finding->path.insert(0, file_prefix(description, *found.peripheral));
+    findings.push_back(std::move(*finding));
   }
   return {};
 }
@@ -81,7 +80,7 @@ Result<void> check_live(const silkmap::parsers::Hwio& description, const Session
   }
   if (targets.registers.empty()) return {};
   return in_session(session, out, [&](remote::Client& client, const SessionSignals&) {
-    return compare_with_chip(client, targets.registers, findings);
+    return compare_with_chip(client, description, targets.registers, findings);
   });
 }
 

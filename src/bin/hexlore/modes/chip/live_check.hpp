@@ -37,9 +37,10 @@ LiveTargets live_targets(const silkmap::parsers::Hwio& description, bool force);
 
 // Each register read and compared with its reset value, the findings appended to `findings` in
 // the order of the registers: an R201 warning for each that differs, an R202 for each the
-// target refuses. The error is one of the session (the server gone, or answering nonsense).
-Result<void> compare_with_chip(remote::Client& client, std::span<const Located> registers,
-                               std::vector<Finding>& findings);
+// target refuses, their paths after the file's name when the description is of several. The
+// error is one of the session (the server gone, or answering nonsense).
+Result<void> compare_with_chip(remote::Client& client, const silkmap::parsers::Hwio& description,
+                               std::span<const Located> registers, std::vector<Finding>& findings);
 
 // "3 registers have no reset value and are not compared", or empty for none.
 std::string uncompared_line(std::size_t without_reset_value);

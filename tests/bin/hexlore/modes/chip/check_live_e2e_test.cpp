@@ -217,6 +217,19 @@ TEST_F(CheckLiveAtReset, ReportsEachDifferenceByFieldAndReadsAsReadReads) {
   EXPECT_EQ(found[2].read, 0x410fc231U);
 }
 
+// With several descriptions the chip's findings name their file as the file's own do.
+TEST_F(CheckLiveAtReset, NamesTheFileOfEachFindingOfSeveralDescriptions) {
+  const std::string timers = std::string(HEXLORE_TEST_DATA) + "/svd/timers.json";
+  const RunResult result = check_live(kResetSvd, {"-j", timers});
+  EXPECT_EQ(result.exit_code, 1) << result;
+  for (const std::string& line :
+       {"warning R201 " + timers + ":TIMER0.CTRL: reads 0x00000000, reset value 0x00000004",
+        "warning R201 " + kResetSvd + ":UART0.CTRL: reads 0x00000000, reset value 0x00000013",
+        "warning R202 " + kResetSvd + ":NOWHERE.STATE: not read at 0x50000000"}) {
+    EXPECT_NE(result.out.find("\n" + line), std::string::npos) << line << "\n" << result.out;
+  }
+}
+
 TEST_F(CheckLiveAtReset, SucceedsWhereTheChipHoldsItsResetValues) {
   ScratchDir dir;
   const std::string path = (dir.path() / "vectors.svd").string();
