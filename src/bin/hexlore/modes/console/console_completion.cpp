@@ -63,6 +63,8 @@ Completer console_completion(std::function<const RegisterNames&()> names) {
                       kWordEnds};
   completer.later_words = [names](std::string_view before, std::string_view start) {
     const std::vector<std::string> words = words_of(before);
+    // Blanks alone before the word: it is the first word still.
+    if (words.empty()) return sorted_union(command_words_from(start), names().starting_with(start));
     const std::string& command = words.front();
     // Within an assignment, past its "=", a value follows: nothing is offered.
     if (!before.empty() && before.back() == '=') return std::vector<std::string>();
