@@ -60,14 +60,6 @@ void* heap_grown(void* address, std::size_t old_bytes, std::size_t new_bytes) {
   return grown;
 }
 
-void* heap_to_pages(void* address, std::size_t old_bytes, std::size_t new_bytes) {
-  void* pages = map_anonymous(new_bytes);
-  if (pages == nullptr) return nullptr;
-  std::memcpy(pages, address, old_bytes);
-  std::free(address);
-  return pages;
-}
-
 void* remap_pages(void* address, std::size_t old_bytes, std::size_t new_bytes) {
   void* moved = ::mremap(address, old_bytes, new_bytes, MREMAP_MAYMOVE);
   if (moved == MAP_FAILED) return nullptr;
@@ -88,10 +80,17 @@ void* map(std::size_t& bytes) {
 }
 
 void* remap(void* address, std::size_t old_bytes, std::size_t& new_bytes) {
+  if (on_heap(old_bytes) && !on_heap(new_bytes)) {
+    // Out of the heap into pages as a fresh array gets them, huge ones for a large array.
+    void* pages = map(new_bytes);
+    if (pages == nullptr) return nullptr;
+    std::memcpy(pages, address, old_bytes);
+    std::free(address);
+    return pages;
+  }
   new_bytes = round_up(new_bytes, page_size());
-  if (!on_heap(old_bytes)) return remap_pages(address, round_up(old_bytes, page_size()), new_bytes);
-  if (on_heap(new_bytes)) return heap_grown(address, old_bytes, new_bytes);
-  return heap_to_pages(address, old_bytes, new_bytes);
+  if (on_heap(old_bytes)) return heap_grown(address, old_bytes, new_bytes);
+  return remap_pages(address, round_up(old_bytes, page_size()), new_bytes);
 }
 
 void unmap(void* address, std::size_t bytes) {
