@@ -1,6 +1,7 @@
 #include "description/lookup.hpp"
 
 #include <gtest/gtest.h>
+#include <re2/re2.h>
 
 #include <string>
 #include <vector>
@@ -67,6 +68,68 @@ TEST(FindRegistersNamed, SearchesRegisterNamesInDescriptionOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
     EXPECT_EQ(lookup(hwio, c.pattern), c.expected);
+  }
+}
+
+// Names of every kind of byte a pattern might meet: punctuation, spaces, text beyond ASCII.
+const char* const kOddNames = R"({"name":"chip","peripherals":[
+  ["P",0,[["A-B",0,0,32,0,"Read",[]],["a b",4,4,32,0,"Read",[]],["x#y/z",8,8,32,0,"Read",[]],
+          ["a]b}c",12,12,32,0,"Read",[]],["C.RL",16,16,32,0,"Read",[]],["CXRL",20,20,32,0,"Read",[]],
+          ["\u00e9t\u00e9",24,24,32,0,"Read",[]],["q=1,r:2",28,28,32,0,"Read",[]],
+          ["~'\"`@!%&;<>",32,32,32,0,"Read",[]],["",36,36,32,0,"Read",[]]]]]})";
+
+// What the engine itself finds for the pattern, name by name.
+std::string engine_finds(const Hwio& hwio, const std::string& pattern) {
+  const RE2 expression(pattern);
+  EXPECT_TRUE(expression.ok()) << pattern;
+  std::vector<NamedRegister> found;
+  for (const Peripheral& peripheral : hwio.peripherals) {
+    for (const Register& reg : peripheral.registers) {
+      const std::string name(reg.name);
+      if (RE2::PartialMatch(name, expression)) found.push_back({&peripheral, &reg});
+    }
+  }
+  return found_in(found);
+}
+
+// Plain names are searched for without the engine; what is found is what the engine finds,
+// also for the patterns that only look plain ("C.RL", "a]b") and those with bytes it reads
+// as operators.
+TEST(FindRegistersNamed, FindsWhatTheEngineFindsForEveryPattern) {
+  const Hwio hwio = parse(kOddNames);
+  const std::vector<std::string> patterns = {"",
+                                             "A-B",
+                                             "-",
+                                             "a b",
+                                             " ",
+                                             "#y/",
+                                             "a]b",
+                                             "b}c",
+                                             "]",
+                                             "}",
+                                             "C.RL",
+                                             "CXRL",
+                                             ".",
+                                             "RL",
+                                             "\\.",
+                                             "t\xc3\xa9",
+                                             "\xc3\xa9t",
+                                             "q=1,r:2",
+                                             "~'\"`@!%&;<>",
+                                             "@!",
+                                             "X",
+                                             "x",
+                                             "A-B ",
+                                             "a{1}",
+                                             "b}",
+                                             "^a",
+                                             "l$",
+                                             "a|C",
+                                             "C+",
+                                             "(?i)cxrl"};
+  for (const std::string& pattern : patterns) {
+    SCOPED_TRACE(pattern);
+    EXPECT_EQ(lookup(hwio, pattern), engine_finds(hwio, pattern));
   }
 }
 

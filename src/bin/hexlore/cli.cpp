@@ -53,10 +53,14 @@ std::string failure_message(const CLI::App* app, const CLI::Error& error) {
 }
 
 // A subcommand as the parser made it from its row (or, for help, from its own words): its
-// place in the parser, its declarations, and the values they read into.
+// place in the parser, its declarations, and the values they read into. A run uses one
+// subcommand at most, so the parser knows the others by name and line only: the arguments
+// and options of one are declared when the parser meets it, or when its help or the layout
+// asks for them.
 struct MadeSubcommand {
   CLI::App* app = nullptr;
-  std::unique_ptr<CommandSyntax> syntax;
+  const Subcommand* row = nullptr;         // nullptr: help
+  std::unique_ptr<CommandSyntax> syntax;   // nullptr: not declared yet
   std::unique_ptr<Invocation> invocation;  // nullptr: help, which the parser answers itself
 };
 
@@ -64,9 +68,17 @@ class CommandLine {
  public:
   explicit CommandLine(std::string program)
       : app_(kDescription, std::move(program)), program_syntax_(app_) {
-    define_top_level();
+    // The help and version options come after ours so that they are listed last. The
+    // subcommands are made before them, so that they do not take the help flag over: each
+    // makes its own when declared.
+    app_.set_help_flag();
+    define_program_options(program_syntax_, args_);
+    made_.reserve(subcommands().size() + 1);
     for (const Subcommand& row : subcommands()) define(row);
     define_help();
+    program_syntax_.help_flag();
+    // "silkmap 0.1.0": the version line as it has always read (see kDescription).
+    program_syntax_.version_flag("silkmap 0.1.0");
     app_.require_subcommand(0, 1);
     app_.failure_message(failure_message);
   }
@@ -98,10 +110,11 @@ class CommandLine {
     return std::move(args_);
   }
 
-  std::vector<CommandLayout> layout() const {
+  std::vector<CommandLayout> layout() {
     std::vector<CommandLayout> commands;
     commands.push_back({"", app_.get_description(), program_syntax_.declared()});
-    for (const MadeSubcommand& made : made_) {
+    for (MadeSubcommand& made : made_) {
+      declare(made);
       commands.push_back(
           {made.app->get_name(), made.app->get_description(), made.syntax->declared()});
     }
@@ -109,15 +122,6 @@ class CommandLine {
   }
 
  private:
-  void define_top_level() {
-    // The help and version options come after ours so that they are listed last.
-    app_.set_help_flag();
-    define_program_options(program_syntax_, args_);
-    program_syntax_.help_flag();
-    // "silkmap 0.1.0": the version line as it has always read (see kDescription).
-    program_syntax_.version_flag("silkmap 0.1.0");
-  }
-
   // The parser reads "--name=" as "--name" and takes the next argument as its value; an
   // empty value is a value all the same. So "--name=" of an option that takes a value becomes
   // "--name" and an empty argument, up to the "--" that ends the options. The parser wants
@@ -145,32 +149,53 @@ class CommandLine {
     return option != nullptr && option->get_expected_min() > 0;
   }
 
-  // Each subcommand is given the help flag as it is made; its syntax makes it again after
-  // the subcommand's own options, so that the help lists it last.
+  // The parser declares a subcommand's arguments and options as it meets the subcommand,
+  // before it reads the subcommand's first argument.
   void define(const Subcommand& row) {
-    CLI::App* app = app_.add_subcommand(std::string(row.name), std::string(row.about));
-    auto syntax = std::make_unique<CommandSyntax>(*app);
-    std::unique_ptr<Invocation> invocation = row.declare(*syntax);
-    syntax->help_flag();
-    made_.push_back({app, std::move(syntax), std::move(invocation)});
+    made_.push_back({.app = app_.add_subcommand(std::string(row.name), std::string(row.about)),
+                     .row = &row,
+                     .syntax = nullptr,
+                     .invocation = nullptr});
+    declare_when_met(made_.back());
   }
 
   void define_help() {
-    CLI::App* help =
-        app_.add_subcommand("help", "Print this message or the help of the given subcommand(s)");
-    auto syntax = std::make_unique<CommandSyntax>(*help);
+    made_.push_back({.app = app_.add_subcommand(
+                         "help", "Print this message or the help of the given subcommand(s)"),
+                     .row = nullptr,
+                     .syntax = nullptr,
+                     .invocation = nullptr});
+    declare_when_met(made_.back());
+  }
+
+  // `made_` holds every subcommand before the parse, so the place of one stays put.
+  void declare_when_met(MadeSubcommand& made) {
+    made.app->preparse_callback([this, &made](std::size_t) { declare(made); });
+  }
+
+  // The help flag comes after the subcommand's own options, so that the help lists it last.
+  void declare(MadeSubcommand& made) {
+    if (made.syntax) return;
+    made.syntax = std::make_unique<CommandSyntax>(*made.app);
+    if (made.row == nullptr) {
+      declare_help(*made.app, *made.syntax);
+    } else {
+      made.invocation = made.row->declare(*made.syntax);
+    }
+    made.syntax->help_flag();
+  }
+
+  void declare_help(CLI::App& help, CommandSyntax& syntax) {
     Declared topic{.names = "SUBCOMMAND", .help = "The subcommand whose help to print"};
     for (const Subcommand& row : subcommands()) topic.words.emplace_back(row.name);
-    topic.words.emplace_back(help->get_name());
-    syntax->text(std::move(topic), help_topic_);
-    syntax->help_flag();
+    topic.words.emplace_back(help.get_name());
+    syntax.text(std::move(topic), help_topic_);
     // Throwing here skips the check for leftovers that the top level would make, so the
     // subcommand makes it: an unknown option or a second topic is a rejection, not help.
-    help->parse_complete_callback([this, help] {
-      if (help->remaining_size() > 0) throw CLI::ExtrasError(help->get_name(), help->remaining());
+    help.parse_complete_callback([this, &help] {
+      if (help.remaining_size() > 0) throw CLI::ExtrasError(help.get_name(), help.remaining());
       throw HelpSubcommand{help_topic_};
     });
-    made_.push_back({help, std::move(syntax), nullptr});
   }
 
   ParserExit show_help(const std::optional<std::string>& topic) {
@@ -179,9 +204,10 @@ class CommandLine {
       help_ << app_.get_formatter()->make_help(&app_, app_.get_name(), CLI::AppFormatMode::Normal);
       return ParserExit{0};
     }
-    for (const CLI::App* sub : app_.get_subcommands({})) {
-      if (sub->get_name() == *topic) {
-        help_ << sub->help(app_.get_name());
+    for (MadeSubcommand& made : made_) {
+      if (made.app->get_name() == *topic) {
+        declare(made);
+        help_ << made.app->help(app_.get_name());
         return ParserExit{0};
       }
     }

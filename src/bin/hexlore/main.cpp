@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -88,8 +90,9 @@ Result<std::vector<NamedSource>> description_sources(const hexlore::Args& args) 
   return sources;
 }
 
-// The mode, and then what it left in the writer: a failed last write fails the run.
-Result<void> run(const RunSetting& setting) {
+// The mode, and then what it left in the writer: a failed last write fails the run. The
+// description stays in `loaded` (see main).
+Result<void> run(const RunSetting& setting, std::optional<Hwio>& loaded) {
   const hexlore::Args& args = setting.args;
   Result<std::vector<NamedSource>> sources = description_sources(args);
   if (!sources) return pass_on(std::move(sources));
@@ -103,7 +106,7 @@ Result<void> run(const RunSetting& setting) {
                                     args.command != nullptr && args.command->needs_record_facts()});
   if (!hwio) return pass_on(std::move(hwio));
   hexlore::log::trace("Done loading");
-  Result<void> result = dispatch(*hwio, setting);
+  Result<void> result = dispatch(loaded.emplace(*std::move(hwio)), setting);
   Result<void> flushed = setting.out.flush();
   return result ? flushed : result;
 }
@@ -119,9 +122,9 @@ void widen_output_pipe() {
 
 // Loading reports a failed allocation as an error value; the modes build their output with
 // the standard containers, which throw instead. Either way the user gets the same report.
-Result<void> run_reporting_exhaustion(const RunSetting& setting) {
+Result<void> run_reporting_exhaustion(const RunSetting& setting, std::optional<Hwio>& loaded) {
   try {
-    return run(setting);
+    return run(setting, loaded);
   } catch (const std::bad_alloc&) {
     return silkmap::parsers::fail(silkmap::parsers::os_error_text(ENOMEM));
   }
@@ -146,11 +149,12 @@ int main(int argc, char** argv) {
       hexlore::plan_colours(args.color, args.format, env, terminals);
   hexlore::setup_logging(args.debug, colours.log);
   widen_output_pipe();
+  std::optional<Hwio> description;
   Result<void> result =
-      run_reporting_exhaustion(RunSetting{args, colours, env, terminals.output, out});
-  if (!result) {
-    hexlore::report_error(result.error());
-    return 1;
-  }
-  return 0;
+      run_reporting_exhaustion(RunSetting{args, colours, env, terminals.output, out}, description);
+  if (!result) hexlore::report_error(result.error());
+  // The records, the writer's buffer and the rest of what main holds go back to the system
+  // with the process: unmapping and freeing them piece by piece first took longer than
+  // reading a small file's records. std::exit ends the process without destroying them.
+  std::exit(result ? 0 : 1);
 }

@@ -4,12 +4,18 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 namespace silkmap::parsers::pages {
 
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// Below this an array lives on the heap: a range of its own costs a map, a page fault and an
+// unmap, more than a small description's records take to make. The allocator's own pages are
+// reused within the run and are not handed back one by one.
+constexpr std::size_t kOwnPages = std::size_t{64} << 10;
 
 std::size_t round_up(std::size_t bytes, std::size_t unit) {
   return (bytes + unit - 1) / unit * unit;
@@ -41,6 +47,26 @@ void* map_huge(std::size_t bytes) {
   return aligned;
 }
 
+// Sizes are whole pages either way, so a size an array gives back (its capacity, which may
+// fall short of the size it was given by less than an element) tells where it lives.
+bool on_heap(std::size_t bytes) {
+  return round_up(bytes, page_size()) < kOwnPages;
+}
+
+// Zero-filled, as fresh pages are.
+void* heap_grown(void* address, std::size_t old_bytes, std::size_t new_bytes) {
+  auto* grown = static_cast<char*>(std::realloc(address, new_bytes));
+  if (grown != nullptr) std::memset(grown + old_bytes, 0, new_bytes - old_bytes);
+  return grown;
+}
+
+void* remap_pages(void* address, std::size_t old_bytes, std::size_t new_bytes) {
+  void* moved = ::mremap(address, old_bytes, new_bytes, MREMAP_MAYMOVE);
+  if (moved == MAP_FAILED) return nullptr;
+  if (new_bytes >= kHugePage) ::madvise(moved, new_bytes, MADV_HUGEPAGE);
+  return moved;
+}
+
 }  // namespace
 
 void* map(std::size_t& bytes) {
@@ -49,19 +75,30 @@ void* map(std::size_t& bytes) {
     return map_huge(bytes);
   }
   bytes = round_up(bytes == 0 ? 1 : bytes, page_size());
+  if (on_heap(bytes)) return std::calloc(1, bytes);
   return map_anonymous(bytes);
 }
 
 void* remap(void* address, std::size_t old_bytes, std::size_t& new_bytes) {
+  if (on_heap(old_bytes) && !on_heap(new_bytes)) {
+    // Out of the heap into pages as a fresh array gets them, huge ones for a large array.
+    void* pages = map(new_bytes);
+    if (pages == nullptr) return nullptr;
+    std::memcpy(pages, address, old_bytes);
+    std::free(address);
+    return pages;
+  }
   new_bytes = round_up(new_bytes, page_size());
-  void* moved = ::mremap(address, old_bytes, new_bytes, MREMAP_MAYMOVE);
-  if (moved == MAP_FAILED) return nullptr;
-  if (new_bytes >= kHugePage) ::madvise(moved, new_bytes, MADV_HUGEPAGE);
-  return moved;
+  if (on_heap(old_bytes)) return heap_grown(address, old_bytes, new_bytes);
+  return remap_pages(address, round_up(old_bytes, page_size()), new_bytes);
 }
 
 void unmap(void* address, std::size_t bytes) {
-  ::munmap(address, round_up(bytes, page_size()));
+  if (on_heap(bytes)) {
+    std::free(address);
+  } else {
+    ::munmap(address, round_up(bytes, page_size()));
+  }
 }
 
 }  // namespace silkmap::parsers::pages

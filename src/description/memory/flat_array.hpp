@@ -1,8 +1,9 @@
 // The flat storage behind a description's records and texts: an array of trivially copyable
-// elements in memory pages of its own. Growing moves the pages to a larger range (mremap)
-// instead of copying them, so a parse touches each byte of its storage once, and the pages
-// of the reserve that are never written cost no memory. The elements never move once the
-// array has stopped growing, also not when the array itself is moved.
+// elements in memory pages of its own, or on the heap while it is small. Growing moves the
+// pages to a larger range (mremap) instead of copying them, so a parse touches each byte of
+// its storage once, and the pages of the reserve that are never written cost no memory. The
+// elements never move once the array has stopped growing, also not when the array itself is
+// moved.
 #pragma once
 
 #include <algorithm>
@@ -21,6 +22,7 @@ namespace pages {
 // rounded up to whole pages in `bytes` itself. Every range comes fresh from the system and
 // goes back to it: the tool loads one description a run, so a range handed back would not be
 // asked for again (keeping small ranges for the next map gained nothing measurable on a load).
+// Less than a few pages come from the heap instead; `bytes` tells remap and unmap which.
 void* map(std::size_t& bytes);
 // The same pages, grown to at least `new_bytes` (rounded up in place), or nullptr when the
 // system has no room; the old range stays valid then.

@@ -109,6 +109,22 @@ TEST(SubcommandTable, TheHelpListsTheTableInItsOrderWithHelpLast) {
   }
 }
 
+// A subcommand's options are declared only when a command line or a help asks for them: the
+// help subcommand shows the same help, every option in it, as the subcommand's own flag.
+TEST(SubcommandTable, TheHelpSubcommandShowsWhatEachSubcommandsOwnHelpFlagShows) {
+  const std::vector<CommandLayout> layout = command_line_layout();
+  for (auto command = layout.begin() + 1; command != layout.end(); ++command) {
+    SCOPED_TRACE(command->name);
+    const Parsed own = parse({command->name, "--help"});
+    ASSERT_TRUE(std::holds_alternative<ParserExit>(own.result)) << own.err;
+    const Parsed asked = parse({"help", command->name});
+    ASSERT_TRUE(std::holds_alternative<ParserExit>(asked.result)) << asked.err;
+    EXPECT_EQ(std::get<ParserExit>(asked.result).status, 0);
+    EXPECT_EQ(asked.out, own.out);
+    EXPECT_EQ(listed_in(own.out).size(), command->arguments.size()) << own.out;
+  }
+}
+
 // -j may be given once for each file of a description, in the order they are to be read, and
 // still takes one value each time: the next argument is the subcommand.
 TEST(ProgramOptions, EachJsonTakesOneFileInTheOrderGiven) {

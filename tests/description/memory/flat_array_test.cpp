@@ -63,6 +63,38 @@ TEST(FlatArray, AppendAgainCopiesARunOfItsOwnElementsAlsoWhileGrowing) {
   }
 }
 
+// Small arrays live on the heap and larger ones in pages of their own; an element whose size
+// does not divide a page leaves the capacity short of the size asked for, and the array must
+// still give its memory back where it came from (the sanitizers see a wrong one). Room
+// reserved and not yet written reads as zero however the array grew.
+TEST(FlatArray, GrowsFromTheHeapIntoPagesOfItsOwnKeepingElementsAndZeroRoom) {
+  struct Odd {
+    std::uint64_t a, b, c;
+  };
+  static_assert(4096 % sizeof(Odd) != 0);
+  for (const std::size_t first : {std::size_t{1}, std::size_t{100}, std::size_t{2730},
+                                  std::size_t{2731}, std::size_t{5000}}) {
+    SCOPED_TRACE(first);
+    FlatArray<Odd> array;
+    ASSERT_TRUE(array.reserve(first));
+    std::size_t written = 0;
+    for (const std::size_t count : {first, first * 3, first * 40, std::size_t{200'000}}) {
+      ASSERT_TRUE(array.reserve(count));
+      for (std::size_t i = written; i < array.capacity(); ++i) {
+        ASSERT_EQ(array.data()[i].a | array.data()[i].b | array.data()[i].c, 0u) << i;
+      }
+      while (array.size() < count / 2) {
+        const std::uint64_t i = array.size();
+        ASSERT_TRUE(array.push_back({i, i + 1, i + 2}));
+      }
+      written = array.size();
+      for (std::size_t i = 0; i < written; ++i) ASSERT_EQ(array[i].c, i + 2);
+    }
+    FlatArray<Odd> moved(std::move(array));
+    EXPECT_EQ(moved.size(), written);
+  }
+}
+
 TEST(FlatArray, ReserveBeyondTheAddressSpaceFailsAndKeepsTheElements) {
   constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
   // Counts whose size in bytes overflows, or that no machine can map.
