@@ -34,17 +34,6 @@ constexpr std::array<CommandWord, 11> kWords{{
     {"quit", "quit", "End the console, leaving the target as it is (so does Ctrl-D)"},
 }};
 
-// The blank-separated words of `text`.
-std::vector<std::string> words_of(std::string_view text) {
-  std::vector<std::string> words;
-  for (std::size_t start = text.find_first_not_of(kBlanks); start != std::string_view::npos;) {
-    const std::size_t end = std::min(text.find_first_of(kBlanks, start), text.size());
-    words.emplace_back(text.substr(start, end - start));
-    start = text.find_first_not_of(kBlanks, end);
-  }
-  return words;
-}
-
 std::string_view trimmed(std::string_view text) {
   const std::size_t start = text.find_first_not_of(kBlanks);
   if (start == std::string_view::npos) return {};
@@ -151,6 +140,16 @@ Result<Command> bare(std::string_view word, const std::vector<std::string>& word
 }
 
 }  // namespace
+
+std::vector<std::string> words_of(std::string_view text) {
+  std::vector<std::string> words;
+  for (std::size_t start = text.find_first_not_of(kBlanks); start != std::string_view::npos;) {
+    const std::size_t end = std::min(text.find_first_of(kBlanks, start), text.size());
+    words.emplace_back(text.substr(start, end - start));
+    start = text.find_first_not_of(kBlanks, end);
+  }
+  return words;
+}
 
 std::span<const CommandWord> command_words() {
   return kWords;

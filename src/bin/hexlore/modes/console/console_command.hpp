@@ -65,6 +65,9 @@ enum class Bare : std::uint8_t { Halt, Continue, Help, Quit, Blank };
 using Command =
     std::variant<ReadLine, WriteLine, WatchLine, DiffLine, SaveLine, DecodeLine, MonitorLine, Bare>;
 
+// The words of a console line, as blanks (spaces and tabs) part them.
+std::vector<std::string> words_of(std::string_view text);
+
 // A command word, how it is used and what it does: the list that `help` shows and Tab
 // completes the first word with.
 struct CommandWord {

@@ -11,19 +11,8 @@ namespace hexlore::console {
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
 // A blank ends a word, and "=" a field's name in an assignment.
 constexpr std::string_view kWordEnds = " \t=";
-
-std::vector<std::string> words_of(std::string_view text) {
-  std::vector<std::string> words;
-  for (std::size_t start = text.find_first_not_of(kBlanks); start != std::string_view::npos;) {
-    const std::size_t end = std::min(text.find_first_of(kBlanks, start), text.size());
-    words.emplace_back(text.substr(start, end - start));
-    start = text.find_first_not_of(kBlanks, end);
-  }
-  return words;
-}
 
 std::vector<std::string> sorted_union(std::vector<std::string> a, std::vector<std::string> b) {
   a.insert(a.end(), std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()));
