@@ -263,7 +263,7 @@ class Session {
   bool pump(Clock::time_point deadline) {
     if (stdin_fd_ >= 0) set_nonblocking(stdin_fd_);
     for (const auto& output : outputs_) set_nonblocking(output.fd);
-    if (stdin_fd_ >= 0 && stdin_pending_.empty()) close_stdin();
+    if (stdin_fd_ >= 0 && stdin_pending_.empty()) input_written();
     type_ready_steps();
 
     while (!outputs_.empty()) {
@@ -273,7 +273,7 @@ class Session {
         if (output.fd == terminal_fd_ && !terminal_pending_.empty()) events |= POLLOUT;
         fds.push_back({output.fd, events, 0});
       }
-      if (stdin_fd_ >= 0) fds.push_back({stdin_fd_, POLLOUT, 0});
+      if (stdin_fd_ >= 0 && !stdin_pending_.empty()) fds.push_back({stdin_fd_, POLLOUT, 0});
 
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
       if (left.count() <= 0) return false;
@@ -295,7 +295,11 @@ class Session {
     for (const pollfd& ready : fds) {
       if (ready.revents == 0) continue;
       if (ready.fd == stdin_fd_) {
-        if (!feed(stdin_fd_, stdin_pending_) || stdin_pending_.empty()) close_stdin();
+        if (!feed(stdin_fd_, stdin_pending_)) {
+          close_stdin();
+        } else if (stdin_pending_.empty()) {
+          input_written();
+        }
         continue;
       }
       if ((ready.revents & POLLOUT) != 0 && ready.fd == terminal_fd_) {
@@ -316,6 +320,9 @@ class Session {
 
   // The end of the input: the child reads EOF.
   void close_stdin() { Pipe::close_end(stdin_fd_); }
+  void input_written() {
+    if (!invocation_.keep_input_open) close_stdin();
+  }
 
   void type_ready_steps() {
     const auto& steps = invocation_.steps;

@@ -51,6 +51,9 @@ struct Invocation {
   // Bytes on standard input; without them standard input is /dev/null. When standard input
   // is on the terminal they are typed on it at once (add "\x04" to end a line-mode read).
   std::optional<std::string> input;
+  // Piped `input` is followed by nothing, but not by its end either: the pipe stays open
+  // until the child has ended, so that the child waits there for more.
+  bool keep_input_open = false;
   std::vector<TerminalStep> steps;  // typed after `input`, on the terminal only
   std::optional<Terminal> terminal;
   std::optional<std::string> stdout_path;  // standard output goes to this file instead

@@ -1,11 +1,14 @@
 #include "modes/stream_lines.hpp"
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <span>
 
 #include "description/diagnostics/os_error.hpp"
+#include "stoppable_poll.hpp"
 
 namespace hexlore {
 
@@ -25,7 +28,7 @@ bool streams_standard_input() {
          (::fstat(STDIN_FILENO, &status) == 0 && S_ISFIFO(status.st_mode));
 }
 
-Result<bool> StreamLines::read_more() {
+Result<StreamLines::Read> StreamLines::read_more() {
   if (buffer_.size() - start_ > limit_) {
     return fail(silkmap::parsers::unsized_input_error(limit_));
   }
@@ -33,6 +36,14 @@ Result<bool> StreamLines::read_more() {
   buffer_.erase(0, start_);
   searched_ -= start_;
   start_ = 0;
+  // The wait is the poll's, which the ending signals cut short; the read after it finds the
+  // bytes there and does not wait.
+  if (ending_.count != nullptr) {
+    pollfd request{fd_, POLLIN, 0};
+    Result<Polled> polled = poll_unless_stopped(std::span(&request, 1), -1, ending_);
+    if (!polled) return pass_on(std::move(polled));
+    if (*polled == Polled::Stopped) return Read::Stopped;
+  }
   const std::size_t old_size = buffer_.size();
   buffer_.resize(old_size + kReadSize);
   for (;;) {
@@ -44,7 +55,7 @@ Result<bool> StreamLines::read_more() {
       return fail(silkmap::parsers::os_error_text(error));
     }
     buffer_.resize(old_size + static_cast<std::size_t>(n));
-    return n > 0;
+    return n > 0 ? Read::More : Read::End;
   }
 }
 
@@ -58,6 +69,7 @@ Result<std::optional<std::string_view>> StreamLines::next() {
       return std::optional<std::string_view>(line);
     }
     searched_ = buffer_.size();
+    if (stopped_) return std::optional<std::string_view>();
     if (ended_) {
       // What follows the last "\n" is a line only if it is not empty.
       if (start_ == buffer_.size()) return std::optional<std::string_view>();
@@ -65,9 +77,10 @@ Result<std::optional<std::string_view>> StreamLines::next() {
       start_ = searched_ = buffer_.size();
       return std::optional<std::string_view>(line);
     }
-    Result<bool> more = read_more();
+    Result<Read> more = read_more();
     if (!more) return pass_on(std::move(more));
-    ended_ = !*more;
+    ended_ = *more == Read::End;
+    stopped_ = *more == Read::Stopped;
   }
 }
 

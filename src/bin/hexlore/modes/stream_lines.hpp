@@ -10,6 +10,7 @@
 
 #include "description/diagnostics/error.hpp"
 #include "description/files/file_bytes.hpp"
+#include "remote/deadline.hpp"
 
 namespace hexlore {
 
@@ -24,20 +25,29 @@ class StreamLines {
   explicit StreamLines(int fd, std::size_t limit = silkmap::parsers::kUnsizedInputLimit)
       : fd_(fd), limit_(limit) {}
 
+  // From now on the wait for the stream also ends once the count of `ending` is not 0
+  // (see stoppable_poll.hpp); the lines then end there, without the piece of a line that
+  // came before it.
+  void end_on(const remote::StopSignals& ending) { ending_ = ending; }
+
   // The next line; nullopt once the stream has ended. The line stays valid until the next
   // call. A failed read is the system's error.
   silkmap::parsers::Result<std::optional<std::string_view>> next();
 
  private:
-  // Reads what the stream has now, waiting for it if need be; false at its end.
-  silkmap::parsers::Result<bool> read_more();
+  enum class Read { More, End, Stopped };
+
+  // Reads what the stream has now, waiting for it if need be.
+  silkmap::parsers::Result<Read> read_more();
 
   int fd_;
   std::size_t limit_;
+  remote::StopSignals ending_;
   std::string buffer_;
   std::size_t start_ = 0;     // where in buffer_ the line to hand out next begins
   std::size_t searched_ = 0;  // up to where buffer_ is known to hold no "\n" after start_
   bool ended_ = false;
+  bool stopped_ = false;  // by one of the `ending` signals
 };
 
 }  // namespace hexlore

@@ -27,6 +27,7 @@ class PromptRun {
  public:
   PromptRun(const Question& question, const PromptIo& io)
       : io_(io),
+        ending_(question.ending),
         editor_(question.history, question.completer, question.ctrl_d_ends),
         screen_(question.message, question.colour, question.escape_controls) {}
 
@@ -39,11 +40,12 @@ class PromptRun {
   Result<void> list();
   Result<Answer> submit();
   Result<Answer> interrupt(bool undrawn_edits);
-  Result<Answer> end_of_keys();
+  Result<Answer> leave_on_fresh_line(AnswerKind kind);
   Result<void> write_out() { return as_io_failure(write_pending(io_.out)); }
   Result<void> leave_raw_mode() { return as_io_failure(raw_.leave()); }
 
   const PromptIo& io_;
+  remote::StopSignals ending_;
   RawMode raw_;
   KeyDecoder decoder_;
   LineEditor editor_;
@@ -56,8 +58,9 @@ Result<Answer> PromptRun::run() {
   int timeout_ms = -1;  // until a key comes
   for (;;) {
     Result<WaitStatus> wait =
-        as_io_failure(wait_for_byte(io_.key_fd, raw_.resumed_fd(), timeout_ms));
+        as_io_failure(wait_for_byte(io_.key_fd, raw_.resumed_fd(), timeout_ms, ending_));
     if (!wait) return pass_on(std::move(wait));
+    if (*wait == WaitStatus::Ended) return leave_on_fresh_line(AnswerKind::EndedBySignal);
     if (*wait == WaitStatus::Resumed) {
       if (Result<void> resumed = resume(); !resumed) return pass_on(std::move(resumed));
       continue;
@@ -79,7 +82,7 @@ Result<Answer> PromptRun::run() {
       const EditOutcome outcome = editor_.apply(*key);
       if (outcome == EditOutcome::Submit) return submit();
       if (outcome == EditOutcome::Interrupt) return interrupt(changed);
-      if (outcome == EditOutcome::End) return end_of_keys();
+      if (outcome == EditOutcome::End) return leave_on_fresh_line(AnswerKind::EndOfInput);
       if (outcome == EditOutcome::List) {
         if (Result<void> listed = list(); !listed) return pass_on(std::move(listed));
         changed = false;
@@ -138,12 +141,13 @@ Result<Answer> PromptRun::interrupt(bool undrawn_edits) {
   return Answer{AnswerKind::Interrupted, {}};
 }
 
-// As at a hang-up, with the cursor on a fresh line below the prompt.
-Result<Answer> PromptRun::end_of_keys() {
+// The line stays on screen as it stands, and what comes after starts on a fresh line below
+// it: after Ctrl-D as at a hang-up, and when a signal gave the question up.
+Result<Answer> PromptRun::leave_on_fresh_line(AnswerKind kind) {
   screen_.move_below(io_.out.buffer());
   if (Result<void> moved = write_out(); !moved) return pass_on(std::move(moved));
   if (Result<void> left = leave_raw_mode(); !left) return pass_on(std::move(left));
-  return Answer{AnswerKind::EndOfInput, {}};
+  return Answer{kind, {}};
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "description/diagnostics/error.hpp"
 #include "prompt/history.hpp"
 #include "prompt/line_editor.hpp"
+#include "remote/deadline.hpp"
 
 namespace hexlore {
 
@@ -23,11 +24,15 @@ struct Question {
   const History* history = nullptr;  // what Up, Down and Ctrl-R walk through, if anything
   Completer completer = {};          // what Tab completes words with, if anything
   bool ctrl_d_ends = false;          // Ctrl-D on an empty line ends the keys
+  // Signals that give the question up once their count is not 0, so that a session around
+  // the prompt can end on them in its own way; without a count only the keys end it. The
+  // terminal's modes are restored as on any other way out.
+  remote::StopSignals ending = {};
 };
 
 // How a question ended: with a line, or without one because the keys ended (the terminal
-// hung up) or Ctrl-C gave the line up.
-enum class AnswerKind { Line, EndOfInput, Interrupted };
+// hung up), Ctrl-C gave the line up, or one of the question's `ending` signals came.
+enum class AnswerKind { Line, EndOfInput, Interrupted, EndedBySignal };
 
 struct Answer {
   AnswerKind kind = AnswerKind::Line;

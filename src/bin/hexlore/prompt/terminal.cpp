@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "description/diagnostics/os_error.hpp"
+#include "stoppable_poll.hpp"
 #include "terminal_size.hpp"
 
 namespace hexlore {
@@ -83,16 +84,15 @@ Result<ByteRead> read_byte(int fd) {
   return system_failure(errno);
 }
 
-Result<WaitStatus> wait_for_byte(int fd, int resumed_fd, int timeout_ms) {
-  for (;;) {
-    std::array<pollfd, 2> request = {pollfd{resumed_fd, POLLIN, 0}, pollfd{fd, POLLIN, 0}};
-    const int ready = ::poll(request.data(), request.size(), timeout_ms);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) return system_failure(errno);
-    if (ready == 0) return WaitStatus::TimedOut;
-    if (request[0].revents != 0) return WaitStatus::Resumed;
-    return WaitStatus::Byte;
-  }
+Result<WaitStatus> wait_for_byte(int fd, int resumed_fd, int timeout_ms,
+                                 const remote::StopSignals& ending) {
+  std::array<pollfd, 2> request = {pollfd{resumed_fd, POLLIN, 0}, pollfd{fd, POLLIN, 0}};
+  Result<Polled> polled = poll_unless_stopped(request, timeout_ms, ending);
+  if (!polled) return pass_on(std::move(polled));
+  if (*polled == Polled::Stopped) return WaitStatus::Ended;
+  if (*polled == Polled::TimedOut) return WaitStatus::TimedOut;
+  if (request[0].revents != 0) return WaitStatus::Resumed;
+  return WaitStatus::Byte;
 }
 
 std::size_t terminal_width(int key_fd, int out_fd) {

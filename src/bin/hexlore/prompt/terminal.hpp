@@ -10,6 +10,7 @@
 #include "decode/output/output.hpp"
 #include "description/diagnostics/error.hpp"
 #include "prompt/terminal_signals.hpp"
+#include "remote/deadline.hpp"
 
 namespace hexlore {
 
@@ -63,11 +64,13 @@ struct ByteRead {
 // handled while waiting Interrupted.
 silkmap::parsers::Result<ByteRead> read_byte(int fd);
 
-enum class WaitStatus { Byte, Resumed, TimedOut };
+enum class WaitStatus { Byte, Resumed, TimedOut, Ended };
 
 // Waits up to `timeout_ms` milliseconds (-1: without end) for a byte to read from `fd`, or
-// for `resumed_fd` to become readable, which comes first.
-silkmap::parsers::Result<WaitStatus> wait_for_byte(int fd, int resumed_fd, int timeout_ms);
+// for `resumed_fd` to become readable, which comes first; Ended once the count of `ending`
+// is not 0 (see stoppable_poll.hpp). Without that count only the keys end the wait.
+silkmap::parsers::Result<WaitStatus> wait_for_byte(int fd, int resumed_fd, int timeout_ms,
+                                                   const remote::StopSignals& ending = {});
 
 // The width of the terminal on the first of the two descriptors that is one, else 80.
 std::size_t terminal_width(int key_fd, int out_fd);

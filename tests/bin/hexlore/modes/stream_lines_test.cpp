@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,27 @@ TEST(StreamLines, ALineLongerThanTheLimitIsAnError) {
   auto second = lines.next();
   ASSERT_FALSE(second);
   EXPECT_EQ(second.error().message(), silkmap::parsers::unsized_input_error(16));
+}
+
+// Once one of the signals that end the wait has come, the lines end where the stream stands:
+// those already whole are handed out first, the piece of one after them never is.
+TEST(StreamLines, AnEndingSignalEndsTheLinesWithoutThePieceOfALine) {
+  PiecedStream stream("one\ntwo\nthr", 8);
+  volatile std::sig_atomic_t count = 0;
+  StreamLines lines(stream.fd());
+  lines.end_on({&count, nullptr});
+  auto first = lines.next();
+  ASSERT_TRUE(first && *first);
+  EXPECT_EQ(**first, "one");
+  count = 1;
+  auto second = lines.next();
+  ASSERT_TRUE(second && *second);
+  EXPECT_EQ(**second, "two");
+  for (int call = 0; call < 2; ++call) {
+    auto after = lines.next();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(*after, std::nullopt);
+  }
 }
 
 TEST(StreamLines, AFailedReadIsTheSystemsError) {

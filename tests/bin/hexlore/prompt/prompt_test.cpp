@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
 #include <signal.h>
 #include <termios.h>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -92,10 +94,12 @@ class Pty {
 // ask_on running on the slave of `pty` until it returns.
 class Asking {
  public:
-  Asking(Pty& pty, const std::string& message, int out_fd = -1)
+  Asking(Pty& pty, const std::string& message, int out_fd = -1, remote::StopSignals ending = {})
       : pty_(pty), message_(message), out_(out_fd < 0 ? pty.slave : out_fd) {
-    thread_ = std::thread([this] {
-      answer_ = ask_on(Question{message_}, PromptIo{pty_.slave, out_});
+    thread_ = std::thread([this, ending] {
+      Question question{message_};
+      question.ending = ending;
+      answer_ = ask_on(question, PromptIo{pty_.slave, out_});
     });
   }
   ~Asking() {
@@ -109,6 +113,8 @@ class Asking {
     thread_.join();
     return answer_;
   }
+  // To the prompt's thread, not to whichever thread the system picks.
+  void signal(int number) { ::pthread_kill(thread_.native_handle(), number); }
 
  private:
   Pty& pty_;
@@ -140,6 +146,8 @@ std::string describe(const Result<Answer>& answer) {
       return "end of input";
     case AnswerKind::Interrupted:
       return "interrupted";
+    case AnswerKind::EndedBySignal:
+      return "ended by a signal";
   }
   return "?";
 }
@@ -289,6 +297,37 @@ TEST(Prompt, HangUpIsEndOfInput) {
   ASSERT_EQ(pty.shown(question("chip").size()), question("chip"));
   pty.close_master();
   EXPECT_EQ(describe(asking.answer()), "end of input");
+}
+
+volatile std::sig_atomic_t usr1_count = 0;
+
+extern "C" void count_usr1(int) {
+  usr1_count = usr1_count + 1;
+}
+
+// A signal that the question ends on gives it up while it waits for keys: the cursor goes
+// below the prompt, and the terminal has its modes back.
+TEST(Prompt, AnEndingSignalGivesTheQuestionUp) {
+  struct sigaction counting {};
+  counting.sa_handler = count_usr1;
+  sigemptyset(&counting.sa_mask);
+  struct sigaction previous {};
+  ASSERT_EQ(::sigaction(SIGUSR1, &counting, &previous), 0);
+  sigset_t ending_set;
+  sigemptyset(&ending_set);
+  sigaddset(&ending_set, SIGUSR1);
+  usr1_count = 0;
+  Pty pty(80);
+  const termios before = pty.settings();
+  {
+    Asking asking(pty, "chip", -1, {&usr1_count, &ending_set});
+    EXPECT_EQ(pty.shown(question("chip").size()), question("chip"));
+    asking.signal(SIGUSR1);
+    EXPECT_EQ(describe(asking.answer()), "ended by a signal");
+    EXPECT_EQ(pty.shown(2), "\r\n");
+  }
+  EXPECT_TRUE(same_settings(pty.settings(), before));
+  ::sigaction(SIGUSR1, &previous, nullptr);
 }
 
 TEST(PromptScreen, PlacesTextOnTheTerminal) {

@@ -11,6 +11,7 @@ namespace hexlore {
 namespace {
 
 constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+constexpr std::size_t kInterrupt = 0;  // SIGINT's place in kSignals
 
 volatile std::sig_atomic_t arrived = 0;       // the signal that came last, or 0
 volatile std::sig_atomic_t count = 0;         // of the signals that came
@@ -45,20 +46,18 @@ SessionSignals::SessionSignals() {
   ending_count = 0;
   sigemptyset(&set_);
   for (const int number : kSignals) sigaddset(&set_, number);
-  install();
+  for (std::size_t i = 0; i < kSignals.size(); ++i) install(i);
+  watching_ = true;
 }
 
-void SessionSignals::install() {
-  for (std::size_t i = 0; i < kSignals.size(); ++i) {
-    struct sigaction action {};
-    action.sa_handler = note_signal;
-    action.sa_mask = set_;
-    // No SA_RESTART: the signal has to interrupt the wait on the server.
-    action.sa_flags = 0;
-    ::sigaction(kSignals[i], nullptr, &previous[i]);
-    if (previous[i].sa_handler != SIG_IGN) ::sigaction(kSignals[i], &action, nullptr);
-  }
-  watching_ = true;
+void SessionSignals::install(std::size_t i) {
+  struct sigaction action {};
+  action.sa_handler = note_signal;
+  action.sa_mask = set_;
+  // No SA_RESTART: the signal has to interrupt the wait on the server.
+  action.sa_flags = 0;
+  ::sigaction(kSignals[i], nullptr, &previous[i]);
+  if (previous[i].sa_handler != SIG_IGN) ::sigaction(kSignals[i], &action, nullptr);
 }
 
 const volatile std::sig_atomic_t* SessionSignals::flag() const {
@@ -84,14 +83,16 @@ bool SessionSignals::forget_interrupts() {
   return true;
 }
 
-void SessionSignals::stand_aside() {
-  if (!watching_) return;
-  watching_ = false;
-  for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &previous[i], nullptr);
+void SessionSignals::stand_aside_for_interrupts() {
+  if (!watching_ || interrupts_aside_) return;
+  interrupts_aside_ = true;
+  ::sigaction(kSignals[kInterrupt], &previous[kInterrupt], nullptr);
 }
 
-void SessionSignals::watch_again() {
-  if (!watching_) install();
+void SessionSignals::watch_interrupts_again() {
+  if (!watching_ || !interrupts_aside_) return;
+  interrupts_aside_ = false;
+  install(kInterrupt);
 }
 
 bool SessionSignals::sleep_for(std::chrono::nanoseconds duration) const {

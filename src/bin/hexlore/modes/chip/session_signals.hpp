@@ -8,14 +8,17 @@
 // For a session that outlives its commands (the console), SIGINT can end the command under
 // way alone: the waits on the server then look at ending_flag(), which SIGINT leaves alone,
 // a sleep is cut short by any of the signals, and forget_interrupts() lets the session go on
-// after a SIGINT. While the session waits for a line, stand_aside() gives the signals their
-// previous dispositions, for the prompt to take them as it does anywhere.
+// after a SIGINT. While the session waits for a line, stand_aside_for_interrupts() gives
+// SIGINT its previous disposition, for the prompt to take it as it does anywhere; the others
+// are still counted, and ending_signals() is what ends that wait on them.
 #pragma once
 
 #include <signal.h>
 
 #include <chrono>
 #include <csignal>
+
+#include "remote/deadline.hpp"
 
 namespace hexlore {
 
@@ -37,12 +40,15 @@ class SessionSignals {
   // Whether the signals that came were SIGINT alone; if so, they are forgotten, and a sleep
   // sleeps again.
   bool forget_interrupts();
-  // The previous dispositions for a while, nothing raised; watch_again() takes them back.
-  void stand_aside();
-  void watch_again();
+  // SIGINT's previous disposition for a while, nothing raised; watch_interrupts_again()
+  // takes it back.
+  void stand_aside_for_interrupts();
+  void watch_interrupts_again();
 
   // The signals themselves, which the client's waits hold back but within their polls.
   const sigset_t* set() const { return &set_; }
+  // The count of those that end the session, with the set, for a wait to end on.
+  remote::StopSignals ending_signals() const { return {ending_flag(), set()}; }
 
   // Sleeps for `duration`, or less when one of the signals comes; false when one has come.
   // A signal that comes just before the sleep cuts it short too.
@@ -51,9 +57,10 @@ class SessionSignals {
   void finish();
 
  private:
-  void install();
+  void install(std::size_t i);
 
   bool watching_ = false;
+  bool interrupts_aside_ = false;
   sigset_t set_;
 };
 

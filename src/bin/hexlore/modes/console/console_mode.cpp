@@ -28,13 +28,17 @@ using console::ConsoleWork;
 using silkmap::parsers::Result;
 
 // Where the console's lines come from: the line editor on a terminal, else the lines of
-// standard input as they come.
+// standard input as they come. Either way the wait for a line ends on the signals that end
+// the session.
 class ConsoleLines {
  public:
-  ConsoleLines(const Question& question, Output& out, bool typed)
-      : question_(question), out_(out), typed_(typed), stream_(STDIN_FILENO) {}
+  ConsoleLines(const Question& question, Output& out, bool typed, const remote::StopSignals& ending)
+      : question_(question), out_(out), typed_(typed), stream_(STDIN_FILENO) {
+    stream_.end_on(ending);
+  }
 
-  // The next line; nothing once the lines have ended (Ctrl-D, the end of the input).
+  // The next line; nothing once the lines have ended (Ctrl-D, the end of the input, one of
+  // the ending signals).
   Result<std::optional<std::string>> next() {
     if (!typed_) {
       Result<std::optional<std::string_view>> line = stream_.next();
@@ -45,7 +49,9 @@ class ConsoleLines {
     for (;;) {
       Result<Answer> answer = ask(question_, out_);
       if (!answer) return pass_on(std::move(answer));
-      if (answer->kind == AnswerKind::EndOfInput) return std::optional<std::string>();
+      if (answer->kind == AnswerKind::EndOfInput || answer->kind == AnswerKind::EndedBySignal) {
+        return std::optional<std::string>();
+      }
       // Ctrl-C gave the line up: the prompt is asked again on a fresh line.
       if (answer->kind == AnswerKind::Line) return std::optional<std::string>(answer->text);
     }
@@ -79,17 +85,18 @@ bool quits(std::string_view line) {
 }
 
 // Asks for lines and carries them out until the user quits or the lines end; a signal other
-// than SIGINT that came during a command ends the console after it.
+// than SIGINT ends the console: at once while a line is awaited, else after the command.
 Result<void> run_lines(ConsoleWork& work, ConsoleSession& session, SessionSignals& signals,
                        ConsoleLines& lines, History& history,
                        std::optional<std::filesystem::path>& kept_at, bool typed, Output& out) {
   for (;;) {
-    // While a line is awaited the signals take their usual course, the prompt's included.
-    signals.stand_aside();
+    // While a line is awaited SIGINT takes its usual course, the prompt's included.
+    signals.stand_aside_for_interrupts();
     Result<std::optional<std::string>> line = lines.next();
-    signals.watch_again();
+    signals.watch_interrupts_again();
     if (!line) return pass_on(std::move(line));
-    if (!*line) return {};
+    // A line that came with the signal is not carried out.
+    if (!*line || signals.ending()) return {};
     if (typed && !quits(**line)) keep(history, kept_at, **line);
     Result<After> after = carry_out(work, session, **line, out);
     if (!after) return pass_on(std::move(after));
@@ -119,11 +126,12 @@ Result<void> run_console(const silkmap::parsers::Hwio& description, const Consol
       settings.styling.escape_controls,
       &history,
       console::console_completion([&work]() -> const RegisterNames& { return work.names(); }),
-      true};
+      true,
+      signals.ending_signals()};
   if (typed) {
     out.append("Connected to " + request.remote.text() + "; 'help' lists the commands\n");
   }
-  ConsoleLines lines(question, out, typed);
+  ConsoleLines lines(question, out, typed, signals.ending_signals());
   Result<void> ran = run_lines(work, *session, signals, lines, history, kept_at, typed, out);
   Result<void> ended = session->end();
   Result<void> flushed = out.flush();

@@ -6,7 +6,7 @@ Result<ConsoleSession> ConsoleSession::open(const SessionOptions& options,
                                             const SessionSignals& signals) {
   remote::ClientOptions client_options;
   client_options.timeout = options.timeout;
-  client_options.stop = {signals.ending_flag(), signals.set()};
+  client_options.stop = signals.ending_signals();
   Result<remote::Client> client = remote::Client::connect(options.remote, client_options);
   if (!client) return pass_on(std::move(client));
   ConsoleSession session(std::move(*client), options.halt);

@@ -1,9 +1,11 @@
 // `console` end to end: commands piped in against QEMU (read, write and read back, save and
 // diff, halt and continue on a counting register, monitor, commands that fail and the
 // console going on), the run state it leaves the target in against a scripted server that
-// records every request, and on a pseudo-terminal a watch that Ctrl-C ends.
+// records every request, and on a pseudo-terminal a watch that Ctrl-C ends; SIGTERM and
+// SIGHUP while it waits for a line.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -202,6 +204,59 @@ TEST(ConsoleRunState, StopsTheTargetForEachCommandAndLeavesItAsItIsAtTheEnd) {
     server.wait();
     EXPECT_EQ(result.exit_code, 0) << c.name << "\n" << result;
     EXPECT_EQ(requests, c.requests) << c.name;
+  }
+}
+
+// SIGTERM or SIGHUP while the console waits for a line, typed at the prompt or piped in,
+// ends the console as it does after a command: the session's clean end (the detach, or none
+// after `halt`), the terminal's modes back, and then the process's end by that signal.
+TEST(ConsoleSignals, AnEndingSignalAtThePromptEndsTheSessionCleanlyAndThenTheProcess) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    std::string requests;
+  };
+  const std::vector<Case> cases = {
+      {"running", {"read RAM.COUNTER"}, "c ^C m20000100,4 c ^C D"},
+      {"halted", {"halt", "read RAM.COUNTER"}, "c ^C m20000100,4"},
+  };
+  const std::string read_shown = "\"register\":\"COUNTER\"";
+  for (const Case& c : cases) {
+    for (const bool typed : {true, false}) {
+      for (const int signal : {SIGTERM, SIGHUP}) {
+        const std::string name = std::string(c.name) + (typed ? ", typed, " : ", piped, ") +
+                                 (signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+        std::string requests;
+        FakeServer server([&](ServerSide& side) {
+          open_session(side);
+          requests = requests_answered(side);
+        });
+        Invocation invocation =
+            hexlore({"-j", kBoardJson, "-f", "json", "console", "--remote", server.remote()})
+                .set_env("NO_COLOR", "1")
+                .on_terminal({200, 24, typed, true, true});
+        // The signal comes once the read's record is out: on a terminal when the prompt is
+        // drawn again after it, from a pipe while the console waits for a line that the
+        // pipe, kept open, never brings.
+        if (typed) {
+          for (const std::string& line : c.lines) {
+            invocation.steps.push_back({"? board console", line + "\r"});
+          }
+          invocation.steps.push_back({read_shown, ""});
+          invocation.steps.push_back({"? board console", "", signal});
+        } else {
+          invocation.with_input(lines_of(c.lines));
+          invocation.keep_input_open = true;
+          invocation.steps.push_back({read_shown, "", signal});
+        }
+        RunResult result = run(invocation);
+        server.wait();
+        EXPECT_FALSE(result.timed_out) << name << "\n" << result;
+        EXPECT_EQ(result.signal, signal) << name << "\n" << result;
+        EXPECT_EQ(requests, c.requests) << name;
+        EXPECT_EQ(result.terminal_restored, true) << name << "\n" << result;
+      }
+    }
   }
 }
 
