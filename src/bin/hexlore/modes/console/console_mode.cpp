@@ -84,23 +84,31 @@ bool quits(std::string_view line) {
   return command && *command == console::Command(console::Bare::Quit);
 }
 
-// Asks for lines and carries them out until the user quits or the lines end; a signal other
-// than SIGINT ends the console: at once while a line is awaited, else after the command.
+// Whether the signals that came end the console: SIGTERM and SIGHUP always; SIGINT too when
+// the lines come from a pipe, where it stops the script as a whole (after the command it
+// ended), while at a prompt it ends the command alone.
+bool ends(const SessionSignals& signals, bool typed) {
+  return signals.ending() || (!typed && signals.came());
+}
+
+// Asks for lines and carries them out until the user quits or the lines end; a signal that
+// ends the console (ends()) does so at once while a line is awaited, else after the command.
 Result<void> run_lines(ConsoleWork& work, ConsoleSession& session, SessionSignals& signals,
                        ConsoleLines& lines, History& history,
                        std::optional<std::filesystem::path>& kept_at, bool typed, Output& out) {
   for (;;) {
-    // While a line is awaited SIGINT takes its usual course, the prompt's included.
-    signals.stand_aside_for_interrupts();
+    // While a line is typed SIGINT takes its usual course, the prompt's included; from a pipe,
+    // where no editor gives a line up, it ends the console as the other signals do.
+    if (typed) signals.stand_aside_for_interrupts();
     Result<std::optional<std::string>> line = lines.next();
     signals.watch_interrupts_again();
     if (!line) return pass_on(std::move(line));
     // A line that came with the signal is not carried out.
-    if (!*line || signals.ending()) return {};
+    if (!*line || ends(signals, typed)) return {};
     if (typed && !quits(**line)) keep(history, kept_at, **line);
     Result<After> after = carry_out(work, session, **line, out);
     if (!after) return pass_on(std::move(after));
-    if (*after == After::Quit || signals.ending()) return {};
+    if (*after == After::Quit || ends(signals, typed)) return {};
     // The terminal echoed the Ctrl-C that ended the command: the prompt starts below it.
     if (typed && signals.came()) out.append("\n");
     (void)signals.forget_interrupts();
@@ -131,7 +139,7 @@ Result<void> run_console(const silkmap::parsers::Hwio& description, const Consol
   if (typed) {
     out.append("Connected to " + request.remote.text() + "; 'help' lists the commands\n");
   }
-  ConsoleLines lines(question, out, typed, signals.ending_signals());
+  ConsoleLines lines(question, out, typed, remote::StopSignals{signals.flag(), signals.set()});
   Result<void> ran = run_lines(work, *session, signals, lines, history, kept_at, typed, out);
   Result<void> ended = session->end();
   Result<void> flushed = out.flush();

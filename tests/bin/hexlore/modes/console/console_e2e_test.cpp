@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -207,9 +208,10 @@ TEST(ConsoleRunState, StopsTheTargetForEachCommandAndLeavesItAsItIsAtTheEnd) {
   }
 }
 
-// SIGTERM or SIGHUP while the console waits for a line, typed at the prompt or piped in,
-// ends the console as it does after a command: the session's clean end (the detach, or none
-// after `halt`), the terminal's modes back, and then the process's end by that signal.
+// SIGTERM or SIGHUP while the console waits for a line, typed at the prompt or piped in (and
+// SIGINT piped in, where no editor gives the line up), ends the console as it does after a
+// command: the session's clean end (the detach, or none after `halt`), the terminal's modes
+// back, and then the process's end by that signal.
 TEST(ConsoleSignals, AnEndingSignalAtThePromptEndsTheSessionCleanlyAndThenTheProcess) {
   struct Case {
     const char* name;
@@ -223,9 +225,10 @@ TEST(ConsoleSignals, AnEndingSignalAtThePromptEndsTheSessionCleanlyAndThenThePro
   const std::string read_shown = "\"register\":\"COUNTER\"";
   for (const Case& c : cases) {
     for (const bool typed : {true, false}) {
-      for (const int signal : {SIGTERM, SIGHUP}) {
-        const std::string name = std::string(c.name) + (typed ? ", typed, " : ", piped, ") +
-                                 (signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+      for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        if (typed && signal == SIGINT) continue;
+        const std::string name =
+            std::string(c.name) + (typed ? ", typed, " : ", piped, ") + strsignal(signal);
         std::string requests;
         FakeServer server([&](ServerSide& side) {
           open_session(side);
