@@ -21,7 +21,7 @@ void check_shared_bits(const Register& reg, std::size_t later, Place place, Find
     if (shared == 0) continue;
     findings.add(
         place, Severity::Error, "E101",
-        "shares " + bits_text(shared) + " with field " + std::string(reg.fields[earlier].name));
+        "shares " + bits_text(shared) + " with field " + name_text(reg.fields[earlier].name));
   }
 }
 

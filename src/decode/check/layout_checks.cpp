@@ -78,7 +78,7 @@ class LayoutChecker {
         if (in_a_block(offset, bytes_of(reg), own->address_blocks)) continue;
         findings_.add(Place{p, r + 1, 0}, Severity::Warning, "W304",
                       "at offset " + short_hex_text(offset) + ", outside every address block of " +
-                          std::string(peripheral.name));
+                          name_text(peripheral.name));
       }
     }
   }
@@ -103,7 +103,7 @@ class LayoutChecker {
 
   void same_peripheral(const Span& first, const Span& later) {
     if (alternates(*first.reg, *later.reg)) return;
-    const std::string other(first.reg->name);
+    const std::string other = name_text(first.reg->name);
     if (one_way_each(*first.reg, *later.reg)) {
       findings_.add(
           later.place, Severity::Note, "N302",
