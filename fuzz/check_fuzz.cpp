@@ -56,9 +56,8 @@ constexpr std::array<DocumentedCode, 19> kCodes{{
 }};
 
 void check_code(const Finding& finding) {
-  const auto documented = std::find_if(kCodes.begin(), kCodes.end(), [&](const auto& each) {
-    return each.code == finding.code;
-  });
+  const auto documented = std::find_if(kCodes.begin(), kCodes.end(),
+                                       [&](const auto& each) { return each.code == finding.code; });
   check(documented != kCodes.end() && documented->severity == finding.severity);
   constexpr std::string_view kLetters = "EWN";
   check(finding.code.front() == kLetters[static_cast<std::size_t>(finding.severity)]);
@@ -107,8 +106,8 @@ std::string printed(const Finding& finding, FindingForm form, bool for_terminal)
 void check_line_form(const Finding& finding) {
   const std::string line = printed(finding, FindingForm::Line, true);
   check(!hexlore::has_control_characters(line));
-  const std::string head = std::string(hexlore::severity_word(finding.severity)) + " " +
-                           std::string(finding.code) + " ";
+  const std::string head =
+      std::string(hexlore::severity_word(finding.severity)) + " " + std::string(finding.code) + " ";
   check(line.starts_with(head));
   const std::string plain = printed(finding, FindingForm::Line, false);
   check(plain == head + finding.path + ": " + finding.message);

@@ -140,8 +140,8 @@ void check_tab(const hexlore::Completer& completer, std::string_view line, std::
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const hexlore::RegisterNames names(description().peripherals);
-  static const hexlore::Completer completer = hexlore::console::console_completion(
-      []() -> const hexlore::RegisterNames& { return names; });
+  static const hexlore::Completer completer =
+      hexlore::console::console_completion([]() -> const hexlore::RegisterNames& { return names; });
   std::string_view input(reinterpret_cast<const char*>(data), size);
   while (!input.empty()) {
     const std::size_t end = std::min(input.find('\n'), input.size());

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "decode/check/finding_list.hpp"
 #include "description/load.hpp"
 
 namespace hexlore {
@@ -55,6 +56,67 @@ TEST(Checks, NameARecordWithoutANameInPathsAndMessages) {
                 "W603 \"\".\"\".\"\": a second field of this name in register \"\"",
                 "E301 \"\".R: overlaps register \"\" at 0x00000000",
             }));
+}
+
+// `count` registers at one address, each of 8 bits, the first with `count` fields on bit 0.
+std::string piled_up(std::size_t count) {
+  std::string fields;
+  std::string registers;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    fields +=
+        std::string(i == 0 ? "" : ",") + R"({"name": "F)" + n + R"(", "mask": 1, "values": []})";
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    registers += std::string(i == 0 ? "" : ",") + R"({"name": "R)" + std::to_string(i) +
+                 R"(", "addr": 0, "offset": 0, "width": 8, "reset_value": 0, "perm": "ReadWrite",
+                 "fields": [)" +
+                 (i == 0 ? fields : "") + "]}";
+  }
+  return R"({"name": "chip", "peripherals": [{"name": "P", "addr": 0, "registers": [)" + registers +
+         "]}]}";
+}
+
+// Of records piled up on one another (a dimension with no increment makes thousands out of
+// one element), each is held against kMostClashesSaid others at most: the latest fields on
+// its bits, the registers under it that reach furthest. Fewer are held against all.
+TEST(Checks, HoldAClashingRecordAgainstABoundedNumberOfOthers) {
+  struct Case {
+    std::string_view code;
+    std::string_view path;  // of the last record of the pile
+    std::size_t said;       // findings of the last
+    std::string_view first_said;
+  };
+  const std::vector<Case> cases = {
+      {"E101", "P.R0.F11", kMostClashesSaid, "shares bit 0 with field F3"},
+      {"E301", "P.R11", kMostClashesSaid, "overlaps register R0 at 0x00000000"},
+  };
+  const std::vector<Finding> findings = findings_of(piled_up(12));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    std::vector<std::string> of_last;
+    std::size_t all = 0;
+    for (const Finding& finding : findings) {
+      if (finding.code != c.code) continue;
+      ++all;
+      if (finding.path == c.path) of_last.push_back(finding.message);
+    }
+    // The first eight against all before them, the four after against eight each.
+    EXPECT_EQ(all, 28 + 4 * kMostClashesSaid);
+    ASSERT_EQ(of_last.size(), c.said);
+    EXPECT_EQ(of_last.front(), c.first_said);
+  }
+}
+
+TEST(Checks, HoldAFewClashingRecordsEachAgainstAllTheOthers) {
+  EXPECT_EQ(lines(findings_of(piled_up(3))), (std::vector<std::string>{
+                                                 "E101 P.R0.F1: shares bit 0 with field F0",
+                                                 "E101 P.R0.F2: shares bit 0 with field F0",
+                                                 "E101 P.R0.F2: shares bit 0 with field F1",
+                                                 "E301 P.R1: overlaps register R0 at 0x00000000",
+                                                 "E301 P.R2: overlaps register R0 at 0x00000000",
+                                                 "E301 P.R2: overlaps register R1 at 0x00000000",
+                                             }));
 }
 
 }  // namespace
