@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "decode/check/check_text.hpp"
 #include "decode/check/checks.hpp"
 #include "decode/check/finding.hpp"
 #include "decode/check/finding_lines.hpp"
@@ -64,18 +65,18 @@ void check_code(const Finding& finding) {
 }
 
 // The paths of the description's records in the order of the description, as the findings
-// name them.
+// name them, a record without a name as `""`.
 std::vector<std::string> paths_in_order(const Hwio& description) {
   std::vector<std::string> paths;
   for (const auto& peripheral : description.peripherals) {
     const std::string prefix = hexlore::file_prefix(description, peripheral);
-    const std::string of_peripheral = prefix + std::string(peripheral.name);
+    const std::string of_peripheral = prefix + hexlore::name_text(peripheral.name);
     paths.push_back(of_peripheral);
     for (const auto& reg : peripheral.registers) {
-      const std::string of_register = of_peripheral + "." + std::string(reg.name);
+      const std::string of_register = of_peripheral + "." + hexlore::name_text(reg.name);
       paths.push_back(of_register);
       for (const auto& field : reg.fields) {
-        paths.push_back(of_register + "." + std::string(field.name));
+        paths.push_back(of_register + "." + hexlore::name_text(field.name));
       }
     }
   }
