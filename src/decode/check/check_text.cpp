@@ -17,6 +17,10 @@ std::string bits_text(std::uint64_t mask) {
   return text;
 }
 
+std::string name_text(std::string_view name) {
+  return name.empty() ? std::string("\"\"") : std::string(name);
+}
+
 std::string count_text(std::uint64_t count, std::string_view noun) {
   std::string text(NumberText::decimal(count).view());
   text += ' ';

@@ -11,6 +11,10 @@ namespace hexlore {
 // "bit 4" or "bits 4-5": from the lowest bit of `mask` to its highest; `mask` is not 0.
 std::string bits_text(std::uint64_t mask);
 
+// A name as paths and messages quote it: `""` for a record without one, which would leave
+// a path empty or a message ending in nothing.
+std::string name_text(std::string_view name);
+
 // "1 bit", "2 bits".
 std::string count_text(std::uint64_t count, std::string_view noun);
 

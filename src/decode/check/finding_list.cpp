@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "decode/check/check_text.hpp"
+
 namespace hexlore {
 
 FindingList::FindingList(const silkmap::parsers::Hwio& description,
@@ -21,14 +23,14 @@ void FindingList::add(Place place, Severity severity, std::string_view code, std
 std::string FindingList::path_of(Place place) const {
   const silkmap::parsers::Peripheral& peripheral = description_.peripherals[place.peripheral];
   std::string path = place.peripheral < prefix_of_.size() ? prefix_of_[place.peripheral] : "";
-  path += peripheral.name;
+  path += name_text(peripheral.name);
   if (place.reg == 0) return path;
   const silkmap::parsers::Register& reg = peripheral.registers[place.reg - 1];
   path += '.';
-  path += reg.name;
+  path += name_text(reg.name);
   if (place.field == 0) return path;
   path += '.';
-  path += reg.fields[place.field - 1].name;
+  path += name_text(reg.fields[place.field - 1].name);
   return path;
 }
 

@@ -14,6 +14,12 @@
 
 namespace hexlore {
 
+// How many others one record is held against at most where any number of them may clash with
+// it (fields on one bit, registers over one another): past that the description is broken
+// there already, and saying each two of them would cost the square of their number, which a
+// dimension of a few thousand makes out of one element.
+inline constexpr std::size_t kMostClashesSaid = 8;
+
 // A record of the description by its indices: a peripheral, one of its registers, one of
 // that register's fields. `reg` and `field` count from 1; 0 is the record above itself.
 struct Place {

@@ -56,13 +56,14 @@ class LayoutChecker {
   LayoutChecker(const silkmap::parsers::Hwio& description, FindingList& findings)
       : description_(description), facts_(description.facts()), findings_(findings) {}
 
-  // Each register against those that start at or below it and reach past its start.
+  // Each register against those that start at or below it and reach past its start, the
+  // kMostClashesSaid of them that reach furthest.
   void check_overlaps() {
     std::vector<Span> open;
     for (const Span& span : spans_by_address(description_)) {
       std::erase_if(open, [&span](const Span& earlier) { return earlier.end <= span.start; });
       for (const Span& earlier : open) overlap(earlier, span);
-      open.push_back(span);
+      keep_open(open, span);
     }
   }
 
@@ -78,7 +79,7 @@ class LayoutChecker {
         if (in_a_block(offset, bytes_of(reg), own->address_blocks)) continue;
         findings_.add(Place{p, r + 1, 0}, Severity::Warning, "W304",
                       "at offset " + short_hex_text(offset) + ", outside every address block of " +
-                          std::string(peripheral.name));
+                          name_text(peripheral.name));
       }
     }
   }
@@ -89,6 +90,18 @@ class LayoutChecker {
     return std::any_of(blocks.begin(), blocks.end(), [&](const auto& block) {
       return offset >= block.offset && end_of(offset, bytes) <= end_of(block.offset, block.size);
     });
+  }
+
+  // `span` among the open ones, unless kMostClashesSaid of them reach as far; the one that ends
+  // first gives way to it.
+  static void keep_open(std::vector<Span>& open, const Span& span) {
+    if (open.size() >= kMostClashesSaid) {
+      const auto ends_first = std::min_element(
+          open.begin(), open.end(), [](const Span& a, const Span& b) { return a.end < b.end; });
+      if (ends_first->end >= span.end) return;
+      open.erase(ends_first);
+    }
+    open.push_back(span);
   }
 
   // Said at the one of the two that comes later in the description.
@@ -103,7 +116,7 @@ class LayoutChecker {
 
   void same_peripheral(const Span& first, const Span& later) {
     if (alternates(*first.reg, *later.reg)) return;
-    const std::string other(first.reg->name);
+    const std::string other = name_text(first.reg->name);
     if (one_way_each(*first.reg, *later.reg)) {
       findings_.add(
           later.place, Severity::Note, "N302",

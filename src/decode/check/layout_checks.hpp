@@ -5,7 +5,8 @@
 // peripheral, or of another file, is an error (E303) unless one peripheral names the other
 // as its alternatePeripheral; it is said once for each two peripherals. A register outside
 // every addressBlock of its peripheral is a warning (W304); a peripheral without address
-// blocks says nothing of where its registers may lie.
+// blocks says nothing of where its registers may lie. A register is held against the
+// kMostClashesSaid registers under it that reach furthest.
 #pragma once
 
 #include "decode/check/finding_list.hpp"

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "decode/check/check_text.hpp"
+
 namespace hexlore {
 
 namespace {
@@ -36,7 +38,7 @@ void check_value_names(std::span<const FieldValue> values, Place place, FindingL
   for (const FieldValue& value : values) {
     if (is_c_identifier(value.name)) continue;
     findings.add(place, Severity::Note, "N601",
-                 "enumerated value name " + std::string(value.name) + " is not a C identifier");
+                 "enumerated value name " + name_text(value.name) + " is not a C identifier");
   }
 }
 
@@ -54,7 +56,7 @@ void check_fields(const Register& reg, Place place, FindingList& findings) {
     check_value_names(field.values, at, findings);
     if (seen_before(seen, field.name)) {
       findings.add(at, Severity::Warning, "W603",
-                   "a second field of this name in register " + std::string(reg.name));
+                   "a second field of this name in register " + name_text(reg.name));
     }
   }
 }
@@ -67,7 +69,7 @@ void check_registers(const Peripheral& peripheral, std::size_t p, FindingList& f
     check_identifier(reg.name, place, findings);
     if (seen_before(seen, reg.name)) {
       findings.add(place, Severity::Warning, "W602",
-                   "a second register of this name in " + std::string(peripheral.name));
+                   "a second register of this name in " + name_text(peripheral.name));
     }
     check_fields(reg, place, findings);
   }

@@ -36,7 +36,7 @@ void check_fit(const Field& field, Place place, FindingList& findings) {
   for (const FieldValue& value : field.values) {
     if (fits(value.value, bits)) continue;
     findings.add(place, Severity::Warning, "W103",
-                 "enumerated value " + decimal_text(value.value) + " (" + std::string(value.name) +
+                 "enumerated value " + decimal_text(value.value) + " (" + name_text(value.name) +
                      ") does not fit the field's " + count_text(bits, "bit"));
   }
 }
@@ -50,12 +50,12 @@ void check_repeats(std::span<const FieldValue> values, Place place, FindingList&
       const FieldValue& b = values[later];
       if (a.value == b.value) {
         findings.add(place, Severity::Warning, "W104",
-                     "enumerated values " + std::string(a.name) + " and " + std::string(b.name) +
+                     "enumerated values " + name_text(a.name) + " and " + name_text(b.name) +
                          " are both " + decimal_text(a.value));
       }
       if (a.name == b.name) {
         findings.add(place, Severity::Warning, "W105",
-                     "two enumerated values are named " + std::string(a.name));
+                     "two enumerated values are named " + name_text(a.name));
       }
     }
   }
