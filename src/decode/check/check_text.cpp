@@ -21,6 +21,10 @@ std::string name_text(std::string_view name) {
   return name.empty() ? std::string("\"\"") : std::string(name);
 }
 
+std::string register_path_text(std::string_view peripheral, std::string_view reg) {
+  return name_text(peripheral) + "." + name_text(reg);
+}
+
 std::string count_text(std::uint64_t count, std::string_view noun) {
   std::string text(NumberText::decimal(count).view());
   text += ' ';

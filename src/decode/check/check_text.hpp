@@ -15,6 +15,9 @@ std::string bits_text(std::uint64_t mask);
 // a path empty or a message ending in nothing.
 std::string name_text(std::string_view name);
 
+// "UART0.CTRL": a register's path, its names as name_text quotes them.
+std::string register_path_text(std::string_view peripheral, std::string_view reg);
+
 // "1 bit", "2 bits".
 std::string count_text(std::uint64_t count, std::string_view noun);
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "decode/check/check_text.hpp"
 #include "decode/check/checks.hpp"
-#include "decode/register_names.hpp"
 #include "decode/text/number_text.hpp"
 #include "modes/chip/remote_registers.hpp"
 #include "modes/chip/reset_comparison.hpp"
@@ -33,8 +33,12 @@ Finding unread_finding(const Located& found, std::string_view reason) {
   message += NumberText::padded_hex(found.reg->addr).view();
   message += ": ";
   message += reason;
-  return Finding{Severity::Warning,  kUnreadRegister, qualified_name(found),
-                 std::move(message), std::nullopt,    std::nullopt};
+  return Finding{Severity::Warning,
+                 kUnreadRegister,
+                 register_path_text(found.peripheral->name, found.reg->name),
+                 std::move(message),
+                 std::nullopt,
+                 std::nullopt};
 }
 
 }  // namespace

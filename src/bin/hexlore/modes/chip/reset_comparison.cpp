@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "decode/bits.hpp"
-#include "decode/register_names.hpp"
+#include "decode/check/check_text.hpp"
 #include "decode/text/number_text.hpp"
 #include "decode/word/register_word.hpp"
 #include "modes/chip/field_number.hpp"
@@ -73,8 +73,12 @@ std::optional<Finding> reset_difference(const Located& found, Word read) {
       !fields.empty()) {
     message += ": " + fields;
   }
-  return Finding{Severity::Warning,  kResetDifference, qualified_name(found),
-                 std::move(message), expected,         read};
+  return Finding{Severity::Warning,
+                 kResetDifference,
+                 register_path_text(found.peripheral->name, found.reg->name),
+                 std::move(message),
+                 expected,
+                 read};
 }
 
 }  // namespace hexlore

@@ -132,6 +132,17 @@ TEST(ResetComparison, ExpectsTheResetValueUnderTheMask) {
   EXPECT_EQ(finding->read, 0xffffU);
 }
 
+// A JSON description may leave a name empty: the path quotes it, as check's own findings do.
+TEST(ResetComparison, QuotesARegisterWithoutAName) {
+  Register reg;
+  reg.width = 32;
+  reg.reset_value = 1;
+  const Peripheral peripheral{"P", 0x1000, {}};
+  const std::optional<Finding> finding = reset_difference({&peripheral, &reg}, 0);
+  ASSERT_TRUE(finding);
+  EXPECT_EQ(finding->path, "P.\"\"");
+}
+
 TEST(ResetComparison, KnowsTheResetBitsWithinTheWidth) {
   struct Case {
     std::string name;
