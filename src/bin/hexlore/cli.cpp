@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -54,9 +55,9 @@ std::string failure_message(const CLI::App* app, const CLI::Error& error) {
 
 // A subcommand as the parser made it from its row (or, for help, from its own words): its
 // place in the parser, its declarations, and the values they read into. A run uses one
-// subcommand at most, so the parser knows the others by name and line only: the arguments
-// and options of one are declared when the parser meets it, or when its help or the layout
-// asks for them.
+// subcommand at most, so the parser knows the others it can reach by name and line only: the
+// arguments and options of one are declared when the parser meets it, or when its help or
+// the layout asks for them.
 struct MadeSubcommand {
   CLI::App* app = nullptr;
   const Subcommand* row = nullptr;         // nullptr: help
@@ -64,9 +65,40 @@ struct MadeSubcommand {
   std::unique_ptr<Invocation> invocation;  // nullptr: help, which the parser answers itself
 };
 
+// The parser matches a subcommand by its whole name only, so of the table a run can reach no
+// more than the subcommands its arguments name, unless it may ask for the help, which lists
+// them all: "help", or an option that "-h" may stand in ("-h", "--help", "-dh").
+class ReachableSubcommands {
+ public:
+  static ReachableSubcommands every() { return ReachableSubcommands({}, true); }
+
+  static ReachableSubcommands of(int argc, const char* const* argv) {
+    std::span<const char* const> arguments(argv + std::min(argc, 1), argv + std::max(argc, 1));
+    const bool help = std::any_of(arguments.begin(), arguments.end(), may_ask_for_help);
+    return ReachableSubcommands(arguments, help);
+  }
+
+  bool reaches(std::string_view name) const {
+    return every_ || std::any_of(arguments_.begin(), arguments_.end(),
+                                 [name](const char* argument) { return argument == name; });
+  }
+
+ private:
+  ReachableSubcommands(std::span<const char* const> arguments, bool every)
+      : arguments_(arguments), every_(every) {}
+
+  static bool may_ask_for_help(std::string_view argument) {
+    return argument == "help" ||
+           (argument.starts_with('-') && argument.find('h') != std::string_view::npos);
+  }
+
+  std::span<const char* const> arguments_;
+  bool every_ = false;
+};
+
 class CommandLine {
  public:
-  explicit CommandLine(std::string program)
+  CommandLine(std::string program, const ReachableSubcommands& reachable)
       : app_(kDescription, std::move(program)), program_syntax_(app_) {
     // The help and version options come after ours so that they are listed last. The
     // subcommands are made before them, so that they do not take the help flag over: each
@@ -74,7 +106,10 @@ class CommandLine {
     app_.set_help_flag();
     define_program_options(program_syntax_, args_);
     made_.reserve(subcommands().size() + 1);
-    for (const Subcommand& row : subcommands()) define(row);
+    for (const Subcommand& row : subcommands()) {
+      if (reachable.reaches(row.name)) define(row);
+    }
+    // Always known, so that every usage line offers a subcommand.
     define_help();
     program_syntax_.help_flag();
     // "silkmap 0.1.0": the version line as it has always read (see kDescription).
@@ -249,12 +284,12 @@ std::string program_name(int argc, const char* const* argv) {
 
 std::variant<Args, ParserExit> parse_command_line(int argc, const char* const* argv,
                                                   const Environment& env, Output& out) {
-  CommandLine command_line(program_name(argc, argv));
+  CommandLine command_line(program_name(argc, argv), ReachableSubcommands::of(argc, argv));
   return command_line.parse(argc, argv, env, out);
 }
 
 std::vector<CommandLayout> command_line_layout() {
-  return CommandLine("hexlore").layout();
+  return CommandLine("hexlore", ReachableSubcommands::every()).layout();
 }
 
 }  // namespace hexlore

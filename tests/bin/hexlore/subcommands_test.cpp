@@ -125,6 +125,48 @@ TEST(SubcommandTable, TheHelpSubcommandShowsWhatEachSubcommandsOwnHelpFlagShows)
   }
 }
 
+// The parser is made to know only the subcommands a command line names, unless it may ask for
+// the program's help: however that help is asked for, it lists the whole table.
+TEST(SubcommandTable, EveryWayOfAskingForTheProgramsHelpListsTheWholeTable) {
+  const std::vector<CommandLayout> layout = command_line_layout();
+  std::vector<std::string> subcommand_names;
+  for (auto command = layout.begin() + 1; command != layout.end(); ++command) {
+    subcommand_names.push_back(command->name);
+  }
+  const Parsed plain = parse({"--help"});
+  const std::vector<std::vector<std::string>> asked_for = {
+      {"-h"},
+      {"-dh"},
+      {"-hd"},
+      {"help"},
+      {"-j", "chip.json", "--debug", "-h"},
+      {"-dj", "x", "help"},
+  };
+  for (const std::vector<std::string>& arguments : asked_for) {
+    SCOPED_TRACE(arguments.back());
+    const Parsed parsed = parse(arguments);
+    ASSERT_TRUE(std::holds_alternative<ParserExit>(parsed.result)) << parsed.err;
+    EXPECT_EQ(std::get<ParserExit>(parsed.result).status, 0);
+    EXPECT_EQ(parsed.out, plain.out);
+    const std::vector<std::string> listed = listed_in(parsed.out);
+    EXPECT_TRUE(std::equal(subcommand_names.rbegin(), subcommand_names.rend(), listed.rbegin()))
+        << parsed.out;
+  }
+}
+
+// A word that names no subcommand is refused, and the usage still offers one.
+TEST(SubcommandTable, AWordThatNamesNoSubcommandIsRefusedWithTheUsageOfTheProgram) {
+  for (const std::string word : {"nosuch", "Print", "prin", "printx"}) {
+    SCOPED_TRACE(word);
+    const Parsed parsed = parse({"-j", "chip.json", word, "x"});
+    ASSERT_TRUE(std::holds_alternative<ParserExit>(parsed.result));
+    EXPECT_EQ(std::get<ParserExit>(parsed.result).status, kRejectedStatus);
+    EXPECT_NE(parsed.err.find("not expected: "), std::string::npos) << parsed.err;
+    EXPECT_NE(parsed.err.find("\nUsage: hexlore [OPTIONS] [SUBCOMMAND]\n"), std::string::npos)
+        << parsed.err;
+  }
+}
+
 // -j may be given once for each file of a description, in the order they are to be read, and
 // still takes one value each time: the next argument is the subcommand.
 TEST(ProgramOptions, EachJsonTakesOneFileInTheOrderGiven) {
