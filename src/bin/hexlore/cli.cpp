@@ -96,6 +96,15 @@ class ReachableSubcommands {
   bool every_ = false;
 };
 
+// The parser of the program, made without the help flag that the parser's public constructor
+// gives it: the table declares its own after the options, and one made only to be taken away
+// again costs as much as any other option.
+class ProgramParser : public CLI::App {
+ public:
+  ProgramParser(std::string description, std::string program)
+      : CLI::App(std::move(description), std::move(program), nullptr) {}
+};
+
 class CommandLine {
  public:
   CommandLine(std::string program, const ReachableSubcommands& reachable)
@@ -103,7 +112,6 @@ class CommandLine {
     // The help and version options come after ours so that they are listed last. The
     // subcommands are made before them, so that they do not take the help flag over: each
     // makes its own when declared.
-    app_.set_help_flag();
     define_program_options(program_syntax_, args_);
     made_.reserve(subcommands().size() + 1);
     for (const Subcommand& row : subcommands()) {
@@ -265,7 +273,7 @@ class CommandLine {
     return exit;
   }
 
-  CLI::App app_;
+  ProgramParser app_;
   CommandSyntax program_syntax_;
   std::ostringstream help_;  // what the parser has for standard output
   Args args_;
