@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -15,6 +14,7 @@
 
 #include "decode/output/output.hpp"
 #include "environment.hpp"
+#include "reachable_names.hpp"
 #include "reporter.hpp"
 #include "subcommand.hpp"
 #include "subcommands.hpp"
@@ -65,37 +65,6 @@ struct MadeSubcommand {
   std::unique_ptr<Invocation> invocation;  // nullptr: help, which the parser answers itself
 };
 
-// The parser matches a subcommand by its whole name only, so of the table a run can reach no
-// more than the subcommands its arguments name, unless it may ask for the help, which lists
-// them all: "help", or an option that "-h" may stand in ("-h", "--help", "-dh").
-class ReachableSubcommands {
- public:
-  static ReachableSubcommands every() { return ReachableSubcommands({}, true); }
-
-  static ReachableSubcommands of(int argc, const char* const* argv) {
-    std::span<const char* const> arguments(argv + std::min(argc, 1), argv + std::max(argc, 1));
-    const bool help = std::any_of(arguments.begin(), arguments.end(), may_ask_for_help);
-    return ReachableSubcommands(arguments, help);
-  }
-
-  bool reaches(std::string_view name) const {
-    return every_ || std::any_of(arguments_.begin(), arguments_.end(),
-                                 [name](const char* argument) { return argument == name; });
-  }
-
- private:
-  ReachableSubcommands(std::span<const char* const> arguments, bool every)
-      : arguments_(arguments), every_(every) {}
-
-  static bool may_ask_for_help(std::string_view argument) {
-    return argument == "help" ||
-           (argument.starts_with('-') && argument.find('h') != std::string_view::npos);
-  }
-
-  std::span<const char* const> arguments_;
-  bool every_ = false;
-};
-
 // The parser of the program, made without the help flag that the parser's public constructor
 // gives it: the table declares its own after the options, and one made only to be taken away
 // again costs as much as any other option.
@@ -107,15 +76,17 @@ class ProgramParser : public CLI::App {
 
 class CommandLine {
  public:
-  CommandLine(std::string program, const ReachableSubcommands& reachable)
-      : app_(kDescription, std::move(program)), program_syntax_(app_) {
+  CommandLine(std::string program, ReachableNames reachable)
+      : reachable_(reachable),
+        app_(kDescription, std::move(program)),
+        program_syntax_(app_, reachable_) {
     // The help and version options come after ours so that they are listed last. The
     // subcommands are made before them, so that they do not take the help flag over: each
     // makes its own when declared.
     define_program_options(program_syntax_, args_);
     made_.reserve(subcommands().size() + 1);
     for (const Subcommand& row : subcommands()) {
-      if (reachable.reaches(row.name)) define(row);
+      if (reachable_.subcommand(row.name)) define(row);
     }
     // Always known, so that every usage line offers a subcommand.
     define_help();
@@ -219,7 +190,7 @@ class CommandLine {
   // The help flag comes after the subcommand's own options, so that the help lists it last.
   void declare(MadeSubcommand& made) {
     if (made.syntax) return;
-    made.syntax = std::make_unique<CommandSyntax>(*made.app);
+    made.syntax = std::make_unique<CommandSyntax>(*made.app, reachable_);
     if (made.row == nullptr) {
       declare_help(*made.app, *made.syntax);
     } else {
@@ -273,6 +244,7 @@ class CommandLine {
     return exit;
   }
 
+  ReachableNames reachable_;
   ProgramParser app_;
   CommandSyntax program_syntax_;
   std::ostringstream help_;  // what the parser has for standard output
@@ -292,12 +264,12 @@ std::string program_name(int argc, const char* const* argv) {
 
 std::variant<Args, ParserExit> parse_command_line(int argc, const char* const* argv,
                                                   const Environment& env, Output& out) {
-  CommandLine command_line(program_name(argc, argv), ReachableSubcommands::of(argc, argv));
+  CommandLine command_line(program_name(argc, argv), ReachableNames::of(argc, argv));
   return command_line.parse(argc, argv, env, out);
 }
 
 std::vector<CommandLayout> command_line_layout() {
-  return CommandLine("hexlore", ReachableSubcommands::every()).layout();
+  return CommandLine("hexlore", ReachableNames::every()).layout();
 }
 
 }  // namespace hexlore

@@ -28,12 +28,14 @@ void read_or_refuse(const TextReader& read, const std::string& text, const std::
 
 void CommandSyntax::flag(Declared flag, bool& into) {
   flag.takes = Takes::Nothing;
+  if (kept_from_parser(flag)) return;
   command_.add_flag(flag.names, into, flag.help)->disable_flag_override();
   declared_.push_back(std::move(flag));
 }
 
 void CommandSyntax::option(Declared option, TextReader read) {
   option.takes = Takes::OneValue;
+  if (kept_from_parser(option)) return;
   CLI::Option* added = command_.add_option_function<std::string>(
       option.names,
       [read = std::move(read), name = quoted_name(option)](const std::string& text) {
@@ -47,6 +49,7 @@ void CommandSyntax::option(Declared option, TextReader read) {
 
 void CommandSyntax::repeated_option(Declared option, TextReader read) {
   option.takes = Takes::OneValue;
+  if (kept_from_parser(option)) return;
   CLI::Option* added = command_.add_option_function<std::vector<std::string>>(
       option.names,
       [read = std::move(read), name = quoted_name(option)](const std::vector<std::string>& texts) {
@@ -80,12 +83,20 @@ void CommandSyntax::help_flag() {
 void CommandSyntax::version_flag(std::string line) {
   Declared version{
       .names = "-V,--version", .help = "Print version information", .takes = Takes::Nothing};
+  if (kept_from_parser(version)) return;
   command_.set_version_flag(version.names, std::move(line), version.help);
   declared_.push_back(std::move(version));
 }
 
 bool CommandSyntax::given(std::string_view name) const {
-  return command_.count(std::string(name)) > 0;
+  const CLI::Option* option = command_.get_option_no_throw(std::string(name));
+  return option != nullptr && option->count() > 0;
+}
+
+bool CommandSyntax::kept_from_parser(Declared& option) {
+  if (option.positional() || option.required || reachable_.option(option.names)) return false;
+  declared_.push_back(std::move(option));
+  return true;
 }
 
 std::string CommandSyntax::listed(const std::vector<std::string>& words) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "description/diagnostics/error.hpp"
+#include "reachable_names.hpp"
 
 namespace CLI {
 class App;
@@ -49,9 +50,13 @@ struct Declared {
   bool positional() const { return !names.starts_with('-'); }
 };
 
+// The parser is told of an option only when an argument of the run can name it (see
+// ReachableNames); every declaration is kept all the same. Arguments, required options and
+// the help flag are always told of: the usage line and the rejections name them.
 class CommandSyntax {
  public:
-  explicit CommandSyntax(CLI::App& command) : command_(command) {}
+  CommandSyntax(CLI::App& command, const ReachableNames& reachable)
+      : command_(command), reachable_(reachable) {}
   CommandSyntax(const CommandSyntax&) = delete;
   CommandSyntax& operator=(const CommandSyntax&) = delete;
 
@@ -93,6 +98,7 @@ class CommandSyntax {
     using Value = decltype(std::begin(choices)->value);
     std::vector<Choice<Value>> known(std::begin(choices), std::end(choices));
     for (const Choice<Value>& known_one : known) option.words.emplace_back(known_one.word);
+    if (kept_from_parser(option)) return;
     std::string refusal = "possible values are " + listed(option.words);
     this->option(std::move(option), [&into, known = std::move(known),
                                      refusal = std::move(refusal)](std::string_view text) {
@@ -121,7 +127,12 @@ class CommandSyntax {
   // "a, b, c": the words as a refusal lists them.
   static std::string listed(const std::vector<std::string>& words);
 
+  // Keeps the declaration of an option that no argument of the run can name, and tells
+  // whether it did, so that the parser is not told of it.
+  bool kept_from_parser(Declared& option);
+
   CLI::App& command_;
+  const ReachableNames& reachable_;
   std::vector<Declared> declared_;
 };
 

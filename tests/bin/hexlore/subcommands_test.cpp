@@ -188,5 +188,39 @@ TEST(ProgramOptions, EachJsonTakesOneFileInTheOrderGiven) {
   EXPECT_NE(two_values.err.find("not expected: b.json"), std::string::npos) << two_values.err;
 }
 
+// The parser is told of an option only when an argument can name it: run together, long or
+// with "=", each is read as ever, and one not given keeps its default.
+TEST(ProgramOptions, EachFormOfAnOptionIsReadAndTheOthersKeepTheirDefaults) {
+  const Parsed given = parse({"-dw80", "-fjson", "--color=never", "--describe", "--core=armv7m",
+                              "-j", "a.json", "print", "x"});
+  ASSERT_TRUE(std::holds_alternative<Args>(given.result)) << given.err;
+  const Args& args = std::get<Args>(given.result);
+  EXPECT_TRUE(args.debug);
+  EXPECT_EQ(args.max_width, 80U);
+  EXPECT_EQ(args.format, Format::Json);
+  EXPECT_EQ(args.color, ColorChoice::Never);
+  EXPECT_TRUE(args.describe);
+  EXPECT_EQ(args.core, "armv7m");
+
+  const Parsed none = parse({"-j", "a.json", "print", "x"});
+  ASSERT_TRUE(std::holds_alternative<Args>(none.result)) << none.err;
+  const Args& defaults = std::get<Args>(none.result);
+  EXPECT_FALSE(defaults.debug);
+  EXPECT_FALSE(defaults.max_width.has_value());
+  EXPECT_EQ(defaults.format, Format::Table);
+  EXPECT_EQ(defaults.color, ColorChoice::Auto);
+  EXPECT_FALSE(defaults.describe);
+  EXPECT_FALSE(defaults.core.has_value());
+}
+
+// A subcommand asks whether its options were given also of those the parser was not told of.
+TEST(ProgramOptions, ASubcommandKnowsWhichOfItsOptionsWereGiven) {
+  const Parsed plain = parse({"-j", "a.json", "check"});
+  EXPECT_TRUE(std::holds_alternative<Args>(plain.result)) << plain.err;
+  const Parsed forced = parse({"-j", "a.json", "check", "--force"});
+  ASSERT_TRUE(std::holds_alternative<ParserExit>(forced.result));
+  EXPECT_NE(forced.err.find("error: --force needs --live\n"), std::string::npos) << forced.err;
+}
+
 }  // namespace
 }  // namespace hexlore
