@@ -24,7 +24,8 @@ ReachableNames ReachableNames::every() {
 
 ReachableNames ReachableNames::of(int argc, const char* const* argv) {
   const std::span<const char* const> arguments(argv + std::min(argc, 1), argv + std::max(argc, 1));
-  return ReachableNames(arguments, std::any_of(arguments.begin(), arguments.end(), may_ask_for_help));
+  return ReachableNames(arguments,
+                        std::any_of(arguments.begin(), arguments.end(), may_ask_for_help));
 }
 
 bool ReachableNames::subcommand(std::string_view name) const {

@@ -21,7 +21,9 @@ struct CommandLine {
   explicit CommandLine(const std::vector<const char*>& arguments) : argv{"hexlore"} {
     argv.insert(argv.end(), arguments.begin(), arguments.end());
   }
-  ReachableNames reach() const { return ReachableNames::of(static_cast<int>(argv.size()), argv.data()); }
+  ReachableNames reach() const {
+    return ReachableNames::of(static_cast<int>(argv.size()), argv.data());
+  }
 
   std::vector<const char*> argv;
 };
