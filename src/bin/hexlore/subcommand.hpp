@@ -5,12 +5,12 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "command_syntax.hpp"
@@ -28,8 +28,10 @@ struct ParsedLine {
   const Environment& env;
 };
 
-template <class Values>
+template <class ValuesOf>
 struct CommandFunctions {
+  using Values = ValuesOf;
+
   void (*define)(CommandSyntax& syntax, Values& values) = nullptr;
   silkmap::parsers::Result<void> (*run)(const silkmap::parsers::Hwio& description,
                                         const Values& values, const DecodeSettings& settings,
@@ -67,17 +69,22 @@ struct Subcommand {
   std::string_view about;  // empty: the help gives it no line
   // Declares the arguments and options on `syntax`; they read into the values of the
   // invocation returned, which must outlive the parse.
-  std::function<std::unique_ptr<Invocation>(CommandSyntax& syntax)> declare;
+  std::unique_ptr<Invocation> (*declare)(CommandSyntax& syntax) = nullptr;
 };
 
-template <class Values>
-Subcommand subcommand(std::string_view name, std::string_view about,
-                      CommandFunctions<Values> functions) {
-  return Subcommand{name, about, [functions](CommandSyntax& syntax) {
-                      auto invocation = std::make_unique<InvocationOf<Values>>(functions);
-                      functions.define(syntax, invocation->values);
-                      return std::unique_ptr<Invocation>(std::move(invocation));
-                    }};
+template <const auto& functions>
+std::unique_ptr<Invocation> declare_invocation(CommandSyntax& syntax) {
+  using Values = typename std::remove_cvref_t<decltype(functions)>::Values;
+  auto invocation = std::make_unique<InvocationOf<Values>>(functions);
+  functions.define(syntax, invocation->values);
+  return invocation;
+}
+
+// A row of the table, made when the program is built rather than when it starts, of the
+// functions of a constant that lasts as long as the program.
+template <const auto& functions>
+constexpr Subcommand subcommand(std::string_view name, std::string_view about) {
+  return Subcommand{name, about, &declare_invocation<functions>};
 }
 
 }  // namespace hexlore

@@ -522,51 +522,70 @@ std::optional<std::string> settle_program_options(const Args& args) {
   return "only one description can be standard input ('-')";
 }
 
+namespace {
+
+// What makes and runs each row; constants, so that the table is there from the start of the
+// process rather than built at the first look.
+constexpr CommandFunctions<Decode> kDecodeFunctions{.define = define_decode, .run = run_decode};
+constexpr CommandFunctions<Parse> kParseFunctions{
+    .define = define_parse, .run = run_parse_command, .settle = settle_parse};
+constexpr CommandFunctions<Print> kPrintFunctions{.define = define_print, .run = run_print_command};
+constexpr CommandFunctions<Read> kReadFunctions{
+    .define = define_read, .run = run_read, .settle = settle_session<Read>};
+constexpr CommandFunctions<Write> kWriteFunctions{
+    .define = define_write, .run = run_write, .settle = settle_session<Write>};
+constexpr CommandFunctions<Watch> kWatchFunctions{
+    .define = define_watch, .run = run_watch, .settle = settle_watch};
+constexpr CommandFunctions<Console> kConsoleFunctions{
+    .define = define_console, .run = run_console, .settle = settle_console};
+constexpr CommandFunctions<Encode> kEncodeFunctions{.define = define_encode, .run = run_encode};
+constexpr CommandFunctions<DumpCommand> kDumpFunctions{
+    .define = define_dump, .run = run_dump_command, .settle = settle_dump};
+constexpr CommandFunctions<DiffCommand> kDiffFunctions{
+    .define = define_diff, .run = run_diff_command, .settle = settle_diff};
+constexpr CommandFunctions<TraceCommand> kTraceFunctions{
+    .define = define_trace, .run = run_trace_command, .settle = settle_trace};
+constexpr CommandFunctions<Check> kCheckFunctions{
+    .define = define_check, .run = run_check, .settle = settle_check, .record_facts = true};
+constexpr CommandFunctions<Fault> kFaultFunctions{
+    .define = define_fault, .run = run_fault, .settle = settle_session<Fault>};
+
+constexpr std::array kSubcommands{
+    subcommand<kDecodeFunctions>("decode", ""),
+    subcommand<kParseFunctions>("parse",
+                                "Parse a file of address/value pairs each on their own line"),
+    subcommand<kPrintFunctions>(
+        "print",
+        "Print a list of addresses of registers with names matching the specified pattern"),
+    subcommand<kReadFunctions>(
+        "read",
+        "Read registers from a running chip through its debug server and decode "
+        "them"),
+    subcommand<kWriteFunctions>(
+        "write", "Write fields of a register of a running chip through its debug server"),
+    subcommand<kWatchFunctions>(
+        "watch", "Read registers of a running chip again and again and show what changes"),
+    subcommand<kConsoleFunctions>(
+        "console",
+        "Read, write and watch a running chip at a prompt, on one connection to its debug "
+        "server"),
+    subcommand<kEncodeFunctions>(
+        "encode", "Print the register value that the given field values make, decoded"),
+    subcommand<kDumpFunctions>("dump", "Decode every register that lies in a memory dump"),
+    subcommand<kDiffFunctions>("diff",
+                               "Show the registers whose values differ between two memory dumps"),
+    subcommand<kTraceFunctions>("trace",
+                                "Decode a log of register accesses into the changes they made"),
+    subcommand<kCheckFunctions>("check",
+                                "Find the faults of the register description and report them"),
+    subcommand<kFaultFunctions>(
+        "fault", "Halt a running Cortex-M chip and explain its fault from its registers and stack"),
+};
+
+}  // namespace
+
 std::span<const Subcommand> subcommands() {
-  static const std::vector<Subcommand> table = {
-      subcommand<Decode>("decode", "", {.define = define_decode, .run = run_decode}),
-      subcommand<Parse>("parse", "Parse a file of address/value pairs each on their own line",
-                        {.define = define_parse, .run = run_parse_command, .settle = settle_parse}),
-      subcommand<Print>(
-          "print",
-          "Print a list of addresses of registers with names matching the specified pattern",
-          {.define = define_print, .run = run_print_command}),
-      subcommand<Read>("read",
-                       "Read registers from a running chip through its debug server and decode "
-                       "them",
-                       {.define = define_read, .run = run_read, .settle = settle_session<Read>}),
-      subcommand<Write>(
-          "write", "Write fields of a register of a running chip through its debug server",
-          {.define = define_write, .run = run_write, .settle = settle_session<Write>}),
-      subcommand<Watch>("watch",
-                        "Read registers of a running chip again and again and show what changes",
-                        {.define = define_watch, .run = run_watch, .settle = settle_watch}),
-      subcommand<Console>(
-          "console",
-          "Read, write and watch a running chip at a prompt, on one connection to its debug "
-          "server",
-          {.define = define_console, .run = run_console, .settle = settle_console}),
-      subcommand<Encode>("encode",
-                         "Print the register value that the given field values make, decoded",
-                         {.define = define_encode, .run = run_encode}),
-      subcommand<DumpCommand>(
-          "dump", "Decode every register that lies in a memory dump",
-          {.define = define_dump, .run = run_dump_command, .settle = settle_dump}),
-      subcommand<DiffCommand>(
-          "diff", "Show the registers whose values differ between two memory dumps",
-          {.define = define_diff, .run = run_diff_command, .settle = settle_diff}),
-      subcommand<TraceCommand>(
-          "trace", "Decode a log of register accesses into the changes they made",
-          {.define = define_trace, .run = run_trace_command, .settle = settle_trace}),
-      subcommand<Check>(
-          "check", "Find the faults of the register description and report them",
-          {.define = define_check, .run = run_check, .settle = settle_check, .record_facts = true}),
-      subcommand<Fault>(
-          "fault",
-          "Halt a running Cortex-M chip and explain its fault from its registers and stack",
-          {.define = define_fault, .run = run_fault, .settle = settle_session<Fault>}),
-  };
-  return table;
+  return kSubcommands;
 }
 
 }  // namespace hexlore
