@@ -55,6 +55,12 @@ class HwioBuilder {
                           registers_.reserve(counts.registers) &&
                           peripherals_.reserve(counts.peripherals);
     note_places();
+    if (reserved) {
+      // Every record counted is written, most of them soon: their pages are taken in at once.
+      values_.prefault(counts.values);
+      fields_.prefault(counts.fields);
+      registers_.prefault(counts.registers);
+    }
     return reserved;
   }
 

@@ -93,6 +93,17 @@ void* remap(void* address, std::size_t old_bytes, std::size_t& new_bytes) {
   return remap_pages(address, round_up(old_bytes, page_size()), new_bytes);
 }
 
+void prefault(void* address, std::size_t used, std::size_t bytes) {
+#if defined(MADV_POPULATE_WRITE)
+  if (used == 0 || on_heap(bytes)) return;
+  ::madvise(address, round_up(used, page_size()), MADV_POPULATE_WRITE);
+#else
+  (void)address;
+  (void)used;
+  (void)bytes;
+#endif
+}
+
 void unmap(void* address, std::size_t bytes) {
   if (on_heap(bytes)) {
     std::free(address);

@@ -28,6 +28,10 @@ void* map(std::size_t& bytes);
 // system has no room; the old range stays valid then.
 void* remap(void* address, std::size_t old_bytes, std::size_t& new_bytes);
 void unmap(void* address, std::size_t bytes);
+// Faults in the first `used` bytes of a range of `bytes` at once, for a caller that knows it
+// will write them all: one call instead of a page fault for every page. A range on the heap,
+// or a system that cannot, is left to fault page by page.
+void prefault(void* address, std::size_t used, std::size_t bytes);
 }  // namespace pages
 
 template <class T>
@@ -61,6 +65,14 @@ class FlatArray {
     data_ = static_cast<T*>(address);
     capacity_ = bytes / sizeof(T);
     return true;
+  }
+
+  // The pages of the first `count` elements, which the caller is about to write, faulted in
+  // at once.
+  void prefault(std::size_t count) {
+    if (data_ != nullptr) {
+      pages::prefault(data_, std::min(count, capacity_) * sizeof(T), capacity_ * sizeof(T));
+    }
   }
 
   // False when the array cannot grow; nothing is added then.

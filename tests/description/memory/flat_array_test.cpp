@@ -95,6 +95,27 @@ TEST(FlatArray, GrowsFromTheHeapIntoPagesOfItsOwnKeepingElementsAndZeroRoom) {
   }
 }
 
+// Taking the pages in at once leaves what they hold as it was: elements written before stay,
+// room not yet written reads as zero, on the heap and in pages of their own, also when more
+// is asked for than was reserved.
+TEST(FlatArray, PrefaultingKeepsTheElementsAndTheZeroRoom) {
+  for (const std::size_t reserved : {std::size_t{10}, std::size_t{5000}, std::size_t{300'000}}) {
+    SCOPED_TRACE(reserved);
+    FlatArray<Pair> array;
+    ASSERT_TRUE(array.reserve(reserved));
+    for (std::uint32_t i = 0; i < reserved / 2; ++i) ASSERT_TRUE(array.push_back({i + 1, i}));
+    array.prefault(reserved);
+    array.prefault(array.capacity() * 2);
+    for (std::uint32_t i = 0; i < reserved / 2; ++i) {
+      ASSERT_EQ(array[i].key, i + 1u) << i;
+      ASSERT_EQ(array[i].value, i) << i;
+    }
+    for (std::size_t i = array.size(); i < array.capacity(); ++i) {
+      ASSERT_EQ(array.data()[i].key | array.data()[i].value, 0u) << i;
+    }
+  }
+}
+
 TEST(FlatArray, ReserveBeyondTheAddressSpaceFailsAndKeepsTheElements) {
   constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
   // Counts whose size in bytes overflows, or that no machine can map.
