@@ -14,14 +14,22 @@ void registers_at(std::span<const Peripheral> peripherals, Word address,
   }
 }
 
-SharedAddresses::SharedAddresses(std::span<const Peripheral> peripherals) {
+void sort_by_address(std::vector<Located>& registers) {
+  std::stable_sort(registers.begin(), registers.end(),
+                   [](const Located& a, const Located& b) { return a.reg->addr < b.reg->addr; });
+}
+
+std::vector<Located> registers_by_address(std::span<const Peripheral> peripherals) {
   std::vector<Located> all;
   for (const Peripheral& peripheral : peripherals) {
     for (const Register& reg : peripheral.registers) all.push_back({&peripheral, &reg});
   }
-  // Stable, so that each address keeps its registers in description order.
-  std::stable_sort(all.begin(), all.end(),
-                   [](const Located& a, const Located& b) { return a.reg->addr < b.reg->addr; });
+  sort_by_address(all);
+  return all;
+}
+
+SharedAddresses::SharedAddresses(std::span<const Peripheral> peripherals) {
+  const std::vector<Located> all = registers_by_address(peripherals);
   for (std::size_t start = 0, end = 0; start < all.size(); start = end) {
     const Word address = all[start].reg->addr;
     end = start + 1;

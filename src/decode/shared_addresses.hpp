@@ -16,6 +16,13 @@ namespace hexlore {
 void registers_at(std::span<const Peripheral> peripherals, Word address,
                   std::vector<Located>& found);
 
+// `registers` in address order, those at one address in the order they had.
+void sort_by_address(std::vector<Located>& registers);
+
+// Every register of the description in address order; those at one address in description
+// order.
+std::vector<Located> registers_by_address(std::span<const Peripheral> peripherals);
+
 // What registers_at gives for the addresses that more than one register has, without the
 // walk; an address only one register has gives an empty list.
 class SharedAddresses {

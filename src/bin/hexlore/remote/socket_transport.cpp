@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,6 +10,7 @@
 #include <utility>
 
 #include "description/diagnostics/os_error.hpp"
+#include "remote/signals_held.hpp"
 
 namespace hexlore::remote {
 
@@ -26,28 +25,6 @@ Result<void> time_left(const Deadline& deadline) {
   if (deadline.passed()) return Unexpected(deadline.expired());
   return {};
 }
-
-// The deadline's signals held back for as long as it lives, but within the polls that are
-// handed open_mask(): one that comes after the deadline has been looked at then breaks off
-// the poll as it starts, instead of leaving it to run its course.
-class SignalsHeld {
- public:
-  explicit SignalsHeld(const sigset_t* signals) : held_(signals != nullptr) {
-    if (held_) ::pthread_sigmask(SIG_BLOCK, signals, &open_);
-  }
-  ~SignalsHeld() {
-    if (held_) ::pthread_sigmask(SIG_SETMASK, &open_, nullptr);
-  }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-  // The mask as it was before: nullptr when nothing is held, and poll keeps the mask.
-  const sigset_t* open_mask() const { return held_ ? &open_ : nullptr; }
-
- private:
-  bool held_;
-  sigset_t open_{};
-};
 
 }  // namespace
 

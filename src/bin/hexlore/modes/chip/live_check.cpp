@@ -1,10 +1,11 @@
 #include "modes/chip/live_check.hpp"
 
-#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "decode/check/check_text.hpp"
 #include "decode/check/checks.hpp"
+#include "decode/shared_addresses.hpp"
 #include "decode/text/number_text.hpp"
 #include "modes/chip/remote_registers.hpp"
 #include "modes/chip/reset_comparison.hpp"
@@ -13,18 +14,6 @@
 namespace hexlore {
 
 namespace {
-
-// Every register of the description in address order; registers at one address keep the
-// order of the description, as read orders them.
-std::vector<Located> all_registers(const silkmap::parsers::Hwio& description) {
-  std::vector<Located> registers;
-  for (const Peripheral& peripheral : description.peripherals) {
-    for (const Register& reg : peripheral.registers) registers.push_back({&peripheral, &reg});
-  }
-  std::stable_sort(registers.begin(), registers.end(),
-                   [](const Located& a, const Located& b) { return a.reg->addr < b.reg->addr; });
-  return registers;
-}
 
 // The target's refusal as a finding: "not read at 0x50000000: the target replied E14", the
 // register's name being the finding's path.
@@ -45,7 +34,7 @@ Finding unread_finding(const Located& found, std::string_view reason) {
 
 LiveTargets live_targets(const silkmap::parsers::Hwio& description, bool force) {
   LiveTargets targets;
-  targets.registers = all_registers(description);
+  targets.registers = registers_by_address(description.peripherals);
   targets.without_reset_value = static_cast<std::size_t>(std::erase_if(
       targets.registers, [](const Located& found) { return known_reset_bits(*found.reg) == 0; }));
   if (!force) targets.skipped = pass_over_reads_with_side_effects(targets.registers);

@@ -11,6 +11,7 @@
 
 #include "decode/address_lookup.hpp"
 #include "decode/register_names.hpp"
+#include "decode/shared_addresses.hpp"
 #include "decode/text/number_text.hpp"
 #include "decode/word/register_word.hpp"
 #include "description/qualified_lookup.hpp"
@@ -113,8 +114,7 @@ Result<std::vector<Located>> resolve_all(const silkmap::parsers::Hwio& descripti
       unique.push_back(candidate);
     }
   }
-  std::stable_sort(unique.begin(), unique.end(),
-                   [](const Located& a, const Located& b) { return a.reg->addr < b.reg->addr; });
+  sort_by_address(unique);
   return unique;
 }
 
