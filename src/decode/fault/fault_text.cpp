@@ -20,7 +20,8 @@ void each_frame_word(const StackedFrame& frame, PutWord&& put_word) {
     put_word(kBasicFrameNames[i], frame.basic[i]);
   for (std::size_t i = 0; i < frame.floating_point.size(); ++i) {
     const bool last = i + 1 == frame.floating_point.size();
-    put_word(last ? std::string("FPSCR") : "S" + std::to_string(i), frame.floating_point[i]);
+    put_word(last ? std::string("FPSCR") : std::string("S").append(std::to_string(i)),
+             frame.floating_point[i]);
   }
 }
 

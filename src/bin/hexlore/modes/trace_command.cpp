@@ -40,7 +40,7 @@ struct WatchedField {
 Result<WatchedField> find_field(const RegisterNames& names, std::string_view text) {
   const std::size_t dot = text.rfind('.');
   if (dot == std::string_view::npos) {
-    return fail("'" + std::string(text) + "' is not PERIPHERAL.REGISTER.FIELD");
+    return fail(std::string("'").append(text).append("' is not PERIPHERAL.REGISTER.FIELD"));
   }
   Result<Located> found = names.find(text.substr(0, dot));
   if (!found) return pass_on(std::move(found));

@@ -98,11 +98,13 @@ std::vector<TargetPiece> target_pieces(std::string_view xml) {
 
 TargetRegisters TargetRegisters::without_description() {
   TargetRegisters registers;
-  for (unsigned r = 0; r < 13; ++r) registers.add("r" + std::to_string(r), std::nullopt, 32);
+  for (unsigned r = 0; r < 13; ++r)
+    registers.add(std::string("r").append(std::to_string(r)), std::nullopt, 32);
   registers.add("sp", std::nullopt, 32);
   registers.add("lr", std::nullopt, 32);
   registers.add("pc", std::nullopt, 32);
-  for (unsigned f = 0; f < 8; ++f) registers.add("f" + std::to_string(f), std::nullopt, 96);
+  for (unsigned f = 0; f < 8; ++f)
+    registers.add(std::string("f").append(std::to_string(f)), std::nullopt, 96);
   registers.add("fps", std::nullopt, 32);
   registers.add("cpsr", std::nullopt, 32);
   return registers;

@@ -95,7 +95,7 @@ Condition::Condition(Located found, const Field* field, bool equal, Word value, 
 
 std::string Condition::subject() const {
   std::string name = qualified_name(found_);
-  if (field_ != nullptr) name += "." + std::string(field_->name);
+  if (field_ != nullptr) name.append(".").append(field_->name);
   return name;
 }
 

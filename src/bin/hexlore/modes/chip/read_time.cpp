@@ -10,7 +10,7 @@ std::string seconds_text(std::chrono::nanoseconds since_first) {
 }
 
 std::string time_line(std::chrono::nanoseconds since_first) {
-  return "+" + seconds_text(since_first) + "\n";
+  return std::string("+").append(seconds_text(since_first)).append("\n");
 }
 
 void add_time_key(std::string& record, std::chrono::nanoseconds since_first) {
